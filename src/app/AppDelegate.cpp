@@ -1,0 +1,146 @@
+#include "app/AppDelegate.h"
+
+#include "app/MainWindow.h"
+#include "app/WindowFrames.h"
+#include "emitter/FireworksController.h"
+#include "stage/StageView.h"
+
+#include <QCoreApplication>
+
+using starbloom::store::SettingsStore;
+using starbloom::store::Table;
+
+AppDelegate::AppDelegate(QObject* parent)
+    : QObject(parent)
+    , m_window(std::make_unique<MainWindow>())
+    , m_firecontroller(std::make_unique<FireworksController>())
+{
+    // What the interface file would create and wire up before launching finishes.
+    m_firecontroller->setFireworksView(m_window->fireworksView());
+    m_firecontroller->awakeFromNib();
+    m_frames = std::make_unique<WindowFrames>(*this);
+}
+
+AppDelegate::~AppDelegate() = default;
+
+void AppDelegate::applicationWillFinishLaunching()
+{
+    // 1. Lists.
+    m_windowArray.clear();
+    m_preferenceArray.clear();
+    m_checkboxArray.clear();
+
+    // 2. Application name.
+    screenOptions(true);
+
+    // 3. Data folder and tables, read in the order General, Preferences, Windows.
+    m_store = std::make_unique<SettingsStore>(m_appName);
+    m_store->createAppFolder();
+    m_store->openCreateDB0();
+    m_store->openCreateDB1();
+    m_store->openCreateDB2();
+    populateDB2();
+    populateDB1();
+    populateDB0();
+
+    // 4. The main window becomes visible.
+    m_window->setVisible(true);
+
+    // 8. Title.
+    m_window->setWindowTitle(m_appName);
+
+    // 9. Version.
+    m_appVersion = QCoreApplication::applicationVersion();
+
+    // 10. Window observers.
+    registerWindowObservers();
+}
+
+void AppDelegate::screenOptions(bool /*flag*/)
+{
+    m_appName = QCoreApplication::applicationName();
+}
+
+void AppDelegate::registerWindowObservers()
+{
+    connect(m_window.get(), &MainWindow::windowDidMove, m_frames.get(),
+            &WindowFrames::saveWindowFrame);
+    connect(m_window.get(), &MainWindow::windowDidEndLiveResize, m_frames.get(),
+            &WindowFrames::saveWindowFrame);
+    connect(m_window.get(), &MainWindow::windowWillClose, this, &AppDelegate::windowWillClose);
+}
+
+void AppDelegate::populateDB0()
+{
+    m_store->populate(Table::Windows, m_windowArray);
+    m_frames->launchPlacement();
+}
+
+void AppDelegate::populateDB1()
+{
+    m_store->populate(Table::Preferences, m_preferenceArray);
+}
+
+void AppDelegate::populateDB2()
+{
+    m_store->populate(Table::General, m_checkboxArray);
+}
+
+void AppDelegate::reloadOnlyDB1()
+{
+    m_preferenceArray.clear();
+    m_store->populate(Table::Preferences, m_preferenceArray);
+}
+
+void AppDelegate::saveData0(const QString& value, const QString& field)
+{
+    m_store->saveData0(value, field);
+}
+
+void AppDelegate::saveData1(const QString& value, const QString& field)
+{
+    m_store->saveData1(value, field);
+}
+
+void AppDelegate::saveData2(const QString& value, const QString& field)
+{
+    m_store->saveData2(value, field);
+}
+
+void AppDelegate::editData1(qint64 index, const QString& value)
+{
+    // The table always has 99 rows; a short list (damaged file) grows with defaults first.
+    if (index < 0 || index > 98) {
+        return;
+    }
+    while (m_preferenceArray.size() <= index) {
+        m_preferenceArray.append(
+            SettingsStore::defaultValue(Table::Preferences, static_cast<int>(m_preferenceArray.size())));
+    }
+    m_preferenceArray[static_cast<int>(index)] = value;
+}
+
+QString AppDelegate::windowValue(int index) const
+{
+    return SettingsStore::entry(m_windowArray, Table::Windows, index);
+}
+
+QString AppDelegate::preferenceValue(int index) const
+{
+    return SettingsStore::entry(m_preferenceArray, Table::Preferences, index);
+}
+
+QString AppDelegate::checkboxValue(int index) const
+{
+    return SettingsStore::entry(m_checkboxArray, Table::General, index);
+}
+
+bool AppDelegate::generalOption(int number) const
+{
+    return checkboxValue(number - 1).toInt() != 0;
+}
+
+void AppDelegate::windowWillClose()
+{
+    // The tour, the settings panel and the guide close with the main window once they exist.
+}

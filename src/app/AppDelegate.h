@@ -1,0 +1,76 @@
+#pragma once
+
+#include "store/SettingsStore.h"
+
+#include <QObject>
+#include <QSizeF>
+#include <QStringList>
+
+#include <memory>
+
+class FireworksController;
+class MainWindow;
+class WindowFrames;
+
+// The application controller: owns the windows and the shared state, and runs the startup
+// sequence. Each subsystem's behaviour lives in its own controller class.
+class AppDelegate : public QObject {
+    Q_OBJECT
+
+public:
+    explicit AppDelegate(QObject* parent = nullptr);
+    ~AppDelegate() override;
+
+    // The startup sequence; call once, before the event loop starts.
+    void applicationWillFinishLaunching();
+
+    // Sets `appName` from the application object.
+    void screenOptions(bool flag);
+
+    // Store operations over the three tables.
+    void populateDB0();
+    void populateDB1();
+    void populateDB2();
+    void reloadOnlyDB1();
+    void saveData0(const QString& value, const QString& field);
+    void saveData1(const QString& value, const QString& field);
+    void saveData2(const QString& value, const QString& field);
+    // Changes one entry of preferenceArray in memory only.
+    void editData1(qint64 index, const QString& value);
+
+    // Entries of the lists; a missing entry (damaged table) reads as the row's default.
+    QString windowValue(int index) const;
+    QString preferenceValue(int index) const;
+    QString checkboxValue(int index) const;
+    // General option N (1-based, as the checkboxes are numbered) is on.
+    bool generalOption(int number) const;
+
+    const QStringList& windowArray() const { return m_windowArray; }
+    const QStringList& preferenceArray() const { return m_preferenceArray; }
+    const QStringList& checkboxArray() const { return m_checkboxArray; }
+
+    const QString& appName() const { return m_appName; }
+    const QString& appVersion() const { return m_appVersion; }
+    starbloom::store::SettingsStore& store() { return *m_store; }
+
+    MainWindow* window() const { return m_window.get(); }
+    FireworksController* firecontroller() const { return m_firecontroller.get(); }
+    WindowFrames& frames() { return *m_frames; }
+
+public slots:
+    // The main window is about to close: close the windows that belong to it.
+    void windowWillClose();
+
+private:
+    void registerWindowObservers();
+
+    QStringList m_windowArray;
+    QStringList m_preferenceArray;
+    QStringList m_checkboxArray;
+    QString m_appName;
+    QString m_appVersion;
+    std::unique_ptr<starbloom::store::SettingsStore> m_store;
+    std::unique_ptr<MainWindow> m_window;
+    std::unique_ptr<FireworksController> m_firecontroller;
+    std::unique_ptr<WindowFrames> m_frames;
+};

@@ -1,0 +1,52 @@
+#include "app/Application.h"
+
+#include "starbloom_version.h"
+
+#include <QApplication>
+#include <QPalette>
+#include <QStyleFactory>
+
+// Resources of a static library must be registered by hand, outside any namespace.
+static void initResources()
+{
+    initResources();
+}
+
+namespace Application {
+
+void configure(QApplication& application)
+{
+    QApplication::setApplicationName(QStringLiteral("Starbloom"));
+    QApplication::setApplicationVersion(QStringLiteral(STARBLOOM_VERSION));
+    QApplication::setOrganizationName(QStringLiteral("Starbloom"));
+    QApplication::setQuitOnLastWindowClosed(true);
+    initResources();
+
+    if (QStyle* fusion = QStyleFactory::create(QStringLiteral("Fusion")); fusion != nullptr) {
+        QApplication::setStyle(fusion);
+    }
+    // A dark frame around the black stage.
+    QPalette p;
+    const QColor window(0x2b, 0x2d, 0x31);
+    const QColor base(0x1e, 0x1f, 0x22);
+    const QColor text(0xe8, 0xe8, 0xea);
+    p.setColor(QPalette::Window, window);
+    p.setColor(QPalette::WindowText, text);
+    p.setColor(QPalette::Base, base);
+    p.setColor(QPalette::AlternateBase, window);
+    p.setColor(QPalette::ToolTipBase, base);
+    p.setColor(QPalette::ToolTipText, text);
+    p.setColor(QPalette::Text, text);
+    p.setColor(QPalette::Button, QColor(0x3a, 0x3c, 0x41));
+    p.setColor(QPalette::ButtonText, text);
+    p.setColor(QPalette::Highlight, QColor(0xe0, 0x8a, 0x2c));
+    p.setColor(QPalette::HighlightedText, Qt::black);
+    p.setColor(QPalette::Link, QColor(0xf0, 0xa8, 0x50));
+    p.setColor(QPalette::Disabled, QPalette::Text, QColor(0x80, 0x80, 0x80));
+    p.setColor(QPalette::Disabled, QPalette::ButtonText, QColor(0x80, 0x80, 0x80));
+    p.setColor(QPalette::Disabled, QPalette::WindowText, QColor(0x80, 0x80, 0x80));
+    QApplication::setPalette(p);
+    Q_UNUSED(application);
+}
+
+} // namespace Application

@@ -1,0 +1,70 @@
+#include "app/MainWindow.h"
+
+#include "stage/StageView.h"
+#include "ui_MainWindow.h"
+
+#include <QCloseEvent>
+#include <QMenuBar>
+#include <QToolBar>
+
+#include <algorithm>
+
+namespace {
+
+constexpr int kResizeSettleMs = 250;
+
+} // namespace
+
+MainWindow::MainWindow(QWidget* parent)
+    : QMainWindow(parent)
+    , m_ui(std::make_unique<Ui::MainWindow>())
+{
+    m_ui->setupUi(this);
+    m_resizeSettled.setSingleShot(true);
+    m_resizeSettled.setInterval(kResizeSettleMs);
+    connect(&m_resizeSettled, &QTimer::timeout, this, &MainWindow::windowDidEndLiveResize);
+    layoutChrome();
+}
+
+MainWindow::~MainWindow() = default;
+
+StageView* MainWindow::fireworksView() const
+{
+    return m_ui->fireworksView;
+}
+
+void MainWindow::layoutChrome()
+{
+    int chrome = 0;
+    if (QMenuBar* bar = menuWidget() != nullptr ? qobject_cast<QMenuBar*>(menuWidget()) : nullptr;
+        bar != nullptr && bar->isVisibleTo(this) && !bar->isNativeMenuBar()) {
+        chrome += bar->sizeHint().height();
+    }
+    for (const QToolBar* toolbar : findChildren<QToolBar*>(Qt::FindDirectChildrenOnly)) {
+        if (toolbar->isVisibleTo(this) && toolBarArea(const_cast<QToolBar*>(toolbar)) == Qt::TopToolBarArea) {
+            chrome += toolbar->sizeHint().height();
+        }
+    }
+    const int top = std::max(0, kStageMarginHeight - kStageBottom - chrome);
+    m_ui->contentLayout->setContentsMargins(kStageLeft, top, kStageMarginWidth - kStageLeft,
+                                            kStageBottom - m_ui->bottomBorder->minimumHeight());
+}
+
+void MainWindow::closeEvent(QCloseEvent* event)
+{
+    emit windowWillClose();
+    QMainWindow::closeEvent(event);
+}
+
+void MainWindow::moveEvent(QMoveEvent* event)
+{
+    QMainWindow::moveEvent(event);
+    emit windowDidMove();
+}
+
+void MainWindow::resizeEvent(QResizeEvent* event)
+{
+    QMainWindow::resizeEvent(event);
+    emit windowDidResize();
+    m_resizeSettled.start();
+}

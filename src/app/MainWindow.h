@@ -1,0 +1,51 @@
+#pragma once
+
+#include <QMainWindow>
+#include <QTimer>
+
+#include <memory>
+
+namespace Ui {
+class MainWindow;
+}
+class StageView;
+
+// The main window: the stage with the toolbar above it. Its client area is kStageMarginWidth
+// points wider and kStageMarginHeight points taller than the stage, with the stage
+// kStageLeft points from the left edge and kStageBottom points above the bottom edge; the
+// picture capture relies on these numbers.
+class MainWindow : public QMainWindow {
+    Q_OBJECT
+
+public:
+    static constexpr int kStageLeft = 5;
+    static constexpr int kStageBottom = 27;
+    static constexpr int kStageMarginWidth = 10;
+    static constexpr int kStageMarginHeight = 109;
+
+    explicit MainWindow(QWidget* parent = nullptr);
+    ~MainWindow() override;
+
+    StageView* fireworksView() const;
+    Ui::MainWindow& ui() { return *m_ui; }
+
+    // Keeps the stage kStageMarginHeight − kStageBottom points below the top of the client
+    // area whatever height the menu bar and toolbar take. Call after they change.
+    void layoutChrome();
+
+signals:
+    void windowWillClose();
+    void windowDidMove();
+    void windowDidResize();
+    // There is no live-resize end on X11: this follows the last resize of a burst.
+    void windowDidEndLiveResize();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    std::unique_ptr<Ui::MainWindow> m_ui;
+    QTimer m_resizeSettled;
+};

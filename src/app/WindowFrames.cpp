@@ -1,0 +1,88 @@
+#include "app/WindowFrames.h"
+
+#include "app/AppDelegate.h"
+#include "app/MainWindow.h"
+
+#include <QGuiApplication>
+#include <QScreen>
+
+#include <array>
+#include <charconv>
+
+WindowFrames::WindowFrames(AppDelegate& app)
+    : QObject(nullptr)
+    , m_app(app)
+{
+}
+
+QString WindowFrames::storedNumber(double value)
+{
+    std::array<char, 32> buffer{};
+    const auto result =
+        std::to_chars(buffer.data(), buffer.data() + buffer.size(), static_cast<float>(value));
+    return QString::fromLatin1(buffer.data(), static_cast<int>(result.ptr - buffer.data()));
+}
+
+double WindowFrames::readNumber(const QString& text)
+{
+    bool ok = false;
+    const float v = text.trimmed().toFloat(&ok);
+    return ok ? static_cast<double>(v) : 0.0;
+}
+
+QSizeF WindowFrames::getScreensize(bool whole)
+{
+    QSizeF size(0, 0);
+    for (const QScreen* screen : QGuiApplication::screens()) {
+        size = whole ? screen->geometry().size() : screen->availableGeometry().size();
+    }
+    return size;
+}
+
+void WindowFrames::centreMainWindow()
+{
+    MainWindow* window = m_app.window();
+    const Frame current = Frame::of(*window);
+    const QSizeF screen = getScreensize(false);
+    Frame f;
+    f.width = current.width;
+    f.height = current.height;
+    f.left = (screen.width() - current.width) * 0.5;
+    f.top = (screen.height() - current.height) * 0.5;
+    Frame::apply(*window, f);
+}
+
+void WindowFrames::launchPlacement()
+{
+    const double w0 = readNumber(m_app.windowValue(0));
+    const double h0 = readNumber(m_app.windowValue(1));
+    const double x0 = readNumber(m_app.windowValue(2));
+    const double y0 = readNumber(m_app.windowValue(3));
+    const double w1 = readNumber(m_app.windowValue(4));
+    const double h1 = readNumber(m_app.windowValue(5));
+    const double x1 = readNumber(m_app.windowValue(6));
+    const double y1 = readNumber(m_app.windowValue(7));
+
+    if (m_app.generalOption(1)) {
+        centreMainWindow();
+        return;
+    }
+    if (w0 > 0 && h0 > 0) {
+        Frame::apply(*m_app.window(), Frame{x0, y0, w0, h0});
+        if (m_app.generalOption(5)) {
+            m_settings = Frame{x1, y1, w1, h1};
+        }
+        return;
+    }
+    centreMainWindow();
+    saveWindowFrame();
+}
+
+void WindowFrames::saveWindowFrame()
+{
+    const Frame f = Frame::of(*m_app.window());
+    m_app.saveData0(storedNumber(f.width), QStringLiteral("Width0"));
+    m_app.saveData0(storedNumber(f.height), QStringLiteral("Height0"));
+    m_app.saveData0(storedNumber(f.left), QStringLiteral("Left0"));
+    m_app.saveData0(storedNumber(f.top), QStringLiteral("Top0"));
+}

@@ -1,0 +1,13 @@
+#include "app/AppDelegate.h"
+#include "app/Application.h"
+
+#include <QApplication>
+
+int main(int argc, char* argv[])
+{
+    QApplication application(argc, argv);
+    Application::configure(application);
+    AppDelegate delegate;
+    delegate.applicationWillFinishLaunching();
+    return QApplication::exec();
+}

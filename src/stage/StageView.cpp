@@ -1,0 +1,164 @@
+#include "stage/StageView.h"
+
+#include "particles/Renderer.h"
+#include "particles/Simulation.h"
+
+#include <QPaintEvent>
+#include <QPainter>
+#include <QScreen>
+#include <QWindow>
+
+#include <algorithm>
+#include <cmath>
+
+namespace sp = starbloom::particles;
+
+namespace {
+
+// Longest simulated step taken at once: after a stall (suspend, a modal loop) the display
+// continues instead of jumping ahead by seconds.
+constexpr double kMaxStepSeconds = 0.1;
+
+// Renderer buffers never exceed this many device pixels, whatever size the stage is given.
+constexpr qint64 kMaxFramePixels = 8192LL * 8192LL;
+
+} // namespace
+
+StageView::StageView(QWidget* parent)
+    : QWidget(parent)
+    , m_renderer(std::make_unique<sp::Renderer>())
+{
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    setAttribute(Qt::WA_NoSystemBackground);
+    m_timer.setTimerType(Qt::PreciseTimer);
+    connect(&m_timer, &QTimer::timeout, this, &StageView::tick);
+}
+
+StageView::~StageView() = default;
+
+void StageView::setSimulation(sp::Simulation* simulation)
+{
+    m_simulation = simulation;
+    refresh();
+}
+
+void StageView::setBackgroundColor(const QColor& color)
+{
+    m_background = color;
+    refresh();
+}
+
+bool StageView::running() const
+{
+    return m_simulation != nullptr && m_simulation->layer().speed != 0.0F && isVisible();
+}
+
+void StageView::updateTimer()
+{
+    if (!running()) {
+        m_timer.stop();
+        return;
+    }
+    if (!m_timer.isActive()) {
+        double hz = 60.0;
+        if (const QScreen* s = screen(); s != nullptr && s->refreshRate() >= 20.0) {
+            hz = s->refreshRate();
+        }
+        m_timer.start(std::max(1, static_cast<int>(std::floor(1000.0 / hz))));
+        m_clock.start();
+    }
+}
+
+void StageView::refresh()
+{
+    m_frameDirty = true;
+    updateTimer();
+    update();
+}
+
+void StageView::tick()
+{
+    if (!running()) {
+        m_timer.stop();
+        return;
+    }
+    const double elapsed = static_cast<double>(m_clock.nsecsElapsed()) * 1e-9;
+    m_clock.restart();
+    m_simulation->step(std::min(elapsed, kMaxStepSeconds));
+    m_frameDirty = true;
+    update();
+}
+
+void StageView::renderFrame()
+{
+    const double dpr = devicePixelRatioF();
+    qint64 pw = std::lround(width() * dpr);
+    qint64 ph = std::lround(height() * dpr);
+    if (pw <= 0 || ph <= 0) {
+        return;
+    }
+    double scale = dpr;
+    if (pw * ph > kMaxFramePixels) {
+        // Render at a lower density and let the painter scale it up.
+        const double shrink = std::sqrt(static_cast<double>(kMaxFramePixels) / double(pw * ph));
+        scale = dpr * shrink;
+        pw = std::max<qint64>(1, static_cast<qint64>(pw * shrink));
+        ph = std::max<qint64>(1, static_cast<qint64>(ph * shrink));
+    }
+    const QSize pixels(static_cast<int>(pw), static_cast<int>(ph));
+    if (m_frame.size() != pixels) {
+        m_frame = QImage(pixels, QImage::Format_RGB32);
+    }
+    m_frame.setDevicePixelRatio(scale);
+
+    QElapsedTimer t;
+    t.start();
+    sp::RenderTarget target;
+    target.pixels = m_frame.bits();
+    target.width = m_frame.width();
+    target.height = m_frame.height();
+    target.strideBytes = m_frame.bytesPerLine();
+    target.order = sp::PixelOrder::Bgra8888;
+    target.pixelsPerPoint = scale;
+    target.background = {static_cast<float>(m_background.redF()),
+                         static_cast<float>(m_background.greenF()),
+                         static_cast<float>(m_background.blueF()), 1.0F};
+    if (m_simulation != nullptr) {
+        m_renderer->render(*m_simulation, target);
+    } else {
+        m_frame.fill(m_background);
+    }
+    m_lastFrameMs = static_cast<double>(t.nsecsElapsed()) * 1e-6;
+    m_frameDirty = false;
+}
+
+void StageView::paintEvent(QPaintEvent* event)
+{
+    if (m_frameDirty || m_frame.isNull()) {
+        renderFrame();
+    }
+    QPainter painter(this);
+    if (m_frame.isNull()) {
+        painter.fillRect(event->rect(), m_background);
+        return;
+    }
+    painter.drawImage(rect(), m_frame);
+}
+
+void StageView::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    m_frameDirty = true;
+}
+
+void StageView::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    refresh();
+}
+
+void StageView::hideEvent(QHideEvent* event)
+{
+    QWidget::hideEvent(event);
+    m_timer.stop();
+}

@@ -1,0 +1,144 @@
+#include "AppFixture.h"
+
+#include "app/MainWindow.h"
+#include "app/WindowFrames.h"
+#include "emitter/FireworksController.h"
+#include "particles/Simulation.h"
+#include "stage/StageView.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QImage>
+#include <QSignalSpy>
+
+#include <sqlite3.h>
+
+namespace {
+
+// Reads one value of a table file directly, bypassing the application.
+QString storedValue(const QString& file, const QString& table, const QString& field)
+{
+    sqlite3* db = nullptr;
+    QString result;
+    if (sqlite3_open_v2(file.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+        const QByteArray sql = "select value from " + table.toUtf8() + " where field=?";
+        sqlite3_stmt* stmt = nullptr;
+        if (sqlite3_prepare_v2(db, sql.constData(), -1, &stmt, nullptr) == SQLITE_OK) {
+            const QByteArray f = field.toUtf8();
+            sqlite3_bind_text(stmt, 1, f.constData(), -1, SQLITE_TRANSIENT);
+            if (sqlite3_step(stmt) == SQLITE_ROW) {
+                result = QString::fromUtf8(
+                    reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0)));
+            }
+        }
+        sqlite3_finalize(stmt);
+    }
+    sqlite3_close(db);
+    return result;
+}
+
+} // namespace
+
+TEST_F(AppFixture, FirstLaunchCreatesDataFolderAndShowsTitledWindow)
+{
+    AppDelegate& app = launch();
+    for (const char* name : {"Data0.data", "Data1.data", "Data2.data"}) {
+        EXPECT_TRUE(QFile::exists(dataFolder() + "/" + name)) << name;
+    }
+    EXPECT_EQ(app.windowArray().size(), 20);
+    EXPECT_EQ(app.preferenceArray().size(), 99);
+    EXPECT_EQ(app.checkboxArray().size(), 24);
+    EXPECT_EQ(app.appName(), QStringLiteral("Starbloom"));
+    EXPECT_TRUE(app.window()->isVisible());
+    EXPECT_EQ(app.window()->windowTitle(), QStringLiteral("Starbloom"));
+    EXPECT_EQ(app.appVersion(), QCoreApplication::applicationVersion());
+}
+
+TEST_F(AppFixture, FirstLaunchCentresAndStoresTheMainFrame)
+{
+    AppDelegate& app = launch();
+    const Frame f = Frame::of(*app.window());
+    const QSizeF screen = WindowFrames::getScreensize(false);
+    EXPECT_DOUBLE_EQ(f.left, std::round((screen.width() - f.width) * 0.5));
+    EXPECT_EQ(storedValue(dataFolder() + "/Data0.data", "Windows", "Width0"),
+              WindowFrames::storedNumber(f.width));
+    EXPECT_EQ(storedValue(dataFolder() + "/Data0.data", "Windows", "Top0"),
+              WindowFrames::storedNumber(f.top));
+}
+
+TEST_F(AppFixture, StageIsHostedAt640By480WithTheMarginsOfTheWindow)
+{
+    AppDelegate& app = launch();
+    StageView* stage = app.window()->fireworksView();
+    ASSERT_NE(stage, nullptr);
+    EXPECT_EQ(stage->objectName(), QStringLiteral("fireworksView"));
+    QApplication::processEvents();
+    EXPECT_EQ(stage->size(), QSize(640, 480));
+    const QRect inWindow(stage->mapTo(app.window(), QPoint(0, 0)), stage->size());
+    EXPECT_EQ(inWindow.left(), MainWindow::kStageLeft);
+    EXPECT_EQ(app.window()->height() - inWindow.bottom() - 1, MainWindow::kStageBottom);
+    EXPECT_EQ(app.window()->width() - stage->width(), MainWindow::kStageMarginWidth);
+    EXPECT_EQ(app.window()->height() - stage->height(), MainWindow::kStageMarginHeight);
+}
+
+TEST_F(AppFixture, StageShowsBrightSparksOnBlack)
+{
+    AppDelegate& app = launch();
+    auto& sim = app.firecontroller()->simulation();
+    // Enough simulated time for several rockets to burst.
+    for (int i = 0; i < 60 * 8; ++i) {
+        sim.step(1.0 / 60.0);
+    }
+    ASSERT_GT(sim.liveCount(), 0U);
+    StageView* stage = app.window()->fireworksView();
+    stage->refresh();
+    const QImage shot = stage->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    int bright = 0;
+    int black = 0;
+    for (int y = 0; y < shot.height(); ++y) {
+        for (int x = 0; x < shot.width(); ++x) {
+            const QRgb p = shot.pixel(x, y);
+            const int m = std::max({qRed(p), qGreen(p), qBlue(p)});
+            bright += m > 160 ? 1 : 0;
+            black += m < 8 ? 1 : 0;
+        }
+    }
+    EXPECT_GT(bright, 50);
+    EXPECT_GT(black, shot.width() * shot.height() / 2);
+}
+
+TEST_F(AppFixture, DamagedTableFileDoesNotStopTheLaunchAndIsKept)
+{
+    ASSERT_TRUE(QDir().mkpath(dataFolder()));
+    const QByteArray garbage(3000, 'x');
+    {
+        QFile f(dataFolder() + "/Data0.data");
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(garbage);
+    }
+    AppDelegate& app = launch();
+    EXPECT_TRUE(app.window()->isVisible());
+    EXPECT_TRUE(app.windowArray().isEmpty());
+    EXPECT_EQ(app.windowValue(0), QStringLiteral("0"));
+    QFile f(dataFolder() + "/Data0.data");
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), garbage);
+}
+
+TEST_F(AppFixture, EditData1ChangesMemoryOnly)
+{
+    AppDelegate& app = launch();
+    app.editData1(5, QStringLiteral("7"));
+    EXPECT_EQ(app.preferenceArray().at(5), QStringLiteral("7"));
+    app.reloadOnlyDB1();
+    EXPECT_EQ(app.preferenceArray().at(5), QStringLiteral("14"));
+}
+
+TEST_F(AppFixture, ClosingTheMainWindowAnnouncesIt)
+{
+    AppDelegate& app = launch();
+    QSignalSpy closing(app.window(), &MainWindow::windowWillClose);
+    app.window()->close();
+    EXPECT_EQ(closing.count(), 1);
+    EXPECT_FALSE(app.window()->isVisible());
+}

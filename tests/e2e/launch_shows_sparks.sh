@@ -1,0 +1,47 @@
+#!/usr/bin/env bash
+# Starts the real executable under Xvfb with a fresh data location and checks that the data
+# folder appears and that the screen shows bright sparks on black within a few seconds.
+set -euo pipefail
+exe="$1"
+work="$(mktemp -d)"
+trap 'rm -rf "$work"' EXIT
+export XDG_DATA_HOME="$work/data"
+export XDG_RUNTIME_DIR="$work/run"
+mkdir -p "$XDG_DATA_HOME" "$XDG_RUNTIME_DIR"
+chmod 700 "$XDG_RUNTIME_DIR"
+unset QT_QPA_PLATFORM
+
+cat > "$work/session.sh" <<'INNER'
+#!/usr/bin/env bash
+set -euo pipefail
+exe="$1"; work="$2"
+"$exe" > "$work/app.log" 2>&1 &
+pid=$!
+found=0
+for _ in $(seq 1 40); do
+  sleep 0.5
+  if ! kill -0 "$pid" 2>/dev/null; then
+    echo "starbloom exited early"; cat "$work/app.log"; exit 1
+  fi
+  # The stage fills most of the screen's centre; count bright and black pixels there.
+  import -window root "$work/shot.png" 2>/dev/null || continue
+  stats="$(convert "$work/shot.png" -colorspace gray -format '%[fx:w*h]' info:)"
+  bright="$(convert "$work/shot.png" -colorspace gray -threshold 60% -format '%[fx:mean*w*h]' info:)"
+  if [ "${bright%.*}" -gt 30 ]; then found=1; break; fi
+done
+kill "$pid" 2>/dev/null || true
+wait "$pid" 2>/dev/null || true
+if [ "$found" -ne 1 ]; then
+  echo "no bright sparks seen on the screen (bright pixels: ${bright:-none} of ${stats:-?})"
+  cat "$work/app.log"; exit 1
+fi
+dark="$(convert "$work/shot.png" -colorspace gray -threshold 3% -negate -format '%[fx:mean]' info:)"
+echo "bright pixels: $bright; dark fraction: $dark"
+awk -v d="$dark" 'BEGIN { exit !(d > 0.3) }' || { echo "screen is not mostly black"; exit 1; }
+INNER
+xvfb-run -a -s "-screen 0 1280x1024x24 -br" bash "$work/session.sh" "$exe" "$work"
+for name in Data0.data Data1.data Data2.data; do
+  test -f "$XDG_DATA_HOME/Starbloom/$name" || { echo "missing $name"; exit 1; }
+done
+cp "$work/shot.png" "${E2E_SHOT:-/tmp/starbloom-e2e.png}" 2>/dev/null || true
+echo "e2e launch: ok"
