@@ -1,0 +1,613 @@
+#include "store/SettingsStore.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRandomGenerator>
+#include <QStringList>
+#include <QTemporaryDir>
+#include <QtGlobal>
+
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+using Table = SettingsStore::Table;
+
+namespace {
+
+const char* const kUpdateError = "Error while creating update statement. '%1'";
+
+struct Row {
+    int id = 0;
+    QString field;
+    QString value;
+
+    bool operator==(const Row&) const = default;
+};
+
+void PrintTo(const Row& row, std::ostream* out)
+{
+    *out << row.id << " " << row.field.toStdString() << "=" << row.value.toStdString();
+}
+
+// The rows every table file must hold after the first launch, written out independently of
+// the store's own tables.
+std::vector<Row> expectedRows(Table table)
+{
+    std::vector<Row> rows;
+    auto add = [&rows](const QString& field, const QString& value) {
+        rows.push_back({ static_cast<int>(rows.size()) + 1, field, value });
+    };
+    switch (table) {
+    case Table::Windows:
+        for (int window = 0; window < 5; ++window) {
+            for (const char* kind : { "Width", "Height", "Left", "Top" }) {
+                add(QString::fromLatin1(kind) + QString::number(window), QStringLiteral("0"));
+            }
+        }
+        break;
+    case Table::Preferences: {
+        const std::map<int, QString> defaults {
+            { 5, "14" },
+            { 7, "2" },
+            { 10, "5" },
+            { 11, "5" },
+            { 12, "1" },
+            { 13, "400" },
+            { 14, "100" },
+            { 15, "250" },
+            { 16, "20" },
+            { 17, "130" },
+            { 19, "80" },
+            { 20, "10" },
+            { 21, "18" },
+            { 22, "6" },
+            { 23, "100" },
+        };
+        for (int n = 0; n <= 98; ++n) {
+            const auto it = defaults.find(n);
+            add(QString::asprintf("Value%02d", n),
+                it != defaults.end() ? it->second : QStringLiteral("0"));
+        }
+        break;
+    }
+    case Table::General:
+        for (int n = 1; n <= 24; ++n) {
+            add(QString::asprintf("Value%02d", n), QStringLiteral("0"));
+        }
+        break;
+    }
+    return rows;
+}
+
+const char* tableName(Table table)
+{
+    switch (table) {
+    case Table::Windows:
+        return "Windows";
+    case Table::Preferences:
+        return "Preferences";
+    case Table::General:
+        return "General";
+    }
+    return "";
+}
+
+const std::vector<Table> kTables { Table::Windows, Table::Preferences, Table::General };
+
+// Reads a table file with SQLite directly, bypassing the store.
+std::vector<Row> readRows(const QString& path, Table table)
+{
+    std::vector<Row> rows;
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr)
+        == SQLITE_OK) {
+        const std::string sql
+            = std::string("SELECT ID, field, value FROM ") + tableName(table) + " ORDER BY ID";
+        sqlite3_stmt* statement = nullptr;
+        if (sqlite3_prepare_v2(db, sql.c_str(), -1, &statement, nullptr) == SQLITE_OK) {
+            while (sqlite3_step(statement) == SQLITE_ROW) {
+                rows.push_back({ sqlite3_column_int(statement, 0),
+                    QString::fromUtf8(
+                        reinterpret_cast<const char*>(sqlite3_column_text(statement, 1))),
+                    QString::fromUtf8(
+                        reinterpret_cast<const char*>(sqlite3_column_text(statement, 2))) });
+            }
+        }
+        sqlite3_finalize(statement);
+    }
+    sqlite3_close(db);
+    return rows;
+}
+
+QString storedSchema(const QString& path, Table table)
+{
+    QString sql;
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr)
+        == SQLITE_OK) {
+        sqlite3_stmt* statement = nullptr;
+        if (sqlite3_prepare_v2(
+                db, "SELECT sql FROM sqlite_master WHERE name = ?", -1, &statement, nullptr)
+            == SQLITE_OK) {
+            sqlite3_bind_text(statement, 1, tableName(table), -1, SQLITE_TRANSIENT);
+            if (sqlite3_step(statement) == SQLITE_ROW) {
+                sql = QString::fromUtf8(
+                    reinterpret_cast<const char*>(sqlite3_column_text(statement, 0)));
+            }
+        }
+        sqlite3_finalize(statement);
+    }
+    sqlite3_close(db);
+    return sql;
+}
+
+void execSql(const QString& path, const char* sql)
+{
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(path.toUtf8().constData(), &db), SQLITE_OK);
+    EXPECT_EQ(sqlite3_exec(db, sql, nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
+    sqlite3_close(db);
+}
+
+// The error text SQLite gives for preparing the table's update statement on this file.
+QString prepareError(const QString& path, Table table)
+{
+    sqlite3* db = nullptr;
+    sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr);
+    const std::string sql
+        = std::string("update ") + tableName(table) + " set value=? where field=?";
+    sqlite3_stmt* statement = nullptr;
+    const int rc = sqlite3_prepare_v2(db, sql.c_str(), -1, &statement, nullptr);
+    const QString message = rc == SQLITE_OK ? QString() : QString::fromUtf8(sqlite3_errmsg(db));
+    sqlite3_finalize(statement);
+    sqlite3_close(db);
+    return message;
+}
+
+QByteArray fileBytes(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void writeFile(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    ASSERT_EQ(file.write(bytes), bytes.size());
+}
+
+// Collects every Qt message logged while it lives.
+class MessageCapture {
+public:
+    MessageCapture() { s_previous = qInstallMessageHandler(&MessageCapture::handle); }
+    ~MessageCapture() { qInstallMessageHandler(s_previous); }
+    MessageCapture(const MessageCapture&) = delete;
+    MessageCapture& operator=(const MessageCapture&) = delete;
+
+    static QStringList& messages() { return s_messages; }
+
+private:
+    static void handle(QtMsgType, const QMessageLogContext&, const QString& message)
+    {
+        s_messages.append(message);
+    }
+
+    static inline QStringList s_messages;
+    static inline QtMessageHandler s_previous = nullptr;
+};
+
+// Points the XDG data location at a fresh temporary folder for each test.
+class SettingsStoreTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_temp.isValid());
+        MessageCapture::messages().clear();
+        setDataHome(m_temp.filePath(QStringLiteral("share")));
+    }
+
+    static void setDataHome(const QString& path) { qputenv("XDG_DATA_HOME", path.toUtf8()); }
+
+    void createAll() const
+    {
+        m_store.createAppFolder();
+        m_store.openCreateDB0();
+        m_store.openCreateDB1();
+        m_store.openCreateDB2();
+    }
+
+    QStringList read(Table table) const
+    {
+        QStringList list;
+        m_store.populate(table, list);
+        return list;
+    }
+
+    QTemporaryDir m_temp;
+    SettingsStore m_store { QStringLiteral("Starbloom") };
+    MessageCapture m_capture;
+};
+
+TEST_F(SettingsStoreTest, PathsFollowTheDataLocationOnEveryCall)
+{
+    setDataHome(QStringLiteral("/home/ann/.local/share"));
+    EXPECT_EQ(m_store.filePathA(), QStringLiteral("/home/ann/.local/share/Starbloom"));
+    EXPECT_EQ(m_store.filePath4(), QStringLiteral("/home/ann/.local/share/Starbloom/Data4.data"));
+
+    const QString folder = m_temp.filePath(QStringLiteral("other"));
+    setDataHome(folder);
+    const QString dataFolder = folder + QStringLiteral("/Starbloom");
+    EXPECT_EQ(m_store.filePathA(), dataFolder);
+    const std::vector<std::pair<QString, const char*>> files {
+        { m_store.filePath0(), "Data0.data" },
+        { m_store.filePath1(), "Data1.data" },
+        { m_store.filePath2(), "Data2.data" },
+        { m_store.filePath3(), "Data3.data" },
+        { m_store.filePath4(), "Data4.data" },
+        { m_store.filePath6(), "Data6.data" },
+    };
+    for (const auto& [path, name] : files) {
+        EXPECT_EQ(path, dataFolder + QLatin1Char('/') + QLatin1String(name));
+    }
+    EXPECT_EQ(m_store.filePath(Table::Windows), m_store.filePath0());
+    EXPECT_EQ(m_store.filePath(Table::Preferences), m_store.filePath1());
+    EXPECT_EQ(m_store.filePath(Table::General), m_store.filePath2());
+}
+
+TEST_F(SettingsStoreTest, FileExistsForFilesAndFoldersOnly)
+{
+    const QString file = m_temp.filePath(QStringLiteral("file.txt"));
+    writeFile(file, "x");
+    ASSERT_TRUE(QDir::current().exists());
+    EXPECT_FALSE(SettingsStore::fileExists(QString()));
+    EXPECT_FALSE(SettingsStore::fileExists(QStringLiteral("")));
+    EXPECT_TRUE(SettingsStore::fileExists(m_temp.path()));
+    EXPECT_TRUE(SettingsStore::fileExists(file));
+    EXPECT_FALSE(SettingsStore::fileExists(m_temp.filePath(QStringLiteral("missing"))));
+}
+
+TEST_F(SettingsStoreTest, CreateAppFolderMakesMissingParentsAndKeepsAnExistingFolder)
+{
+    setDataHome(m_temp.filePath(QStringLiteral("a/b/share")));
+    ASSERT_FALSE(QFileInfo::exists(m_temp.filePath(QStringLiteral("a"))));
+    m_store.createAppFolder();
+    ASSERT_TRUE(QFileInfo(m_store.filePathA()).isDir());
+
+    const QString marker = m_store.filePathA() + QStringLiteral("/marker");
+    writeFile(marker, "kept");
+    m_store.createAppFolder();
+    EXPECT_EQ(fileBytes(marker), QByteArray("kept"));
+
+    // Something that is not a folder is left alone.
+    const QString file = m_temp.filePath(QStringLiteral("plain"));
+    writeFile(file, "plain");
+    SettingsStore::createFolder(file);
+    EXPECT_TRUE(QFileInfo(file).isFile());
+    SettingsStore::createFolder(QString());
+    EXPECT_TRUE(MessageCapture::messages().isEmpty())
+        << MessageCapture::messages().join('\n').toStdString();
+}
+
+TEST_F(SettingsStoreTest, FirstLaunchCreatesTheDefaultRowsInOrder)
+{
+    createAll();
+    for (const Table table : kTables) {
+        SCOPED_TRACE(tableName(table));
+        const QString path = m_store.filePath(table);
+        const std::vector<Row> expected = expectedRows(table);
+        EXPECT_EQ(readRows(path, table), expected);
+
+        // SQLite keeps the creating statement, minus "IF NOT EXISTS".
+        const QString schema = storedSchema(path, table);
+        EXPECT_EQ(schema,
+            table == Table::Windows ? QStringLiteral("CREATE TABLE Windows (ID INTEGER PRIMARY KEY "
+                                                     "AUTOINCREMENT, field text, value text)")
+                                    : QStringLiteral("CREATE TABLE %1 (ID INTEGER PRIMARY KEY "
+                                                     "AUTOINCREMENT,field text,value text)")
+                                          .arg(QLatin1String(tableName(table))));
+
+        const QStringList values = read(table);
+        ASSERT_EQ(values.size(), static_cast<qsizetype>(expected.size()));
+        ASSERT_EQ(SettingsStore::rowCount(table), static_cast<int>(expected.size()));
+        for (std::size_t i = 0; i < expected.size(); ++i) {
+            const int index = static_cast<int>(i);
+            EXPECT_EQ(values.at(index), expected[i].value) << index;
+            EXPECT_EQ(SettingsStore::fieldName(table, index), expected[i].field);
+            EXPECT_EQ(SettingsStore::defaultValue(table, index), expected[i].value);
+        }
+    }
+    EXPECT_TRUE(MessageCapture::messages().isEmpty());
+}
+
+TEST_F(SettingsStoreTest, SecondLaunchInsertsNothingAndKeepsStoredValues)
+{
+    createAll();
+    m_store.saveData0(QStringLiteral("812.5"), QStringLiteral("Width0"));
+    m_store.saveData1(QStringLiteral("/home/ann/Pictures"), QStringLiteral("Value01"));
+    m_store.saveData2(QStringLiteral("1"), QStringLiteral("Value12"));
+
+    createAll();
+
+    std::vector<Row> windows = expectedRows(Table::Windows);
+    windows[0].value = QStringLiteral("812.5");
+    std::vector<Row> preferences = expectedRows(Table::Preferences);
+    preferences[1].value = QStringLiteral("/home/ann/Pictures");
+    std::vector<Row> general = expectedRows(Table::General);
+    general[11].value = QStringLiteral("1");
+    EXPECT_EQ(readRows(m_store.filePath0(), Table::Windows), windows);
+    EXPECT_EQ(readRows(m_store.filePath1(), Table::Preferences), preferences);
+    EXPECT_EQ(readRows(m_store.filePath2(), Table::General), general);
+}
+
+TEST_F(SettingsStoreTest, StoredTextComesBackUnchanged)
+{
+    createAll();
+    const QStringList samples {
+        QStringLiteral("Ann's \"fireworks\""),
+        QStringLiteral("'); DROP TABLE Preferences; --"),
+        QStringLiteral("/home/ann/Bilder/Größe 100%"),
+        QString(),
+    };
+    for (const QString& sample : samples) {
+        m_store.saveData1(sample, QStringLiteral("Value00"));
+        const std::vector<Row> rows = readRows(m_store.filePath1(), Table::Preferences);
+        ASSERT_EQ(rows.size(), 99U);
+        EXPECT_EQ(rows[0].value, sample);
+        EXPECT_EQ(read(Table::Preferences).value(0), sample);
+    }
+}
+
+TEST_F(SettingsStoreTest, UnknownFieldChangesNothingAndAddsNothing)
+{
+    createAll();
+    for (const QString& field : { QStringLiteral("Value99"), QStringLiteral("value05"),
+             QStringLiteral("Value05' OR '1'='1"), QString() }) {
+        m_store.saveData1(QStringLiteral("7"), field);
+        m_store.saveData0(QStringLiteral("7"), field);
+    }
+    EXPECT_EQ(readRows(m_store.filePath1(), Table::Preferences), expectedRows(Table::Preferences));
+    EXPECT_EQ(readRows(m_store.filePath0(), Table::Windows), expectedRows(Table::Windows));
+    EXPECT_TRUE(MessageCapture::messages().isEmpty());
+}
+
+TEST_F(SettingsStoreTest, ReadingAppendsAfterExistingEntries)
+{
+    createAll();
+    QStringList list { QStringLiteral("a"), QStringLiteral("b") };
+    m_store.populate(Table::Preferences, list);
+    ASSERT_EQ(list.size(), 2 + 99);
+    EXPECT_EQ(list.at(0), QStringLiteral("a"));
+    EXPECT_EQ(list.at(1), QStringLiteral("b"));
+    EXPECT_EQ(list.at(2 + 5), QStringLiteral("14"));
+}
+
+TEST_F(SettingsStoreTest, UpdateOnAFileWithoutItsTableLogsTheError)
+{
+    m_store.createAppFolder();
+    for (const Table table : kTables) {
+        execSql(m_store.filePath(table), "CREATE TABLE Other (a text)");
+    }
+    m_store.saveData0(QStringLiteral("1"), QStringLiteral("Width0"));
+    m_store.saveData1(QStringLiteral("1"), QStringLiteral("Value00"));
+    m_store.saveData2(QStringLiteral("1"), QStringLiteral("Value01"));
+
+    QStringList expected;
+    for (const Table table : kTables) {
+        const QString reason = prepareError(m_store.filePath(table), table);
+        ASSERT_FALSE(reason.isEmpty());
+        expected.append(QString::fromLatin1(kUpdateError).arg(reason));
+    }
+    EXPECT_EQ(MessageCapture::messages(), expected);
+}
+
+TEST_F(SettingsStoreTest, MissingTableFilesAreNotCreatedByReadsOrUpdates)
+{
+    m_store.createAppFolder();
+    QStringList list { QStringLiteral("kept") };
+    m_store.populate(Table::General, list);
+    m_store.saveData2(QStringLiteral("1"), QStringLiteral("Value01"));
+    EXPECT_EQ(list, QStringList { QStringLiteral("kept") });
+    EXPECT_FALSE(QFileInfo::exists(m_store.filePath2()));
+    EXPECT_TRUE(MessageCapture::messages().isEmpty());
+
+    // So the next launch still gets its default rows.
+    m_store.openCreateDB2();
+    EXPECT_EQ(readRows(m_store.filePath2(), Table::General), expectedRows(Table::General));
+}
+
+TEST_F(SettingsStoreTest, ShortTableReadsFewerEntriesAndDefaultsFillIn)
+{
+    createAll();
+    execSql(m_store.filePath1(), "DELETE FROM Preferences WHERE ID > 3");
+    m_store.saveData1(QStringLiteral("9"), QStringLiteral("Value01"));
+    m_store.saveData1(QStringLiteral("9"), QStringLiteral("Value50"));
+    m_store.openCreateDB1();
+
+    const QStringList list = read(Table::Preferences);
+    ASSERT_EQ(
+        list, (QStringList { QStringLiteral("0"), QStringLiteral("9"), QStringLiteral("0") }));
+    EXPECT_EQ(readRows(m_store.filePath1(), Table::Preferences).size(), 3U);
+
+    struct Case {
+        Table table;
+        int index;
+        const char* expected;
+    };
+    const QStringList windows { QStringLiteral("640"), QStringLiteral("480") };
+    const std::vector<std::pair<QStringList, Case>> cases {
+        { list, { Table::Preferences, 1, "9" } }, // present entry wins
+        { list, { Table::Preferences, 5, "14" } }, // missing rows read as defaults
+        { list, { Table::Preferences, 7, "2" } },
+        { list, { Table::Preferences, 23, "100" } },
+        { list, { Table::Preferences, 98, "0" } },
+        { list, { Table::Preferences, 99, "" } }, // past the table
+        { list, { Table::Preferences, -1, "" } },
+        { windows, { Table::Windows, 1, "480" } },
+        { windows, { Table::Windows, 19, "0" } },
+        { {}, { Table::General, 0, "0" } },
+        { {}, { Table::General, 24, "" } },
+    };
+    for (const auto& [source, c] : cases) {
+        EXPECT_EQ(SettingsStore::entry(source, c.table, c.index), QString::fromUtf8(c.expected))
+            << tableName(c.table) << " " << c.index;
+    }
+}
+
+enum class Damage { RandomBytes, Text, Empty, Truncated, ForeignDatabase, Folder };
+
+class DamagedTableTest : public SettingsStoreTest, public ::testing::WithParamInterface<Damage> {
+protected:
+    // Puts the damaged file at the table's path; a real table file for the truncated case.
+    void damage(Table table)
+    {
+        const QString path = m_store.filePath(table);
+        switch (GetParam()) {
+        case Damage::RandomBytes: {
+            QByteArray bytes(4096, Qt::Uninitialized);
+            QRandomGenerator generator(42);
+            for (char& byte : bytes) {
+                byte = static_cast<char>(generator.bounded(256));
+            }
+            writeFile(path, bytes);
+            break;
+        }
+        case Damage::Text:
+            writeFile(path, "width=640\nheight=480\n");
+            break;
+        case Damage::Empty:
+            writeFile(path, QByteArray());
+            break;
+        case Damage::Truncated: {
+            m_store.openCreate(table);
+            const QByteArray whole = fileBytes(path);
+            ASSERT_GT(whole.size(), 1024);
+            writeFile(path, whole.left(1024));
+            break;
+        }
+        case Damage::ForeignDatabase:
+            execSql(path, "CREATE TABLE Other (field text, value text)");
+            execSql(path, "INSERT INTO Other VALUES ('Value05', '3')");
+            break;
+        case Damage::Folder:
+            ASSERT_TRUE(QDir().mkpath(path));
+            break;
+        }
+    }
+};
+
+TEST_P(DamagedTableTest, IsNeverRewrittenAndNothingFails)
+{
+    m_store.createAppFolder();
+    std::map<Table, QByteArray> before;
+    for (const Table table : kTables) {
+        damage(table);
+        before[table] = fileBytes(m_store.filePath(table));
+    }
+    MessageCapture::messages().clear();
+
+    createAll();
+    for (const Table table : kTables) {
+        QStringList list { QStringLiteral("kept") };
+        m_store.populate(table, list);
+        ASSERT_FALSE(list.isEmpty());
+        EXPECT_EQ(list.first(), QStringLiteral("kept"));
+        EXPECT_LE(list.size(), 1 + SettingsStore::rowCount(table));
+        m_store.saveData(table, QStringLiteral("1"), SettingsStore::fieldName(table, 0));
+        m_store.saveData(table, QStringLiteral("1"), QStringLiteral("Value05"));
+    }
+    createAll();
+
+    for (const Table table : kTables) {
+        SCOPED_TRACE(tableName(table));
+        EXPECT_EQ(fileBytes(m_store.filePath(table)), before[table]);
+        EXPECT_FALSE(QFileInfo::exists(m_store.filePath(table) + QStringLiteral("-journal")));
+    }
+    // The only line ever logged is the update failure.
+    const QString prefix = QString::fromLatin1(kUpdateError).arg(QString()).chopped(1);
+    for (const QString& message : MessageCapture::messages()) {
+        EXPECT_TRUE(message.startsWith(prefix)) << message.toStdString();
+    }
+}
+
+const char* damageName(Damage damage)
+{
+    switch (damage) {
+    case Damage::RandomBytes:
+        return "RandomBytes";
+    case Damage::Text:
+        return "Text";
+    case Damage::Empty:
+        return "Empty";
+    case Damage::Truncated:
+        return "Truncated";
+    case Damage::ForeignDatabase:
+        return "ForeignDatabase";
+    case Damage::Folder:
+        return "Folder";
+    }
+    return "Unknown";
+}
+
+void PrintTo(Damage damage, std::ostream* out)
+{
+    *out << damageName(damage);
+}
+
+std::string damageTestName(const ::testing::TestParamInfo<Damage>& param)
+{
+    return damageName(param.param);
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, DamagedTableTest,
+    ::testing::Values(Damage::RandomBytes, Damage::Text, Damage::Empty, Damage::Truncated,
+        Damage::ForeignDatabase, Damage::Folder),
+    damageTestName);
+
+class UncreatableFolderTest : public SettingsStoreTest {
+protected:
+    void expectEverythingIsANoOp()
+    {
+        createAll();
+        for (const Table table : kTables) {
+            QStringList list { QStringLiteral("kept") };
+            m_store.populate(table, list);
+            EXPECT_EQ(list, QStringList { QStringLiteral("kept") });
+            m_store.saveData(table, QStringLiteral("1"), SettingsStore::fieldName(table, 0));
+            EXPECT_FALSE(QFileInfo::exists(m_store.filePath(table)));
+        }
+        EXPECT_TRUE(MessageCapture::messages().isEmpty())
+            << MessageCapture::messages().join('\n').toStdString();
+    }
+};
+
+TEST_F(UncreatableFolderTest, FileWhereTheFolderBelongs)
+{
+    QDir().mkpath(m_temp.filePath(QStringLiteral("share")));
+    writeFile(m_store.filePathA(), "not a folder");
+    expectEverythingIsANoOp();
+    EXPECT_TRUE(QFileInfo(m_store.filePathA()).isFile());
+    EXPECT_EQ(fileBytes(m_store.filePathA()), QByteArray("not a folder"));
+}
+
+TEST_F(UncreatableFolderTest, ReadOnlyParent)
+{
+    const QString parent = m_temp.filePath(QStringLiteral("locked"));
+    ASSERT_TRUE(QDir().mkpath(parent));
+    QFile::setPermissions(parent, QFile::ReadOwner | QFile::ExeOwner);
+    setDataHome(parent + QStringLiteral("/share"));
+    m_store.createAppFolder();
+    if (QFileInfo::exists(m_store.filePathA())) {
+        QFile::setPermissions(parent, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        GTEST_SKIP() << "permissions are not enforced for this user";
+    }
+    expectEverythingIsANoOp();
+    QFile::setPermissions(parent, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+}
+
+} // namespace
