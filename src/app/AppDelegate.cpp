@@ -7,8 +7,7 @@
 
 #include <QCoreApplication>
 
-using starbloom::store::SettingsStore;
-using starbloom::store::Table;
+using Table = SettingsStore::Table;
 
 AppDelegate::AppDelegate(QObject* parent)
     : QObject(parent)

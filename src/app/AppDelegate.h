@@ -51,7 +51,7 @@ public:
 
     const QString& appName() const { return m_appName; }
     const QString& appVersion() const { return m_appVersion; }
-    starbloom::store::SettingsStore& store() { return *m_store; }
+    SettingsStore& store() { return *m_store; }
 
     MainWindow* window() const { return m_window.get(); }
     FireworksController* firecontroller() const { return m_firecontroller.get(); }
@@ -69,7 +69,7 @@ private:
     QStringList m_checkboxArray;
     QString m_appName;
     QString m_appVersion;
-    std::unique_ptr<starbloom::store::SettingsStore> m_store;
+    std::unique_ptr<SettingsStore> m_store;
     std::unique_ptr<MainWindow> m_window;
     std::unique_ptr<FireworksController> m_firecontroller;
     std::unique_ptr<WindowFrames> m_frames;

@@ -5,6 +5,7 @@
 
 #include <QGuiApplication>
 #include <QScreen>
+#include <QWidget>
 
 #include <array>
 #include <charconv>
@@ -68,9 +69,14 @@ void WindowFrames::launchPlacement()
         return;
     }
     if (w0 > 0 && h0 > 0) {
-        Frame::apply(*m_app.window(), Frame{x0, y0, w0, h0});
+        const Frame stored{x0, y0, w0, h0};
+        const Frame placed = reachable(stored);
+        Frame::apply(*m_app.window(), placed);
         if (m_app.generalOption(5)) {
             m_settings = Frame{x1, y1, w1, h1};
+        }
+        if (!(placed == stored)) {
+            saveWindowFrame();
         }
         return;
     }
@@ -78,11 +84,56 @@ void WindowFrames::launchPlacement()
     saveWindowFrame();
 }
 
+Frame WindowFrames::reachable(const Frame& frame)
+{
+    const QRect wanted = frame.toQt();
+    for (const QScreen* screen : QGuiApplication::screens()) {
+        if (screen->geometry().intersects(wanted)) {
+            return frame;
+        }
+    }
+    const QScreen* primary = QGuiApplication::primaryScreen();
+    if (primary == nullptr) {
+        return frame;
+    }
+    const QRect area = primary->availableGeometry();
+    QRect moved(QPoint(0, 0), wanted.size().boundedTo(area.size()));
+    moved.moveCenter(area.center());
+    return Frame::fromQt(moved);
+}
+
+void WindowFrames::storeFrame(const Frame& f, int window)
+{
+    const QString n = QString::number(window);
+    m_app.saveData0(storedNumber(f.width), QStringLiteral("Width") + n);
+    m_app.saveData0(storedNumber(f.height), QStringLiteral("Height") + n);
+    m_app.saveData0(storedNumber(f.left), QStringLiteral("Left") + n);
+    m_app.saveData0(storedNumber(f.top), QStringLiteral("Top") + n);
+}
+
 void WindowFrames::saveWindowFrame()
 {
-    const Frame f = Frame::of(*m_app.window());
-    m_app.saveData0(storedNumber(f.width), QStringLiteral("Width0"));
-    m_app.saveData0(storedNumber(f.height), QStringLiteral("Height0"));
-    m_app.saveData0(storedNumber(f.left), QStringLiteral("Left0"));
-    m_app.saveData0(storedNumber(f.top), QStringLiteral("Top0"));
+    storeFrame(Frame::of(*m_app.window()), 0);
+}
+
+void WindowFrames::sidebarSaveFrame(const QWidget& panel)
+{
+    m_settings = Frame::of(panel);
+    storeFrame(m_settings, 1);
+}
+
+void WindowFrames::rememberSettingsFrame(const QWidget& panel)
+{
+    m_settings = Frame::of(panel);
+}
+
+void WindowFrames::guideSaveFrame(const QWidget& guide)
+{
+    m_guide = Frame::of(guide);
+    storeFrame(m_guide, 2);
+}
+
+void WindowFrames::rememberGuideFrame(const QWidget& guide)
+{
+    m_guide = Frame::of(guide);
 }

@@ -7,6 +7,7 @@
 #include <QString>
 
 class AppDelegate;
+class QWidget;
 
 // Remembers where the windows were: stores frames in the Windows table and places the main
 // window at launch.
@@ -27,15 +28,33 @@ public:
     // Stored text back to a number; text that is no number reads as 0.
     static double readNumber(const QString& text);
 
-    // Remembered settings panel frame.
+    // A frame that lies entirely off every screen (a monitor that is gone) moved back onto
+    // the primary screen, keeping its size where it fits; other frames unchanged.
+    static Frame reachable(const Frame& frame);
+
+    // Remembered frames of the settings panel (sLeft…) and the guide window (gLeft…); zero
+    // until known.
     Frame settingsFrame() const { return m_settings; }
+    void setSettingsFrame(const Frame& frame) { m_settings = frame; }
+    Frame guideFrame() const { return m_guide; }
+
+    // Remembers and stores the settings panel's frame (rows Width1…Top1).
+    void sidebarSaveFrame(const QWidget& panel);
+    // The settings panel is closing: remember its frame in memory only.
+    void rememberSettingsFrame(const QWidget& panel);
+    // Remembers and stores the guide window's frame (rows Width2…Top2).
+    void guideSaveFrame(const QWidget& guide);
+    // The guide window is closing: remember its frame in memory only.
+    void rememberGuideFrame(const QWidget& guide);
 
 public slots:
     void saveWindowFrame();
 
 private:
     void centreMainWindow();
+    void storeFrame(const Frame& frame, int window);
 
     AppDelegate& m_app;
     Frame m_settings;
+    Frame m_guide;
 };
