@@ -1,0 +1,5 @@
+if(TARGET starbloom_media)
+  add_executable(bench_media ${CMAKE_CURRENT_LIST_DIR}/media_encoders.cpp)
+  target_link_libraries(bench_media PRIVATE starbloom_media benchmark::benchmark)
+  starbloom_target_options(bench_media)
+endif()

@@ -1,0 +1,29 @@
+#pragma once
+
+#include "media/EncodeResult.h"
+#include "media/PictureFormat.h"
+
+#include <QByteArray>
+#include <QImage>
+#include <QString>
+
+// Still-picture encoding for the six export formats. Usable without an application object and
+// from any thread (QImage and the codec libraries are reentrant).
+//
+// Input: any non-null QImage; stage snapshots come as ARGB32_Premultiplied or RGB32 and may
+// have fully transparent borders. Alpha is kept by PNG, TIFF and lossless JPEG 2000; GIF maps
+// fully transparent pixels to a transparent index; BMP, JPEG and lossy JPEG 2000 composite the
+// image over black.
+//
+// compressionFactor: 0..1, 1 = best quality (the dialog offers 1.0, 0.95 ... 0.05). Only JPEG
+// (quality round(factor * 100), 1..100) and JPEG 2000 (1.0 = lossless) use it.
+
+// Encodes into `out` (replaced). `out` is empty on failure.
+EncodeResult encodePicture(
+    const QImage& image, PictureFormat format, float compressionFactor, QByteArray& out);
+
+// Encodes, then writes the file whole and atomically: on failure (encoding, folder gone, no
+// permission, disk full) no file and no temporary file is left at or beside `path`. An existing
+// file at `path` is replaced only by a complete new one.
+EncodeResult writePicture(
+    const QImage& image, const QString& path, PictureFormat format, float compressionFactor);

@@ -1,0 +1,144 @@
+#include "TestImages.h"
+
+#include "media/PictureWriter.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <unistd.h>
+
+namespace {
+
+QByteArray readAll(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+bool writeFile(const QString& path, const QByteArray& data)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(data) == data.size();
+}
+
+QStringList entries(const QString& folder)
+{
+    return QDir(folder).entryList(
+        QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
+}
+
+} // namespace
+
+TEST(PictureWriter, WritesTheEncodedBytesAndNothingElse)
+{
+    QTemporaryDir dir;
+    for (int code = 1; code <= kPictureFormatCount; ++code) {
+        const PictureFormat format = *pictureFormatFromCode(code);
+        SCOPED_TRACE(pictureExtension(format).toStdString());
+        const QString path = dir.filePath(QStringLiteral("Picture.") + pictureExtension(format));
+        QByteArray encoded;
+        ASSERT_TRUE(encodePicture(stageFixture(), format, 0.7F, encoded).ok);
+        const EncodeResult result = writePicture(stageFixture(), path, format, 0.7F);
+        ASSERT_TRUE(result.ok) << result.reason.toStdString();
+        EXPECT_TRUE(result.reason.isEmpty());
+        EXPECT_EQ(readAll(path), encoded);
+    }
+    EXPECT_EQ(entries(dir.path()).size(), kPictureFormatCount);
+}
+
+TEST(PictureWriter, FailedWritesLeaveNoFile)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(writeFile(dir.filePath(QStringLiteral("plain.txt")), "x"));
+    ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("Taken.png")));
+    const QStringList before = entries(dir.path());
+
+    const QString targets[] = {
+        dir.filePath(QStringLiteral("gone/Picture.png")), // folder removed meanwhile
+        dir.filePath(QStringLiteral("plain.txt/Picture.png")), // a file where the folder was
+        dir.filePath(QStringLiteral("Taken.png")), // a folder of the same name
+    };
+    for (const QString& target : targets) {
+        SCOPED_TRACE(target.toStdString());
+        const EncodeResult result = writePicture(stageFixture(), target, PictureFormat::Png, 1.0F);
+        EXPECT_FALSE(result.ok);
+        EXPECT_FALSE(result.reason.isEmpty());
+        EXPECT_EQ(entries(dir.path()), before);
+    }
+    EXPECT_TRUE(entries(dir.filePath(QStringLiteral("Taken.png"))).isEmpty());
+}
+
+TEST(PictureWriter, ReadOnlyFolderFailsWithoutTrace)
+{
+    if (::geteuid() == 0) {
+        GTEST_SKIP() << "folder permissions do not bind root";
+    }
+    QTemporaryDir dir;
+    const QString folder = dir.filePath(QStringLiteral("locked"));
+    ASSERT_TRUE(QDir().mkdir(folder));
+    const QString existing = QDir(folder).filePath(QStringLiteral("Picture.jpg"));
+    ASSERT_TRUE(writeFile(existing, "old picture"));
+    ASSERT_TRUE(QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner));
+
+    const EncodeResult fresh
+        = writePicture(stageFixture(), QDir(folder).filePath("New.jpg"), PictureFormat::Jpeg, 0.8F);
+    const EncodeResult replacing
+        = writePicture(stageFixture(), existing, PictureFormat::Jpeg, 0.8F);
+    const QStringList after = entries(folder);
+    QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+
+    EXPECT_FALSE(fresh.ok);
+    EXPECT_FALSE(fresh.reason.isEmpty());
+    EXPECT_FALSE(replacing.ok);
+    EXPECT_EQ(after, QStringList { QStringLiteral("Picture.jpg") });
+    EXPECT_EQ(readAll(existing), QByteArray("old picture"));
+}
+
+TEST(PictureWriter, EncodingFailureLeavesAnExistingFileUntouched)
+{
+    QTemporaryDir dir;
+    const QString existing = dir.filePath(QStringLiteral("Picture.gif"));
+    ASSERT_TRUE(writeFile(existing, "old picture"));
+
+    const EncodeResult result = writePicture(QImage(), existing, PictureFormat::Gif, 1.0F);
+    EXPECT_FALSE(result.ok);
+    EXPECT_FALSE(result.reason.isEmpty());
+    EXPECT_EQ(readAll(existing), QByteArray("old picture"));
+    EXPECT_EQ(entries(dir.path()), QStringList { QStringLiteral("Picture.gif") });
+}
+
+TEST(PictureWriter, RejectsUnusableInputWithAReason)
+{
+    QByteArray out("stale");
+    for (int code = 1; code <= kPictureFormatCount; ++code) {
+        const PictureFormat format = *pictureFormatFromCode(code);
+        SCOPED_TRACE(code);
+        EXPECT_FALSE(encodePicture(QImage(), format, 1.0F, out).ok);
+        EXPECT_TRUE(out.isEmpty());
+        EXPECT_FALSE(encodePicture(stageFixture(), format, std::nanf(""), out).ok);
+        EXPECT_TRUE(out.isEmpty());
+    }
+}
+
+TEST(PictureWriter, AcceptsEveryInputFormat)
+{
+    const QImage fixture = stageFixture();
+    const QImage::Format inputs[]
+        = { QImage::Format_RGB32, QImage::Format_ARGB32, QImage::Format_RGB888,
+              QImage::Format_Grayscale8, QImage::Format_RGBA64, QImage::Format_Indexed8 };
+    for (QImage::Format input : inputs) {
+        const QImage image = fixture.convertToFormat(input);
+        for (int code = 1; code <= kPictureFormatCount; ++code) {
+            SCOPED_TRACE(testing::Message() << "input " << input << " code " << code);
+            QByteArray out;
+            const EncodeResult result
+                = encodePicture(image, *pictureFormatFromCode(code), 0.5F, out);
+            EXPECT_TRUE(result.ok) << result.reason.toStdString();
+            EXPECT_FALSE(out.isEmpty());
+        }
+    }
+}
