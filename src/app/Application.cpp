@@ -9,7 +9,7 @@
 // Resources of a static library must be registered by hand, outside any namespace.
 static void initResources()
 {
-    initResources();
+    Q_INIT_RESOURCE(starbloom);
 }
 
 namespace Application {

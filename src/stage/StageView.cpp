@@ -100,10 +100,10 @@ void StageView::renderFrame()
     double scale = dpr;
     if (pw * ph > kMaxFramePixels) {
         // Render at a lower density and let the painter scale it up.
-        const double shrink = std::sqrt(static_cast<double>(kMaxFramePixels) / double(pw * ph));
+        const double shrink = std::sqrt(static_cast<double>(kMaxFramePixels) / static_cast<double>(pw * ph));
         scale = dpr * shrink;
-        pw = std::max<qint64>(1, static_cast<qint64>(pw * shrink));
-        ph = std::max<qint64>(1, static_cast<qint64>(ph * shrink));
+        pw = std::max<qint64>(1, static_cast<qint64>(static_cast<double>(pw) * shrink));
+        ph = std::max<qint64>(1, static_cast<qint64>(static_cast<double>(ph) * shrink));
     }
     const QSize pixels(static_cast<int>(pw), static_cast<int>(ph));
     if (m_frame.size() != pixels) {
