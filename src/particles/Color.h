@@ -1,0 +1,15 @@
+#pragma once
+
+namespace starbloom::particles {
+
+// A colour with straight (not premultiplied) channels, each 0..1.
+struct Color {
+    float r = 1.0f;
+    float g = 1.0f;
+    float b = 1.0f;
+    float a = 1.0f;
+
+    friend bool operator==(const Color&, const Color&) = default;
+};
+
+} // namespace starbloom::particles

@@ -1,0 +1,40 @@
+#pragma once
+
+#include "particles/Sprite.h"
+
+#include <cstdint>
+
+namespace starbloom::particles {
+
+// One particle prepared for drawing, in pixel coordinates (x right, y down, pixel (i, j)
+// covering [i, i+1) x [j, j+1)).
+struct DrawItem {
+    enum class Kind : std::uint8_t {
+        Point,   // smaller than a pixel or two: a bilinear splat of the sprite's total colour
+        Upright, // scaled sprite, not rotated
+        Rotated, // scaled and rotated sprite
+    };
+
+    Kind kind = Kind::Point;
+    float cx = 0.0f; // centre
+    float cy = 0.0f;
+    float radius = 0.0f; // beyond this distance from the centre nothing is drawn
+    // Sprite texel coordinates (texel centres at integers) at the centre, and their change
+    // per pixel step along x and along y.
+    float u0 = 0.0f;
+    float v0 = 0.0f;
+    float dudx = 0.0f;
+    float dvdx = 0.0f;
+    float dudy = 0.0f;
+    float dvdy = 0.0f;
+    // Premultiplied tint (colour * alpha, alpha); for a point the colour it adds in total.
+    float tint[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+    const Sprite* sprite = nullptr;
+    // Pixel rows and columns touched: [y0, y1) x [x0, x1), inside the target.
+    int y0 = 0;
+    int y1 = 0;
+    int x0 = 0;
+    int x1 = 0;
+};
+
+} // namespace starbloom::particles

@@ -1,0 +1,28 @@
+#pragma once
+
+#include "particles/Color.h"
+#include "particles/PixelOrder.h"
+#include "particles/Vec2.h"
+
+#include <cstddef>
+#include <cstdint>
+
+namespace starbloom::particles {
+
+// A caller-owned 32-bit image the renderer draws into. Row 0 is the top of the image.
+struct RenderTarget {
+    std::uint8_t* pixels = nullptr;
+    int width = 0;  // pixels
+    int height = 0; // pixels
+    std::ptrdiff_t strideBytes = 0; // bytes from one row to the next; 0 means width * 4
+    PixelOrder order = PixelOrder::Rgba8888;
+    // Device pixels per layer point (2 on a high-density screen).
+    double pixelsPerPoint = 1.0;
+    // The layer point drawn at the bottom-left corner of the image.
+    Vec2 originPoints;
+    // What shows where no particle is drawn; the output is opaque (alpha 255), a translucent
+    // background is taken as composited over black.
+    Color background{0.0f, 0.0f, 0.0f, 1.0f};
+};
+
+} // namespace starbloom::particles

@@ -1,0 +1,41 @@
+#pragma once
+
+#include "particles/RenderTarget.h"
+#include "particles/Simulation.h"
+
+#include <memory>
+
+namespace starbloom::particles {
+
+// Draws the live particles of a simulation into a caller-owned image.
+//
+// Each particle is its cell's sprite at the sprite's pixel size times its scale (times
+// pixelsPerPoint), rotated by its angle, tinted by its colour and alpha and sampled
+// bilinearly at its sub-pixel position; particles below about 1.5 pixels are splatted as a
+// bilinear point carrying the sprite's total colour. Additive layers sum premultiplied
+// colours, other render modes draw "over" in drawing order (see RenderMode.h); the result is
+// composited over the background and saturated to 8 bits.
+//
+// The image is cut into tiles of whole rows; each worker composites one tile at a time in a
+// small float buffer, so the output does not depend on the number of threads.
+class Renderer {
+public:
+    // threads: workers including the caller; 0 uses every core. The pool lives as long as
+    // the renderer.
+    explicit Renderer(int threads = 0);
+    ~Renderer();
+    Renderer(const Renderer&) = delete;
+    Renderer& operator=(const Renderer&) = delete;
+
+    int threadCount() const;
+
+    // Draws the whole frame and returns when it is complete. One render at a time per
+    // renderer. A target without pixels or with a non-positive size is left alone.
+    void render(const Simulation& simulation, const RenderTarget& target);
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> m_impl;
+};
+
+} // namespace starbloom::particles

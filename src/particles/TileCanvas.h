@@ -1,0 +1,44 @@
+#pragma once
+
+#include "particles/DrawItem.h"
+#include "particles/RenderTarget.h"
+
+#include <cstdint>
+#include <vector>
+
+namespace starbloom::particles {
+
+// A float premultiplied-RGBA scratch image for one rectangle of the target: particles are
+// accumulated into it, then it is composited over the background into the target. Small
+// enough to stay in cache; only the touched span of each row is converted and cleared.
+class TileCanvas {
+public:
+    enum class Blend { Add, Over };
+
+    // Starts a tile at (x, y) of size width x height, all transparent.
+    void begin(int x, int y, int width, int height);
+    // Draws the part of the item inside the tile.
+    void draw(const DrawItem& item, Blend blend);
+    // Writes the tile into the target: touched pixels composited over the background, the
+    // rest plain background. Leaves the canvas transparent again.
+    void resolve(const RenderTarget& target);
+
+private:
+    template <Blend B>
+    void drawPoint(const DrawItem& item);
+    template <Blend B>
+    void drawSprite(const DrawItem& item);
+    template <Blend B>
+    void drawUpright(const DrawItem& item);
+    void touch(int row, int x0, int x1);
+
+    int m_x = 0;
+    int m_y = 0;
+    int m_width = 0;
+    int m_height = 0;
+    std::vector<float> m_pixels;   // m_width * m_height * 4
+    std::vector<int> m_touchBegin; // per row, tile-local columns [begin, end)
+    std::vector<int> m_touchEnd;
+};
+
+} // namespace starbloom::particles

@@ -1,0 +1,242 @@
+#include "particles/Renderer.h"
+
+#include "FireworksTree.h"
+#include "TestScenes.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <numbers>
+#include <vector>
+
+namespace starbloom::particles {
+namespace {
+
+struct Image {
+    Image(int w, int h, double ppp = 1.0, PixelOrder order = PixelOrder::Rgba8888)
+        : pixels(static_cast<std::size_t>(w * h * 4), 0)
+    {
+        target.pixels = pixels.data();
+        target.width = w;
+        target.height = h;
+        target.strideBytes = w * 4;
+        target.order = order;
+        target.pixelsPerPoint = ppp;
+    }
+    const std::uint8_t* at(int x, int y) const
+    {
+        return pixels.data() + static_cast<std::size_t>((y * target.width + x) * 4);
+    }
+    // Centroid of the red channel, in continuous pixel coordinates (y down).
+    Vec2 centroid() const
+    {
+        double sum = 0;
+        double sx = 0;
+        double sy = 0;
+        for (int y = 0; y < target.height; ++y) {
+            for (int x = 0; x < target.width; ++x) {
+                const double v = at(x, y)[0];
+                sum += v;
+                sx += v * (x + 0.5);
+                sy += v * (y + 0.5);
+            }
+        }
+        return sum > 0 ? Vec2{sx / sum, sy / sum} : Vec2{-1, -1};
+    }
+    double redSum() const
+    {
+        double sum = 0;
+        for (std::size_t i = 0; i < pixels.size(); i += 4) {
+            sum += pixels[i];
+        }
+        return sum;
+    }
+
+    std::vector<std::uint8_t> pixels;
+    RenderTarget target;
+};
+
+Simulation stillParticles(Vec2 position, std::shared_ptr<const Sprite> sprite, Color color,
+                          int count = 1, RenderMode mode = RenderMode::Additive)
+{
+    Simulation simulation(testing::stillLayer(position, std::move(sprite), color, mode));
+    testing::burst(simulation, count);
+    return simulation;
+}
+
+TEST(Renderer, ParticleLandsAtItsPixelWithYFlipped)
+{
+    struct Case {
+        double pixelsPerPoint;
+        Vec2 origin;
+        Vec2 expected; // continuous pixel coordinates, y down, in a 32 x 16 point image
+    };
+    const Case cases[] = {
+        {1.0, {0, 0}, {10.5, 16 - 5.5}},
+        {2.0, {0, 0}, {21, 32 - 11}},
+        {1.0, {4, 2}, {6.5, 16 - 3.5}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.pixelsPerPoint);
+        Simulation simulation =
+            stillParticles({10.5, 5.5}, testing::whiteSprite(4, 4), Color{1, 1, 1, 1});
+        const auto ppp = static_cast<int>(c.pixelsPerPoint);
+        Image image(32 * ppp, 16 * ppp, c.pixelsPerPoint);
+        image.target.originPoints = c.origin;
+        Renderer(1).render(simulation, image.target);
+        const Vec2 centroid = image.centroid();
+        EXPECT_NEAR(centroid.x, c.expected.x, 0.05);
+        EXPECT_NEAR(centroid.y, c.expected.y, 0.05);
+        // The sprite covers 4 x 4 points: fully lit at its centre, dark beyond it.
+        const int cx = static_cast<int>(c.expected.x);
+        const int cy = static_cast<int>(c.expected.y);
+        EXPECT_EQ(image.at(cx, cy)[0], 255);
+        EXPECT_EQ(image.at(cx + 3 * ppp, cy)[0], 0);
+        EXPECT_EQ(image.at(cx, cy - 3 * ppp)[0], 0);
+    }
+}
+
+TEST(Renderer, BackgroundFillsUndrawnPixelsInEitherByteOrder)
+{
+    for (const PixelOrder order : {PixelOrder::Rgba8888, PixelOrder::Bgra8888}) {
+        Simulation simulation =
+            stillParticles({4, 4}, testing::whiteSprite(2, 2), Color{1, 1, 1, 1});
+        // Rows padded by 8 bytes that must stay untouched.
+        const int w = 40;
+        const int h = 20;
+        const int stride = w * 4 + 8;
+        std::vector<std::uint8_t> pixels(static_cast<std::size_t>(stride * h), 7);
+        RenderTarget target;
+        target.pixels = pixels.data();
+        target.width = w;
+        target.height = h;
+        target.strideBytes = stride;
+        target.order = order;
+        target.background = Color{0.2f, 0.4f, 0.6f, 1};
+        Renderer(2).render(simulation, target);
+        const std::uint8_t* far = pixels.data() + 5 * stride + 30 * 4;
+        const bool bgra = order == PixelOrder::Bgra8888;
+        EXPECT_EQ(far[0], bgra ? 153 : 51);
+        EXPECT_EQ(far[1], 102);
+        EXPECT_EQ(far[2], bgra ? 51 : 153);
+        EXPECT_EQ(far[3], 255);
+        // The particle near the bottom-left corner is drawn on top of it, opaque.
+        const std::uint8_t* lit = pixels.data() + (h - 4) * stride + 3 * 4;
+        EXPECT_EQ(lit[0], 255);
+        EXPECT_EQ(lit[3], 255);
+        for (int y = 0; y < h; ++y) {
+            for (int pad = 0; pad < 8; ++pad) {
+                ASSERT_EQ(pixels[static_cast<std::size_t>(y * stride + w * 4 + pad)], 7);
+            }
+        }
+    }
+}
+
+TEST(Renderer, BlendsByRenderMode)
+{
+    struct Case {
+        const char* what;
+        RenderMode mode;
+        int count;
+        Color color;
+        Color background;
+        std::uint8_t expected[3];
+    };
+    const Case cases[] = {
+        {"one additive", RenderMode::Additive, 1, {0.25f, 0.5f, 0, 1}, {0, 0, 0, 1}, {64, 128, 0}},
+        {"two add up", RenderMode::Additive, 2, {0.25f, 0.5f, 0, 1}, {0, 0, 0, 1}, {128, 255, 0}},
+        {"sum saturates", RenderMode::Additive, 5, {0.25f, 0.5f, 0, 1}, {0, 0, 0, 1},
+         {255, 255, 0}},
+        {"half alpha over background", RenderMode::Additive, 1, {1, 0, 0, 0.5f},
+         {0, 0, 1, 1}, {128, 0, 128}},
+        {"over keeps the top one", RenderMode::Unordered, 2, {0.25f, 0.5f, 0, 1}, {0, 0, 0, 1},
+         {64, 128, 0}},
+        {"over, half alpha twice", RenderMode::OldestFirst, 2, {1, 0, 0, 0.5f}, {0, 0, 1, 1},
+         {191, 0, 64}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Simulation simulation =
+            stillParticles({8, 8}, testing::whiteSprite(6, 6), c.color, c.count, c.mode);
+        Image image(16, 16);
+        image.target.background = c.background;
+        Renderer(1).render(simulation, image.target);
+        const std::uint8_t* centre = image.at(8, 8);
+        for (int k = 0; k < 3; ++k) {
+            EXPECT_NEAR(centre[k], c.expected[k], 1) << "channel " << k;
+        }
+    }
+}
+
+TEST(Renderer, RotatesCounterClockwise)
+{
+    // Only the right half of the sprite is lit; a quarter turn puts it on top.
+    std::vector<std::uint8_t> rgba(8 * 8 * 4, 0);
+    for (int y = 0; y < 8; ++y) {
+        for (int x = 4; x < 8; ++x) {
+            for (int k = 0; k < 4; ++k) {
+                rgba[static_cast<std::size_t>((y * 8 + x) * 4 + k)] = 255;
+            }
+        }
+    }
+    EmitterLayer layer = testing::stillLayer({16, 16}, Sprite::fromRgba8(8, 8, rgba.data()),
+                                             Color{1, 1, 1, 1});
+    layer.emitterCells[0].spin = std::numbers::pi / 2;
+    Simulation simulation(layer);
+    testing::burst(simulation, 1);
+    simulation.step(1.0 - testing::kBurstStep);
+    Image image(32, 32);
+    Renderer(1).render(simulation, image.target);
+    const Vec2 centroid = image.centroid();
+    EXPECT_NEAR(centroid.x, 16, 0.1);
+    EXPECT_NEAR(centroid.y, 16 - 2, 0.2);
+}
+
+TEST(Renderer, TinyParticlesKeepTheirTotalLight)
+{
+    EmitterLayer layer =
+        testing::stillLayer({10.75, 5.25}, testing::whiteSprite(4, 4), Color{1, 1, 1, 1});
+    layer.emitterCells[0].scale = 0.25; // one pixel: drawn as a point
+    Simulation simulation(layer);
+    testing::burst(simulation, 1);
+    Image image(32, 16);
+    Renderer(1).render(simulation, image.target);
+    EXPECT_NEAR(image.redSum(), 255, 3);
+    const Vec2 centroid = image.centroid();
+    EXPECT_NEAR(centroid.x, 10.75, 0.05);
+    EXPECT_NEAR(centroid.y, 16 - 5.25, 0.05);
+}
+
+TEST(Renderer, OneAndManyThreadsDrawTheSameImage)
+{
+    Simulation simulation(testing::stressLayer(testing::sparkSprite()));
+    testing::run(simulation, 3.0);
+    ASSERT_GT(simulation.liveCount(), 2000u);
+    Image single(testing::kStageWidth, testing::kStageHeight);
+    Image many(testing::kStageWidth, testing::kStageHeight);
+    Renderer(1).render(simulation, single.target);
+    Renderer renderer(7);
+    renderer.render(simulation, many.target);
+    renderer.render(simulation, many.target); // reused buffers give the same frame
+    EXPECT_GT(single.redSum(), 100000);
+    EXPECT_EQ(single.pixels, many.pixels);
+}
+
+TEST(Renderer, LeavesEmptyTargetsAlone)
+{
+    Simulation simulation =
+        stillParticles({4, 4}, testing::whiteSprite(2, 2), Color{1, 1, 1, 1});
+    RenderTarget target; // no pixels
+    target.width = 10;
+    target.height = 10;
+    Renderer(1).render(simulation, target);
+    std::uint8_t pixel[4] = {1, 2, 3, 4};
+    target.pixels = pixel;
+    target.width = 0;
+    Renderer(1).render(simulation, target);
+    EXPECT_EQ(pixel[0], 1);
+}
+
+} // namespace
+} // namespace starbloom::particles
