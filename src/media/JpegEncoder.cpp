@@ -18,8 +18,8 @@ struct TjBufferDeleter {
     void operator()(unsigned char* buffer) const { tjFree(buffer); }
 };
 
-// Largest side the JPEG format can describe.
-constexpr int kMaxSide = 65535;
+// Largest side libjpeg accepts.
+constexpr int kMaxSide = 65500;
 
 } // namespace
 

@@ -22,6 +22,19 @@ bool hasTranslucentPixels(const QImage& image)
     if (!image.hasAlphaChannel()) {
         return false;
     }
+    // Captures arrive as ARGB32_Premultiplied: read their alpha without converting.
+    if (image.format() == QImage::Format_ARGB32_Premultiplied
+        || image.format() == QImage::Format_ARGB32) {
+        for (int y = 0; y < image.height(); ++y) {
+            const auto* pixel = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+            for (int x = 0; x < image.width(); ++x) {
+                if (qAlpha(pixel[x]) != 255) {
+                    return true;
+                }
+            }
+        }
+        return false;
+    }
     const QImage rgba = image.convertToFormat(QImage::Format_RGBA8888);
     for (int y = 0; y < rgba.height(); ++y) {
         const uchar* pixel = rgba.constScanLine(y);
