@@ -17,6 +17,10 @@
 //
 // compressionFactor: 0..1, 1 = best quality (the dialog offers 1.0, 0.95 ... 0.05). Only JPEG
 // (quality round(factor * 100), 1..100) and JPEG 2000 (1.0 = lossless) use it.
+//
+// Time on a busy 1920 x 1080 stage (bench_media): BMP, JPEG, TIFF and PNG 15..150 ms; GIF about
+// 0.3 s; JPEG 2000 0.1 s on many cores but 0.6 s on one, so encode big stages off the GUI
+// thread. At 640 x 480 everything but GIF (about 50 ms) stays under 25 ms.
 
 // Encodes into `out` (replaced). `out` is empty on failure.
 EncodeResult encodePicture(
