@@ -1,5 +1,6 @@
 #include "particles/Renderer.h"
 
+#include "particles/DeterministicMath.h"
 #include "particles/DrawItem.h"
 #include "particles/TileCanvas.h"
 #include "particles/WorkerPool.h"
@@ -15,7 +16,7 @@ namespace starbloom::particles {
 namespace {
 
 constexpr int kTileRows = 16;
-constexpr int kMaxTileColumns = 1024;
+constexpr int kMaxTileColumns = TileCanvas::kMaxWidth;
 constexpr std::size_t kChunkParticles = 4096;
 // Below this drawn size (pixels) a sprite is splatted as a point.
 constexpr float kPointSize = 1.5f;
@@ -113,8 +114,11 @@ void prepare(const Simulation& simulation, const Frame& frame, Chunk& chunk)
             } else {
                 // Counter-clockwise on screen: the inverse rotation maps pixels to texels.
                 item.kind = DrawItem::Kind::Rotated;
-                const float c = std::cos(angle) * inv;
-                const float s = std::sin(angle) * inv;
+                double sine = 0.0;
+                double cosine = 1.0;
+                deterministicSinCos(angle, sine, cosine);
+                const float c = static_cast<float>(cosine) * inv;
+                const float s = static_cast<float>(sine) * inv;
                 item.dudx = c;
                 item.dudy = -s;
                 item.dvdx = s;

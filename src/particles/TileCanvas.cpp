@@ -1,6 +1,7 @@
 #include "particles/TileCanvas.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstddef>
 #include <cstring>
@@ -9,36 +10,62 @@ namespace starbloom::particles {
 
 namespace {
 
+// Four float channels in one SIMD register (GCC/Clang vector extension: SSE on x86-64,
+// NEON on ARM); scalars in arithmetic with it are broadcast.
+using Float4 = float __attribute__((vector_size(16)));
+
+using Int4 = int __attribute__((vector_size(16)));
+
+constexpr Float4 kLanes = {0.0f, 1.0f, 2.0f, 3.0f};
+
+inline Float4 load4(const float* p)
+{
+    Float4 v;
+    std::memcpy(&v, p, sizeof v);
+    return v;
+}
+
+inline void store4(float* p, Float4 v)
+{
+    std::memcpy(p, &v, sizeof v);
+}
+
+// Texel coordinate limited to [-1, max]: the transparent border around the sprite.
+inline Float4 clampCoordinate(Float4 v, float max)
+{
+    v = v > -1.0f ? v : -1.0f;
+    return v < max ? v : max;
+}
+
+// Rounds towards zero (a floor for the non-negative values used here).
+inline Float4 truncate(Float4 v)
+{
+    return __builtin_convertvector(__builtin_convertvector(v, Int4), Float4);
+}
+
 template <TileCanvas::Blend B>
-inline void blendPixel(float* dst, float r, float g, float b, float a)
+inline void blendPixel(float* dst, Float4 s)
 {
     if constexpr (B == TileCanvas::Blend::Add) {
-        dst[0] += r;
-        dst[1] += g;
-        dst[2] += b;
-        dst[3] += a;
+        store4(dst, load4(dst) + s);
     } else {
-        const float k = 1.0f - a;
-        dst[0] = r + dst[0] * k;
-        dst[1] = g + dst[1] * k;
-        dst[2] = b + dst[2] * k;
-        dst[3] = a + dst[3] * k;
+        store4(dst, s + load4(dst) * (1.0f - s[3]));
     }
 }
 
 // Bilinear blend of the 2x2 texels at p (row below at p + rowFloats), tinted, into dst.
 template <TileCanvas::Blend B>
 inline void sampleInto(float* dst, const float* p, std::ptrdiff_t rowFloats, float fu, float fv,
-                       const float* tint)
+                       Float4 tint)
 {
     const float* q = p + rowFloats;
-    float s[4];
-    for (int c = 0; c < 4; ++c) {
-        const float top = p[c] + (p[4 + c] - p[c]) * fu;
-        const float bottom = q[c] + (q[4 + c] - q[c]) * fu;
-        s[c] = (top + (bottom - top) * fv) * tint[c];
-    }
-    blendPixel<B>(dst, s[0], s[1], s[2], s[3]);
+    const Float4 t00 = load4(p);
+    const Float4 t10 = load4(p + 4);
+    const Float4 t01 = load4(q);
+    const Float4 t11 = load4(q + 4);
+    const Float4 top = t00 + (t10 - t00) * fu;
+    const Float4 bottom = t01 + (t11 - t01) * fu;
+    blendPixel<B>(dst, (top + (bottom - top) * fv) * tint);
 }
 
 inline int floorToInt(float v, int lo, int hi)
@@ -51,11 +78,6 @@ inline int ceilToInt(float v, int lo, int hi)
 {
     return static_cast<int>(std::clamp(std::ceil(v), static_cast<float>(lo),
                                        static_cast<float>(hi)));
-}
-
-inline std::uint8_t toByte(float v)
-{
-    return static_cast<std::uint8_t>(std::max(0.0f, std::min(1.0f, v)) * 255.0f + 0.5f);
 }
 
 } // namespace
@@ -72,16 +94,15 @@ void TileCanvas::begin(int x, int y, int width, int height)
     if (m_pixels.size() < need) {
         m_pixels.resize(need, 0.0f);
     }
-    m_touchBegin.assign(static_cast<std::size_t>(height), width);
-    m_touchEnd.assign(static_cast<std::size_t>(height), 0);
+    m_touched.assign(static_cast<std::size_t>(height), 0);
 }
 
 void TileCanvas::touch(int row, int x0, int x1)
 {
-    auto& b = m_touchBegin[static_cast<std::size_t>(row)];
-    auto& e = m_touchEnd[static_cast<std::size_t>(row)];
-    b = std::min(b, x0);
-    e = std::max(e, x1);
+    const int first = x0 >> kSegmentShift;
+    const int last = (x1 - 1) >> kSegmentShift;
+    m_touched[static_cast<std::size_t>(row)] |= (~std::uint64_t{0} >> (63 - last)) &
+                                                (~std::uint64_t{0} << first);
 }
 
 void TileCanvas::draw(const DrawItem& item, Blend blend)
@@ -119,11 +140,9 @@ void TileCanvas::drawPoint(const DrawItem& item)
         if (x < 0 || y < 0 || x >= m_width || y >= m_height) {
             continue;
         }
-        const float w = weights[k];
         float* dst = m_pixels.data() + (static_cast<std::size_t>(y) * static_cast<std::size_t>(m_width) +
                                         static_cast<std::size_t>(x)) * 4;
-        blendPixel<B>(dst, item.tint[0] * w, item.tint[1] * w, item.tint[2] * w,
-                      item.tint[3] * w);
+        blendPixel<B>(dst, load4(item.tint) * weights[k]);
         touch(y, x, x + 1);
     }
 }
@@ -140,37 +159,56 @@ void TileCanvas::drawSprite(const DrawItem& item)
     const int yb = std::min(item.y1, m_y + m_height);
     const float r2 = item.radius * item.radius;
     const int xLast = m_x + m_width - 1;
+    const Float4 tint = load4(item.tint);
+    // Locals, so that the stores into the canvas cannot be taken to change them.
+    const float cx = item.cx;
+    const float cy = item.cy;
+    const float u0 = item.u0;
+    const float v0 = item.v0;
+    const float dudx = item.dudx;
+    const float dvdx = item.dvdx;
+    const float dudy = item.dudy;
+    const float dvdy = item.dvdy;
+    const Float4 step4u = Float4{} + 4.0f * dudx;
+    const Float4 step4v = Float4{} + 4.0f * dvdx;
+    const auto paddedWidth = static_cast<float>(sprite.paddedWidth());
 
     for (int y = ya; y < yb; ++y) {
-        const float dy = static_cast<float>(y) + 0.5f - item.cy;
+        const float dy = static_cast<float>(y) + 0.5f - cy;
         const float rest = r2 - dy * dy;
         if (rest <= 0.0f) {
             continue;
         }
         const float hw = std::sqrt(rest);
-        const int xa = ceilToInt(item.cx - hw - 0.5f, m_x, xLast + 1);
-        const int xb = floorToInt(item.cx + hw - 0.5f, m_x - 1, xLast);
+        const int xa = ceilToInt(cx - hw - 0.5f, m_x, xLast + 1);
+        const int xb = floorToInt(cx + hw - 0.5f, m_x - 1, xLast);
         if (xa > xb) {
             continue;
         }
-        const float dx = static_cast<float>(xa) + 0.5f - item.cx;
-        float u = item.u0 + dx * item.dudx + dy * item.dudy;
-        float v = item.v0 + dx * item.dvdx + dy * item.dvdy;
+        const float dx = static_cast<float>(xa) + 0.5f - cx;
+        // Four pixels at a time: their texel coordinates side by side in one register.
+        Float4 u = (u0 + dx * dudx + dy * dudy) + kLanes * dudx;
+        Float4 v = (v0 + dx * dvdx + dy * dvdy) + kLanes * dvdx;
         float* dst = m_pixels.data() +
                      (static_cast<std::size_t>(y - m_y) * static_cast<std::size_t>(m_width) +
                       static_cast<std::size_t>(xa - m_x)) * 4;
-        for (int x = xa; x <= xb; ++x) {
-            // Clamped into the transparent border, so no sample reads outside the texels.
-            const float su = std::clamp(u, -1.0f, uMax) + 1.0f;
-            const float sv = std::clamp(v, -1.0f, vMax) + 1.0f;
-            const int iu = static_cast<int>(su);
-            const int iv = static_cast<int>(sv);
-            const float* p = texels + iv * rowFloats + iu * 4;
-            sampleInto<B>(dst, p, rowFloats, su - static_cast<float>(iu),
-                          sv - static_cast<float>(iv), item.tint);
-            u += item.dudx;
-            v += item.dvdx;
-            dst += 4;
+        for (int x = xa; x <= xb; x += 4) {
+            // Clamped into the transparent border, so no sample reads outside the texels;
+            // +1 skips the leading border and makes truncation a floor.
+            const Float4 su = clampCoordinate(u, uMax) + 1.0f;
+            const Float4 sv = clampCoordinate(v, vMax) + 1.0f;
+            const Float4 iu = truncate(su);
+            const Float4 iv = truncate(sv);
+            const Float4 fu = su - iu;
+            const Float4 fv = sv - iv;
+            const Int4 offset = __builtin_convertvector((iv * paddedWidth + iu) * 4.0f, Int4);
+            const int n = std::min(4, xb - x + 1);
+            for (int k = 0; k < n; ++k) {
+                sampleInto<B>(dst, texels + offset[k], rowFloats, fu[k], fv[k], tint);
+                dst += 4;
+            }
+            u += step4u;
+            v += step4v;
         }
         touch(y - m_y, xa - m_x, xb - m_x + 1);
     }
@@ -188,7 +226,9 @@ void TileCanvas::drawUpright(const DrawItem& item)
     const int yb = std::min(item.y1, m_y + m_height);
     const float r2 = item.radius * item.radius;
     const int xLast = m_x + m_width - 1;
-    const float step = item.dudx; // texels per pixel, the same along both axes
+    const Float4 tint = load4(item.tint);
+    const float step = item.dudx;
+    const Float4 step4 = Float4{} + 4.0f * step; // texels per pixel, the same along both axes
     // Columns whose sample falls inside (-1, uMax): outside them the sprite is transparent.
     const float uLeft = item.cx - 0.5f + (-1.0f - item.u0) / step;
     const float uRight = item.cx - 0.5f + (uMax - item.u0) / step;
@@ -214,13 +254,18 @@ void TileCanvas::drawUpright(const DrawItem& item)
         float* dst = m_pixels.data() +
                      (static_cast<std::size_t>(y - m_y) * static_cast<std::size_t>(m_width) +
                       static_cast<std::size_t>(xa - m_x)) * 4;
-        for (int x = xa; x <= xb; ++x) {
-            const float su =
-                std::clamp(uAtZero + static_cast<float>(x) * step, -1.0f, uMax) + 1.0f;
-            const int iu = static_cast<int>(su);
-            sampleInto<B>(dst, row + iu * 4, rowFloats, su - static_cast<float>(iu), fv,
-                          item.tint);
-            dst += 4;
+        Float4 u = uAtZero + (static_cast<float>(xa) + kLanes) * step;
+        for (int x = xa; x <= xb; x += 4) {
+            const Float4 su = clampCoordinate(u, uMax) + 1.0f;
+            const Float4 iu = truncate(su);
+            const Float4 fu = su - iu;
+            const Int4 offset = __builtin_convertvector(iu * 4.0f, Int4);
+            const int n = std::min(4, xb - x + 1);
+            for (int k = 0; k < n; ++k) {
+                sampleInto<B>(dst, row + offset[k], rowFloats, fu[k], fv, tint);
+                dst += 4;
+            }
+            u += step4;
         }
         touch(y - m_y, xa - m_x, xb - m_x + 1);
     }
@@ -230,54 +275,66 @@ void TileCanvas::resolve(const RenderTarget& target)
 {
     const Color& bg = target.background;
     const float bgAlpha = std::clamp(bg.a, 0.0f, 1.0f);
-    const float bgr = std::clamp(bg.r, 0.0f, 1.0f) * bgAlpha;
-    const float bgg = std::clamp(bg.g, 0.0f, 1.0f) * bgAlpha;
-    const float bgb = std::clamp(bg.b, 0.0f, 1.0f) * bgAlpha;
+    const Float4 background = {std::clamp(bg.r, 0.0f, 1.0f) * bgAlpha,
+                               std::clamp(bg.g, 0.0f, 1.0f) * bgAlpha,
+                               std::clamp(bg.b, 0.0f, 1.0f) * bgAlpha, 1.0f};
     const bool bgra = target.order == PixelOrder::Bgra8888;
     const int ri = bgra ? 2 : 0;
     const int bi = bgra ? 0 : 2;
-    std::uint8_t background[4];
-    background[ri] = toByte(bgr);
-    background[1] = toByte(bgg);
-    background[bi] = toByte(bgb);
-    background[3] = 255;
-    std::uint32_t bgWord = 0;
-    std::memcpy(&bgWord, background, 4);
+    auto toPixel = [ri, bi](Float4 v, std::uint8_t* out) {
+        v = v < 1.0f ? v : 1.0f;
+        const Int4 b = __builtin_convertvector(v * 255.0f + 0.5f, Int4);
+        out[ri] = static_cast<std::uint8_t>(b[0]);
+        out[1] = static_cast<std::uint8_t>(b[1]);
+        out[bi] = static_cast<std::uint8_t>(b[2]);
+        out[3] = 255;
+    };
+    const std::size_t rowBytes = static_cast<std::size_t>(m_width) * 4;
+    if (m_backgroundRow.size() < rowBytes || !(load4(m_background) == background)[0] ||
+        m_backgroundOrder != target.order) {
+        m_backgroundRow.resize(std::max(rowBytes, m_backgroundRow.size()));
+        for (std::size_t x = 0; x < m_backgroundRow.size(); x += 4) {
+            toPixel(background, m_backgroundRow.data() + x);
+        }
+        store4(m_background, background);
+        m_backgroundOrder = target.order;
+    }
 
     const std::ptrdiff_t stride =
         target.strideBytes != 0 ? target.strideBytes : static_cast<std::ptrdiff_t>(target.width) * 4;
+    const int segments = (m_width + (1 << kSegmentShift) - 1) >> kSegmentShift;
+    const Float4 zero = {0.0f, 0.0f, 0.0f, 0.0f};
     for (int row = 0; row < m_height; ++row) {
         std::uint8_t* out = target.pixels + static_cast<std::ptrdiff_t>(m_y + row) * stride +
                             static_cast<std::ptrdiff_t>(m_x) * 4;
-        const int tb = m_touchBegin[static_cast<std::size_t>(row)];
-        const int te = m_touchEnd[static_cast<std::size_t>(row)];
-        auto fill = [out, bgWord](int from, int to) {
-            for (int x = from; x < to; ++x) {
-                std::memcpy(out + static_cast<std::ptrdiff_t>(x) * 4, &bgWord, 4);
+        const std::uint64_t touched = m_touched[static_cast<std::size_t>(row)];
+        int segment = 0;
+        while (segment < segments) {
+            // A run of segments that are all drawn, or all untouched.
+            const bool drawn = ((touched >> segment) & 1) != 0;
+            const std::uint64_t rest = (drawn ? ~touched : touched) >> segment;
+            const int run = rest == 0 ? segments - segment : std::countr_zero(rest);
+            const int from = segment << kSegmentShift;
+            const int to = std::min(m_width, (segment + run) << kSegmentShift);
+            segment += run;
+            if (!drawn) {
+                std::memcpy(out + static_cast<std::ptrdiff_t>(from) * 4, m_backgroundRow.data(),
+                            static_cast<std::size_t>(to - from) * 4);
+                continue;
             }
-        };
-        if (tb >= te) {
-            fill(0, m_width);
-            continue;
+            float* acc = m_pixels.data() +
+                         (static_cast<std::size_t>(row) * static_cast<std::size_t>(m_width) +
+                          static_cast<std::size_t>(from)) * 4;
+            std::uint8_t* px = out + static_cast<std::ptrdiff_t>(from) * 4;
+            for (int x = from; x < to; ++x) {
+                const Float4 a = load4(acc);
+                // Premultiplied sum over the background; its alpha saturates at 1.
+                toPixel(a + background * (1.0f - std::min(1.0f, a[3])), px);
+                store4(acc, zero);
+                acc += 4;
+                px += 4;
+            }
         }
-        fill(0, tb);
-        float* acc = m_pixels.data() + (static_cast<std::size_t>(row) * static_cast<std::size_t>(m_width) +
-                                        static_cast<std::size_t>(tb)) * 4;
-        std::uint8_t* px = out + static_cast<std::ptrdiff_t>(tb) * 4;
-        for (int x = tb; x < te; ++x) {
-            const float k = 1.0f - std::min(1.0f, acc[3]);
-            px[ri] = toByte(acc[0] + bgr * k);
-            px[1] = toByte(acc[1] + bgg * k);
-            px[bi] = toByte(acc[2] + bgb * k);
-            px[3] = 255;
-            acc[0] = 0.0f;
-            acc[1] = 0.0f;
-            acc[2] = 0.0f;
-            acc[3] = 0.0f;
-            acc += 4;
-            px += 4;
-        }
-        fill(te, m_width);
     }
 }
 

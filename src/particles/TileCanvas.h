@@ -8,12 +8,16 @@
 
 namespace starbloom::particles {
 
-// A float premultiplied-RGBA scratch image for one rectangle of the target: particles are
-// accumulated into it, then it is composited over the background into the target. Small
-// enough to stay in cache; only the touched span of each row is converted and cleared.
+// A float premultiplied-RGBA scratch image for one rectangle of the target (at most
+// kMaxWidth pixels wide): particles are accumulated into it, then it is composited over the
+// background into the target. Small enough to stay in cache; each row keeps a mask of the
+// 16-pixel segments drawn into, and only those are converted and cleared.
 class TileCanvas {
 public:
     enum class Blend { Add, Over };
+
+    static constexpr int kSegmentShift = 4; // 16-pixel segments
+    static constexpr int kMaxWidth = 64 << kSegmentShift;
 
     // Starts a tile at (x, y) of size width x height, all transparent.
     void begin(int x, int y, int width, int height);
@@ -37,8 +41,11 @@ private:
     int m_width = 0;
     int m_height = 0;
     std::vector<float> m_pixels;   // m_width * m_height * 4
-    std::vector<int> m_touchBegin; // per row, tile-local columns [begin, end)
-    std::vector<int> m_touchEnd;
+    std::vector<std::uint64_t> m_touched; // per row, bit s: segment s was drawn into
+    // One row of background pixels, rebuilt when the background changes.
+    std::vector<std::uint8_t> m_backgroundRow;
+    float m_background[4] = {-1.0f, -1.0f, -1.0f, -1.0f};
+    PixelOrder m_backgroundOrder = PixelOrder::Rgba8888;
 };
 
 } // namespace starbloom::particles

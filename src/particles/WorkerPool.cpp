@@ -1,6 +1,14 @@
 #include "particles/WorkerPool.h"
 
+#include <algorithm>
+#include <chrono>
+
 namespace starbloom::particles {
+
+namespace {
+// How long an idle worker watches for the next job before it sleeps.
+constexpr auto kSpin = std::chrono::microseconds(50);
+} // namespace
 
 WorkerPool::WorkerPool(int threadCount)
 {
@@ -29,37 +37,63 @@ void WorkerPool::run(std::size_t taskCount, const Task& task)
         }
         return;
     }
+    std::uint32_t generation = 0;
     {
         std::lock_guard lock(m_mutex);
+        generation = ++m_generation;
         m_task = &task;
         m_taskCount = taskCount;
-        m_next.store(0, std::memory_order_relaxed);
-        m_busy = static_cast<int>(m_threads.size());
-        ++m_generation;
+        m_completed.store(0, std::memory_order_relaxed);
+        m_next.store(std::uint64_t{generation} << 32, std::memory_order_release);
+        m_published.store(generation, std::memory_order_release);
     }
-    m_wake.notify_all();
-    drain(0);
+    const std::size_t helpers = std::min(m_threads.size(), taskCount - 1);
+    if (helpers == m_threads.size()) {
+        m_wake.notify_all();
+    } else {
+        for (std::size_t i = 0; i < helpers; ++i) {
+            m_wake.notify_one();
+        }
+    }
+    drain(generation, taskCount, task, 0);
     std::unique_lock lock(m_mutex);
-    // Every worker checks in, so none still holds the task once this returns.
-    m_done.wait(lock, [this] { return m_busy == 0; });
+    m_done.wait(lock, [this, taskCount] {
+        return m_completed.load(std::memory_order_acquire) == taskCount;
+    });
     m_task = nullptr;
 }
 
-void WorkerPool::drain(int worker)
+void WorkerPool::drain(std::uint32_t generation, std::size_t taskCount, const Task& task,
+                       int worker)
 {
+    std::uint64_t next = m_next.load(std::memory_order_acquire);
     for (;;) {
-        const std::size_t i = m_next.fetch_add(1, std::memory_order_relaxed);
-        if (i >= m_taskCount) {
+        if ((next >> 32) != generation || (next & 0xFFFFFFFFu) >= taskCount) {
             return;
         }
-        (*m_task)(i, worker);
+        if (!m_next.compare_exchange_weak(next, next + 1, std::memory_order_acq_rel)) {
+            continue; // `next` now holds the current value
+        }
+        task(static_cast<std::size_t>(next & 0xFFFFFFFFu), worker);
+        if (m_completed.fetch_add(1, std::memory_order_acq_rel) + 1 == taskCount) {
+            std::lock_guard lock(m_mutex);
+            m_done.notify_one();
+        }
+        next = m_next.load(std::memory_order_acquire);
     }
 }
 
 void WorkerPool::workerLoop(int worker)
 {
-    std::uint64_t seen = 0;
+    std::uint32_t seen = 0;
     for (;;) {
+        const Task* task = nullptr;
+        std::size_t taskCount = 0;
+        const auto spinUntil = std::chrono::steady_clock::now() + kSpin;
+        while (m_published.load(std::memory_order_acquire) == seen &&
+               std::chrono::steady_clock::now() < spinUntil) {
+            std::this_thread::yield();
+        }
         {
             std::unique_lock lock(m_mutex);
             m_wake.wait(lock, [this, seen] { return m_stop || m_generation != seen; });
@@ -67,13 +101,11 @@ void WorkerPool::workerLoop(int worker)
                 return;
             }
             seen = m_generation;
+            task = m_task;
+            taskCount = m_taskCount;
         }
-        drain(worker);
-        {
-            std::lock_guard lock(m_mutex);
-            if (--m_busy == 0) {
-                m_done.notify_one();
-            }
+        if (task != nullptr) {
+            drain(seen, taskCount, *task, worker);
         }
     }
 }

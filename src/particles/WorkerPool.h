@@ -12,7 +12,11 @@
 namespace starbloom::particles {
 
 // A fixed set of threads that run the tasks of one job at a time; the calling thread works
-// too. Tasks are taken in index order from a shared counter, so uneven tasks balance out.
+// too. Tasks are claimed one by one from a shared counter, so uneven tasks balance out, and
+// a job never waits for a worker that is slow to wake: whoever is running takes the next
+// task. After a job, workers keep watching for the next one for a fraction of a millisecond
+// before they sleep, since a frame's phases follow each other closely and waking a sleeping
+// thread costs more than a small task.
 class WorkerPool {
 public:
     using Task = std::function<void(std::size_t task, int worker)>;
@@ -26,12 +30,14 @@ public:
     int threadCount() const { return static_cast<int>(m_threads.size()) + 1; }
 
     // Runs task(i, worker) for every i in [0, taskCount), worker in [0, threadCount()), and
-    // returns when all have finished. Not reentrant.
+    // returns when all have finished. No two tasks run with the same worker number at once.
+    // Not reentrant.
     void run(std::size_t taskCount, const Task& task);
 
 private:
     void workerLoop(int worker);
-    void drain(int worker);
+    // Claims and runs tasks of job `generation` until none is left.
+    void drain(std::uint32_t generation, std::size_t taskCount, const Task& task, int worker);
 
     std::vector<std::thread> m_threads;
     std::mutex m_mutex;
@@ -39,9 +45,12 @@ private:
     std::condition_variable m_done;
     const Task* m_task = nullptr;
     std::size_t m_taskCount = 0;
-    std::atomic<std::size_t> m_next{0};
-    std::uint64_t m_generation = 0;
-    int m_busy = 0;
+    std::uint32_t m_generation = 0;
+    // Generation in the high half, next task index in the low half: a worker still holding
+    // an old job cannot claim a task of the new one.
+    std::atomic<std::uint64_t> m_next{0};
+    std::atomic<std::size_t> m_completed{0};
+    std::atomic<std::uint32_t> m_published{0}; // m_generation, readable without the lock
     bool m_stop = false;
 };
 
