@@ -3,6 +3,7 @@
 #include "app/MainWindow.h"
 #include "app/WindowFrames.h"
 #include "emitter/FireworksController.h"
+#include "emitter/SettingsPanel.h"
 #include "stage/StageView.h"
 
 #include <QCoreApplication>
@@ -18,6 +19,7 @@ AppDelegate::AppDelegate(QObject* parent)
     m_firecontroller->setFireworksView(m_window->fireworksView());
     m_firecontroller->awakeFromNib();
     m_frames = std::make_unique<WindowFrames>(*this);
+    m_settingsWindow = std::make_unique<SettingsPanel>(*this, *m_firecontroller);
 }
 
 AppDelegate::~AppDelegate() = default;
@@ -53,6 +55,14 @@ void AppDelegate::applicationWillFinishLaunching()
 
     // 10. Window observers.
     registerWindowObservers();
+
+    // 18. The settings panel opens at launch when asked to.
+    if (generalOption(3)) {
+        openSettings();
+    }
+
+    // 20. The stored emitter values go to the sliders and the display.
+    m_settingsWindow->loadSettings6();
 }
 
 void AppDelegate::screenOptions(bool /*flag*/)
@@ -139,7 +149,26 @@ bool AppDelegate::generalOption(int number) const
     return checkboxValue(number - 1).toInt() != 0;
 }
 
+void AppDelegate::openSettings()
+{
+    m_settingsWindow->openSettings();
+}
+
+bool AppDelegate::isSidebarOpen() const
+{
+    return m_settingsWindow->isSidebarOpen();
+}
+
+void AppDelegate::settingsDidOpen()
+{
+    // Disables windowOpensettings and sets toolbar slot 2 to "0" once the menu and the
+    // toolbar exist.
+}
+
 void AppDelegate::windowWillClose()
 {
-    // The tour, the settings panel and the guide close with the main window once they exist.
+    // The tour and the guide close with the main window once they exist.
+    if (isSidebarOpen()) {
+        m_settingsWindow->close();
+    }
 }

@@ -10,6 +10,7 @@
 
 class FireworksController;
 class MainWindow;
+class SettingsPanel;
 class WindowFrames;
 
 // The application controller: owns the windows and the shared state, and runs the startup
@@ -56,6 +57,13 @@ public:
     MainWindow* window() const { return m_window.get(); }
     FireworksController* firecontroller() const { return m_firecontroller.get(); }
     WindowFrames& frames() { return *m_frames; }
+    SettingsPanel* settingsWindow() const { return m_settingsWindow.get(); }
+
+    // The settings panel.
+    void openSettings();
+    bool isSidebarOpen() const;
+    // The settings panel has opened: its menu item and toolbar item (slot 2) go unavailable.
+    void settingsDidOpen();
 
 public slots:
     // The main window is about to close: close the windows that belong to it.
@@ -73,4 +81,5 @@ private:
     std::unique_ptr<MainWindow> m_window;
     std::unique_ptr<FireworksController> m_firecontroller;
     std::unique_ptr<WindowFrames> m_frames;
+    std::unique_ptr<SettingsPanel> m_settingsWindow;
 };

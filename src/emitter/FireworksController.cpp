@@ -1,9 +1,11 @@
 #include "emitter/FireworksController.h"
 
+#include "emitter/EmitterSlider.h"
 #include "particles/EmitterCell.h"
 #include "particles/Sprite.h"
 #include "stage/StageView.h"
 
+#include <QAbstractButton>
 #include <QImage>
 #include <QRandomGenerator>
 
@@ -122,14 +124,13 @@ sp::EmitterLayer FireworksController::makeEmitterTree(std::shared_ptr<const sp::
 void FireworksController::awakeFromNib()
 {
     m_rootSize = {640, 480};
-    m_rootBackground = QColor::fromRgbF(0, 0, 0, 1);
     sp::EmitterLayer mortor = makeEmitterTree(loadSprite());
     // Each run shows a different display; tests seed the engine themselves.
     mortor.seed = QRandomGenerator::global()->generate64();
     m_simulation = std::make_unique<sp::Simulation>(std::move(mortor));
     if (m_fireworksView != nullptr) {
         m_fireworksView->setSimulation(m_simulation.get());
-        m_fireworksView->setBackgroundColor(m_rootBackground);
+        m_fireworksView->setBackgroundColor(QColor::fromRgbF(0, 0, 0, 1));
     }
 }
 
@@ -138,6 +139,162 @@ void FireworksController::setFireworksView(StageView* view)
     m_fireworksView = view;
     if (m_fireworksView != nullptr) {
         m_fireworksView->setSimulation(m_simulation.get());
-        m_fireworksView->setBackgroundColor(m_rootBackground);
+    }
+}
+
+QColor FireworksController::rootLayerBackground() const
+{
+    // The stage holds the one copy of the colour.
+    return m_fireworksView != nullptr ? m_fireworksView->backgroundColor() : QColor(Qt::black);
+}
+
+EmitterSlider* FireworksController::slider(SliderId id) const
+{
+    return m_sliders[sliderIndex(id)];
+}
+
+QAbstractButton* FireworksController::resetButton() const
+{
+    return m_resetButton;
+}
+
+void FireworksController::setSlider(SliderId id, EmitterSlider* slider)
+{
+    QPointer<EmitterSlider>& slot = m_sliders[sliderIndex(id)];
+    if (slot != nullptr) {
+        disconnect(slot, nullptr, this, nullptr);
+    }
+    slot = slider;
+    if (slider != nullptr) {
+        connect(slider, &EmitterSlider::userMoved, this, &FireworksController::slidersMoved);
+    }
+}
+
+void FireworksController::setResetButton(QAbstractButton* button)
+{
+    if (m_resetButton != nullptr) {
+        disconnect(m_resetButton, nullptr, this, nullptr);
+    }
+    m_resetButton = button;
+    if (button != nullptr) {
+        connect(button, &QAbstractButton::clicked, this, &FireworksController::resetSliders);
+    }
+}
+
+float FireworksController::position(SliderId id) const
+{
+    const EmitterSlider* s = slider(id);
+    return s != nullptr ? s->floatValue() : 0.0F;
+}
+
+void FireworksController::setKeyPath(std::string_view path, float value)
+{
+    [[maybe_unused]] const bool known = m_simulation->setValue(path, static_cast<double>(value));
+    Q_ASSERT(known);
+}
+
+void FireworksController::setSpeed(float speed)
+{
+    mortor().speed = speed;
+    // A paused stage redraws once; the frame timer follows the speed.
+    if (m_fireworksView != nullptr) {
+        m_fireworksView->refresh();
+    }
+}
+
+// Positions are single precision; the factors 0.1, pi/4, 0.7, -0.85 and the divisor 100 are
+// applied in double precision and rounded back, while -1 and 10 stay in single precision.
+void FireworksController::slidersMoved()
+{
+    if (m_off) {
+        return;
+    }
+    const auto tenth = [](float p) { return static_cast<float>(static_cast<double>(p) * 0.1); };
+
+    setKeyPath("emitterCells.rocket.birthRate", tenth(position(SliderId::RocketBirth)));
+    setKeyPath("emitterCells.rocket.emissionRange",
+        static_cast<float>(static_cast<double>(position(SliderId::RocketAngle)) * kPi / 4));
+    setKeyPath("emitterCells.rocket.velocity", position(SliderId::RocketVelocity));
+    setKeyPath("emitterCells.rocket.velocityRange", position(SliderId::RocketRange));
+    setKeyPath("emitterCells.rocket.yAcceleration", position(SliderId::RocketGravity) * -1.0F);
+
+    // Position 5 launches from the bottom edge; each step moves a tenth of the stage height.
+    double w = m_rootSize.width();
+    double h = m_rootSize.height();
+    if (m_fireworksView != nullptr) {
+        w = m_fireworksView->width();
+        h = m_fireworksView->height();
+    }
+    const auto height = static_cast<double>(position(SliderId::RocketHeight));
+    mortor().emitterPosition
+        = {static_cast<float>(w / 2), static_cast<float>(h * height * 0.1 - h * 0.5)};
+
+    const float explodeVelocity = position(SliderId::ExplodeVelocity);
+    const float explodeGravity = position(SliderId::ExplodeGravity);
+    setKeyPath("emitterCells.rocket.emitterCells.firework.lifetime",
+        tenth(position(SliderId::ExplodeLife)));
+    setKeyPath("emitterCells.rocket.emitterCells.firework.velocity", explodeVelocity);
+    setKeyPath("emitterCells.rocket.emitterCells.firework.velocityRange",
+        position(SliderId::ExplodeRange));
+    setKeyPath("emitterCells.rocket.emitterCells.firework.yAcceleration", explodeGravity * -1.0F);
+    setKeyPath("emitterCells.rocket.emitterCells.preSpark.birthRate",
+        position(SliderId::SparkleBirth) * 10.0F);
+    setKeyPath("emitterCells.rocket.emitterCells.preSpark.lifetime",
+        tenth(position(SliderId::SparkleLife)));
+    setKeyPath(
+        "emitterCells.rocket.emitterCells.preSpark.scale", tenth(position(SliderId::SparkleSize)));
+    setKeyPath("emitterCells.rocket.emitterCells.preSpark.velocity",
+        static_cast<float>(static_cast<double>(explodeVelocity) * 0.7));
+    setKeyPath("emitterCells.rocket.emitterCells.preSpark.yAcceleration",
+        static_cast<float>(static_cast<double>(explodeGravity) * -0.85));
+
+    setSpeed(static_cast<float>(static_cast<double>(position(SliderId::AnimateSpeed)) / 100));
+}
+
+void FireworksController::resetSliders()
+{
+    if (m_off) {
+        return;
+    }
+    for (int i = 0; i < kSliderCount; ++i) {
+        if (m_sliders[i] != nullptr) {
+            m_sliders[i]->setIntValue(kSliders[i].resetPosition);
+        }
+    }
+    slidersMoved();
+}
+
+void FireworksController::setLaunchBirth(double value)
+{
+    setKeyPath("emitterCells.rocket.birthRate", static_cast<float>(value * 0.1));
+}
+
+void FireworksController::setAnimation(bool run)
+{
+    m_off = !run;
+    setSpeed(run ? static_cast<float>(static_cast<double>(position(SliderId::AnimateSpeed)) / 100)
+                 : 0.0F);
+}
+
+void FireworksController::setBackgroundColor(const QColor& color)
+{
+    if (m_fireworksView == nullptr) {
+        return;
+    }
+    // Any RGB colour arrives; the stage keeps plain RGB components.
+    const QColor rgb = color.toRgb();
+    m_fireworksView->setBackgroundColor(
+        QColor::fromRgbF(rgb.redF(), rgb.greenF(), rgb.blueF(), rgb.alphaF()));
+}
+
+void FireworksController::setControls(bool enabled)
+{
+    for (const QPointer<EmitterSlider>& s : m_sliders) {
+        if (s != nullptr) {
+            s->setEnabled(enabled);
+        }
+    }
+    if (m_resetButton != nullptr) {
+        m_resetButton->setEnabled(enabled);
     }
 }

@@ -1,0 +1,218 @@
+#include "emitter/SettingsPanel.h"
+
+#include "app/AppDelegate.h"
+#include "app/Frame.h"
+#include "app/MainWindow.h"
+#include "app/WindowFrames.h"
+#include "emitter/EmitterReadout.h"
+#include "emitter/EmitterSlider.h"
+#include "emitter/FireworksController.h"
+#include "ui_SettingsPanel.h"
+
+#include <QCloseEvent>
+#include <QLabel>
+#include <QPushButton>
+#include <QWindow>
+
+#include <cctype>
+#include <charconv>
+
+namespace {
+
+// Default place: right edges aligned with the main window, top edge 81 points below its top.
+constexpr double kDefaultWidth = 296;
+constexpr double kDefaultHeight = 559;
+constexpr double kDefaultTopOffset = 640;
+
+constexpr int kResizeSettleMs = 250;
+
+// The first stored row; slider i is stored in row Value(10 + i).
+constexpr int kFirstRow = 10;
+
+const QColor kLoadTitleColor(255, 128, 0);
+const QColor kSaveTitleColor(0, 160, 230);
+
+void colourTitle(QPushButton& button, const QColor& color)
+{
+    // Only the enabled look: a disabled button keeps the theme's grey title.
+    QPalette p = button.palette();
+    p.setColor(QPalette::Active, QPalette::ButtonText, color);
+    p.setColor(QPalette::Inactive, QPalette::ButtonText, color);
+    button.setPalette(p);
+}
+
+} // namespace
+
+SettingsPanel::SettingsPanel(AppDelegate& app, FireworksController& firecontroller, QWidget* parent)
+    : QWidget(parent)
+    , m_app(app)
+    , m_firecontroller(firecontroller)
+    , m_ui(std::make_unique<Ui::SettingsPanel>())
+{
+    m_ui->setupUi(this);
+    // A utility window of the main window: no taskbar entry.
+    setWindowFlag(Qt::Tool);
+
+    for (int i = 0; i < kSliderCount; ++i) {
+        const auto id = static_cast<SliderId>(i);
+        const QString outlet = QLatin1String(kSliders[i].outlet);
+        auto* slider = findChild<EmitterSlider*>(outlet);
+        auto* readout = findChild<QLabel*>(outlet + QStringLiteral("Value"));
+        Q_ASSERT(slider != nullptr && readout != nullptr);
+        m_firecontroller.setSlider(id, slider);
+        readout->setText(EmitterReadout::text(id, slider->floatValue()));
+        connect(slider, &EmitterSlider::floatValueChanged, readout, [readout, id](float position) {
+            readout->setText(EmitterReadout::text(id, position));
+        });
+    }
+    m_firecontroller.setResetButton(m_ui->resetButton);
+    connect(m_ui->loadButton6, &QPushButton::clicked, this, &SettingsPanel::loadSettings6);
+    connect(m_ui->saveButton6, &QPushButton::clicked, this, &SettingsPanel::saveSettings6a);
+
+    m_resizeSettled.setSingleShot(true);
+    m_resizeSettled.setInterval(kResizeSettleMs);
+    connect(&m_resizeSettled, &QTimer::timeout, this, &SettingsPanel::settingsDidEndLiveResize);
+
+    retitle();
+    styleButtons();
+}
+
+SettingsPanel::~SettingsPanel() = default;
+
+QPushButton* SettingsPanel::loadButton6() const
+{
+    return m_ui->loadButton6;
+}
+
+QPushButton* SettingsPanel::saveButton6() const
+{
+    return m_ui->saveButton6;
+}
+
+QPushButton* SettingsPanel::resetButton() const
+{
+    return m_ui->resetButton;
+}
+
+void SettingsPanel::retitle()
+{
+    setWindowTitle(qtTrId("settingsWindowTitle"));
+    m_ui->rocketsBox->setTitle(qtTrId("settingsGroupRockets"));
+    m_ui->burstBox->setTitle(qtTrId("settingsGroupBurst"));
+    m_ui->glitterBox->setTitle(qtTrId("settingsGroupGlitter"));
+    m_ui->animationBox->setTitle(qtTrId("settingsGroupAnimation"));
+    for (int i = 0; i < kSliderCount; ++i) {
+        const QString outlet = QLatin1String(kSliders[i].outlet);
+        if (auto* label = findChild<QLabel*>(outlet + QStringLiteral("Label"))) {
+            label->setText(qtTrId(EmitterReadout::labelKey(static_cast<SliderId>(i))));
+        }
+    }
+    m_ui->resetButton->setText(qtTrId("settingsButtonReset"));
+    m_ui->loadButton6->setText(qtTrId("settingsButtonLoad"));
+    m_ui->saveButton6->setText(qtTrId("settingsButtonSave"));
+}
+
+void SettingsPanel::styleButtons()
+{
+    colourTitle(*m_ui->loadButton6, kLoadTitleColor);
+    colourTitle(*m_ui->saveButton6, kSaveTitleColor);
+}
+
+float SettingsPanel::positionFromText(const QString& text)
+{
+    const QByteArray latin = text.toLatin1();
+    const char* begin = latin.constData();
+    const char* const end = begin + latin.size();
+    while (begin != end && std::isspace(static_cast<unsigned char>(*begin)) != 0) {
+        ++begin;
+    }
+    if (begin != end && *begin == '+') {
+        ++begin;
+    }
+    float value = 0.0F;
+    const auto result = std::from_chars(begin, end, value, std::chars_format::general);
+    return result.ec == std::errc {} ? value : 0.0F;
+}
+
+void SettingsPanel::openSettings()
+{
+    if (m_open) {
+        return;
+    }
+    if (m_app.generalOption(4)) {
+        loadSettings6();
+    }
+    Frame place = m_app.frames().settingsFrame();
+    if (place.width == 0 || place.height == 0) {
+        const Frame main = Frame::of(*m_app.window());
+        place = Frame {main.left + main.width - kDefaultWidth,
+            main.top + main.height - kDefaultTopOffset, kDefaultWidth, kDefaultHeight};
+    }
+    Frame::apply(*this, place);
+    setWindowTitle(qtTrId("settingsWindowTitle"));
+
+    // Keeps the panel above the main window and out of the taskbar.
+    if (windowHandle() == nullptr) {
+        create();
+    }
+    if (QWindow* main = m_app.window()->windowHandle(); main != nullptr) {
+        windowHandle()->setTransientParent(main);
+    }
+    show();
+    m_open = true;
+    m_app.settingsDidOpen();
+}
+
+void SettingsPanel::loadSettings6()
+{
+    for (int i = 0; i < kSliderCount; ++i) {
+        if (EmitterSlider* slider = m_firecontroller.slider(static_cast<SliderId>(i))) {
+            slider->setFloatValue(positionFromText(m_app.preferenceValue(kFirstRow + i)));
+        }
+    }
+    m_firecontroller.slidersMoved();
+}
+
+void SettingsPanel::saveSettings6a()
+{
+    m_ui->saveButton6->setEnabled(false);
+    // Delays from 2 s up are coarse by default, up to 5 % late.
+    QTimer::singleShot(kSaveDelayMs, Qt::PreciseTimer, this, &SettingsPanel::saveSettings6b);
+}
+
+void SettingsPanel::saveSettings6b()
+{
+    for (int i = 0; i < kSliderCount; ++i) {
+        const EmitterSlider* slider = m_firecontroller.slider(static_cast<SliderId>(i));
+        const float position = slider != nullptr ? slider->floatValue() : 0.0F;
+        m_app.saveData1(
+            WindowFrames::storedNumber(position), QStringLiteral("Value%1").arg(kFirstRow + i));
+    }
+    m_app.reloadOnlyDB1();
+    m_ui->saveButton6->setEnabled(true);
+}
+
+void SettingsPanel::closeEvent(QCloseEvent* event)
+{
+    m_open = false;
+    emit settingsWillClose();
+    QWidget::closeEvent(event);
+}
+
+void SettingsPanel::moveEvent(QMoveEvent* event)
+{
+    QWidget::moveEvent(event);
+    // Placing the hidden panel before it shows is no move of the user's.
+    if (isVisible()) {
+        emit settingsDidMove();
+    }
+}
+
+void SettingsPanel::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    if (isVisible()) {
+        emit settingsDidResize();
+        m_resizeSettled.start();
+    }
+}
