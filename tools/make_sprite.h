@@ -20,7 +20,8 @@ inline double glintArm(double along, double across)
 
 inline std::vector<std::uint8_t> makeSparkPixels(int size = kSparkSize)
 {
-    std::vector<std::uint8_t> rgba(static_cast<std::size_t>(size) * static_cast<std::size_t>(size) * 4);
+    const auto side = static_cast<std::size_t>(size);
+    std::vector<std::uint8_t> rgba(side * side * 4);
     const double half = size * 0.5;
     for (int y = 0; y < size; ++y) {
         for (int x = 0; x < size; ++x) {
@@ -40,8 +41,8 @@ inline std::vector<std::uint8_t> makeSparkPixels(int size = kSparkSize)
             const double red = 1.0;
             const double green = 1.0 - 0.06 * warm;
             const double blue = 1.0 - 0.18 * warm;
-            std::uint8_t* p = rgba.data() + (static_cast<std::size_t>(y) * static_cast<std::size_t>(size) +
-                                             static_cast<std::size_t>(x)) * 4;
+            const auto index = static_cast<std::size_t>(y) * side + static_cast<std::size_t>(x);
+            std::uint8_t* p = rgba.data() + index * 4;
             p[0] = static_cast<std::uint8_t>(std::lround(red * 255.0));
             p[1] = static_cast<std::uint8_t>(std::lround(green * 255.0));
             p[2] = static_cast<std::uint8_t>(std::lround(blue * 255.0));

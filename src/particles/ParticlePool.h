@@ -98,7 +98,10 @@ public:
     std::span<const float> birthScale() const { return m_scale; }
     std::span<const float> spin() const { return m_spin; }
     // Fractional birth accumulator of sub-cell j of particle i.
-    float& accumulator(std::size_t i, std::size_t j) { return m_accumulators[i * m_subCellCount + j]; }
+    float& accumulator(std::size_t i, std::size_t j)
+    {
+        return m_accumulators[i * m_subCellCount + j];
+    }
 
     // Values of particle i at age t (seconds).
     Color colorAt(std::size_t i, float t) const

@@ -42,6 +42,13 @@ float storedPhase(double phase)
     return f < 1.0f ? std::max(0.0f, f) : std::nextafter(1.0f, 0.0f);
 }
 
+// A non-negative whole number of births as a count, saturating instead of overflowing.
+std::size_t countOf(double births)
+{
+    constexpr double kMax = 1e18;
+    return static_cast<std::size_t>(std::min(births, kMax));
+}
+
 } // namespace
 
 Simulation::Simulation(EmitterLayer layer) : m_layer(std::move(layer)), m_random(m_layer.seed)
@@ -244,7 +251,7 @@ void Simulation::emitFromLayer(std::size_t index, double dt)
         // Birth k happens when the accumulator crosses k.
         origin.tau = from + (k - phase) / rate - m_time;
         if (!spawn(index, origin)) {
-            m_profile.dropped += static_cast<std::size_t>(births - k);
+            m_profile.dropped += countOf(births - k);
             break;
         }
     }
@@ -314,7 +321,7 @@ void Simulation::emitFromParticles(std::size_t index, double dt)
                 origin.tint = pool.colorAt(i, age);
                 origin.scale = pool.scaleAt(i, age);
                 if (!spawn(child, origin)) {
-                    m_profile.dropped += static_cast<std::size_t>(births - b);
+                    m_profile.dropped += countOf(births - b);
                     break;
                 }
             }
@@ -448,11 +455,26 @@ void Simulation::advanceAge(double dtSeconds)
 
 void Simulation::cull()
 {
+    constexpr std::size_t kBlock = 16;
     for (Node& node : m_nodes) {
         ParticlePool& pool = node.pool;
+        // swapRemove never reallocates, so the pointers stay valid while it runs.
+        const float* age = pool.age().data();
+        const float* lifetime = pool.lifetime().data();
         std::size_t i = 0;
         while (i < pool.size()) {
-            if (pool.age()[i] >= pool.lifetime()[i]) {
+            // Skip whole blocks of survivors with a branch-free test.
+            if (i + kBlock <= pool.size()) {
+                bool anyDead = false;
+                for (std::size_t k = 0; k < kBlock; ++k) {
+                    anyDead |= age[i + k] >= lifetime[i + k];
+                }
+                if (!anyDead) {
+                    i += kBlock;
+                    continue;
+                }
+            }
+            if (age[i] >= lifetime[i]) {
                 pool.swapRemove(i); // slot i now holds the former last particle: test it again
                 --m_liveCount;
                 ++m_profile.died;

@@ -140,8 +140,9 @@ void TileCanvas::drawPoint(const DrawItem& item)
         if (x < 0 || y < 0 || x >= m_width || y >= m_height) {
             continue;
         }
-        float* dst = m_pixels.data() + (static_cast<std::size_t>(y) * static_cast<std::size_t>(m_width) +
-                                        static_cast<std::size_t>(x)) * 4;
+        float* dst = m_pixels.data() +
+                     (static_cast<std::size_t>(y) * static_cast<std::size_t>(m_width) +
+                      static_cast<std::size_t>(x)) * 4;
         blendPixel<B>(dst, load4(item.tint) * weights[k]);
         touch(y, x, x + 1);
     }
@@ -300,8 +301,9 @@ void TileCanvas::resolve(const RenderTarget& target)
         m_backgroundOrder = target.order;
     }
 
-    const std::ptrdiff_t stride =
-        target.strideBytes != 0 ? target.strideBytes : static_cast<std::ptrdiff_t>(target.width) * 4;
+    const std::ptrdiff_t stride = target.strideBytes != 0
+                                      ? target.strideBytes
+                                      : static_cast<std::ptrdiff_t>(target.width) * 4;
     const int segments = (m_width + (1 << kSegmentShift) - 1) >> kSegmentShift;
     const Float4 zero = {0.0f, 0.0f, 0.0f, 0.0f};
     for (int row = 0; row < m_height; ++row) {

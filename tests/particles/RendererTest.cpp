@@ -223,6 +223,21 @@ TEST(Renderer, OneAndManyThreadsDrawTheSameImage)
     EXPECT_EQ(single.pixels, many.pixels);
 }
 
+TEST(Renderer, WideTargetsJoinTheirTilesSeamlessly)
+{
+    // Wider than one tile: the particle straddles the seam between two tile columns.
+    Simulation simulation =
+        stillParticles({1024, 4}, testing::whiteSprite(4, 4), Color{1, 1, 1, 1});
+    Image image(2048, 8); // two tile columns of 1024
+    Renderer(3).render(simulation, image.target);
+    for (int x = 1022; x < 1026; ++x) {
+        EXPECT_EQ(image.at(x, 3)[0], 255) << x;
+    }
+    EXPECT_EQ(image.at(1020, 3)[0], 0);
+    EXPECT_EQ(image.at(1027, 3)[0], 0);
+    EXPECT_NEAR(image.centroid().x, 1024, 0.01);
+}
+
 TEST(Renderer, LeavesEmptyTargetsAlone)
 {
     Simulation simulation =
