@@ -12,7 +12,8 @@ namespace starbloom::particles {
 // Each particle is its cell's sprite at the sprite's pixel size times its scale (times
 // pixelsPerPoint), rotated by its angle, tinted by its colour and alpha and sampled
 // bilinearly at its sub-pixel position; particles below about 1.5 pixels are splatted as a
-// bilinear point carrying the sprite's total colour. Additive layers sum premultiplied
+// bilinear point carrying the sprite's total colour. Depth (z) is not drawn: the view is
+// orthographic along z. Additive layers sum premultiplied
 // colours, other render modes draw "over" in drawing order (see RenderMode.h); the result is
 // composited over the background and saturated to 8 bits.
 //
@@ -30,7 +31,8 @@ public:
     int threadCount() const;
 
     // Draws the whole frame and returns when it is complete. One render at a time per
-    // renderer. A target without pixels or with a non-positive size is left alone.
+    // renderer, and the simulation must not be stepped meanwhile. A target without pixels
+    // or with a non-positive size is left alone.
     void render(const Simulation& simulation, const RenderTarget& target);
 
 private:

@@ -58,6 +58,26 @@ Simulation::Simulation(EmitterLayer layer) : m_layer(std::move(layer)), m_random
     refreshRates();
 }
 
+Simulation::Simulation(const Simulation& other)
+    : m_layer(other.m_layer),
+      m_random(other.m_random),
+      m_nodes(other.m_nodes),
+      m_time(other.m_time),
+      m_liveCount(other.m_liveCount),
+      m_profile(other.m_profile)
+{
+    // The cell pointers must point into this copy's own tree.
+    syncStructure();
+}
+
+Simulation& Simulation::operator=(const Simulation& other)
+{
+    if (this != &other) {
+        *this = Simulation(other);
+    }
+    return *this;
+}
+
 void Simulation::layerStructureChanged()
 {
     m_walk.clear();

@@ -26,9 +26,17 @@ namespace starbloom::particles {
 // Numeric edits of the layer take effect on the next step. Structural edits (cells added,
 // removed or moved) are noticed by the next step as well, which then starts all pools empty;
 // layerStructureChanged() does that at once.
+//
+// Not thread-safe: one thread steps it and edits its layer; a Renderer may read it between
+// steps.
 class Simulation {
 public:
     explicit Simulation(EmitterLayer layer);
+    // A copy continues independently from the same state (same particles, same generator).
+    Simulation(const Simulation& other);
+    Simulation& operator=(const Simulation& other);
+    Simulation(Simulation&&) noexcept = default;
+    Simulation& operator=(Simulation&&) noexcept = default;
 
     EmitterLayer& layer() { return m_layer; }
     const EmitterLayer& layer() const { return m_layer; }

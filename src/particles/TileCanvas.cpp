@@ -116,7 +116,7 @@ void TileCanvas::draw(const DrawItem& item, Blend blend)
         add ? drawUpright<Blend::Add>(item) : drawUpright<Blend::Over>(item);
         break;
     case DrawItem::Kind::Rotated:
-        add ? drawSprite<Blend::Add>(item) : drawSprite<Blend::Over>(item);
+        add ? drawRotated<Blend::Add>(item) : drawRotated<Blend::Over>(item);
         break;
     }
 }
@@ -149,7 +149,7 @@ void TileCanvas::drawPoint(const DrawItem& item)
 }
 
 template <TileCanvas::Blend B>
-void TileCanvas::drawSprite(const DrawItem& item)
+void TileCanvas::drawRotated(const DrawItem& item)
 {
     const Sprite& sprite = *item.sprite;
     const float* texels = sprite.paddedTexels();

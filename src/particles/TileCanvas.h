@@ -31,7 +31,7 @@ private:
     template <Blend B>
     void drawPoint(const DrawItem& item);
     template <Blend B>
-    void drawSprite(const DrawItem& item);
+    void drawRotated(const DrawItem& item);
     template <Blend B>
     void drawUpright(const DrawItem& item);
     void touch(int row, int x0, int x1);

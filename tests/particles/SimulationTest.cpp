@@ -227,6 +227,22 @@ TEST(Simulation, SameSeedSameParticlesOtherSeedOthers)
     EXPECT_NE(digest(8), first);
 }
 
+TEST(Simulation, CopiesContinueIndependently)
+{
+    auto original = std::make_unique<Simulation>(testing::fireworksLayer(nullptr));
+    original->layer().emitterCells[0].birthRate = 3;
+    testing::run(*original, 2);
+    Simulation copy = *original;
+    testing::run(copy, 1);
+    testing::run(*original, 1);
+    EXPECT_EQ(testing::hashParticles(copy), testing::hashParticles(*original));
+    // The copy reads its own tree, not the original's.
+    original.reset();
+    copy.layer().emitterCells[0].birthRate = 0;
+    testing::run(copy, 2);
+    EXPECT_EQ(copy.liveCount("rocket"), 0u);
+}
+
 TEST(Simulation, SpeedScalesTimeAndZeroFreezes)
 {
     Simulation simulation(testing::fireworksLayer(testing::sparkSprite()));
