@@ -1,0 +1,544 @@
+#include "media/ImageSizeProbe.h"
+
+#include <QByteArray>
+#include <QFile>
+#include <QImage>
+#include <QImageReader>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <optional>
+
+namespace {
+
+const QSizeF kNoSize(0.0, 0.0);
+
+// --- Big-endian fields --------------------------------------------------------------------
+
+// The unsigned big-endian number of `bytes` bytes at offset, or nothing past the data's end.
+std::optional<quint64> bigEndian(QByteArrayView data, qsizetype offset, qsizetype bytes)
+{
+    if (offset < 0 || bytes <= 0 || bytes > 8 || offset > data.size() - bytes) {
+        return std::nullopt;
+    }
+    quint64 value = 0;
+    for (qsizetype i = 0; i < bytes; ++i) {
+        value = (value << 8) | static_cast<quint8>(data[offset + i]);
+    }
+    return value;
+}
+
+QSizeF sizeOf(quint64 width, quint64 height)
+{
+    if (width == 0 || height == 0) {
+        return kNoSize;
+    }
+    return { static_cast<double>(width), static_cast<double>(height) };
+}
+
+// --- JPEG 2000 ----------------------------------------------------------------------------
+
+constexpr char kJp2Signature[] = "\x00\x00\x00\x0c\x6a\x50\x20\x20\x0d\x0a\x87\x0a";
+constexpr char kCodestreamStart[] = "\xff\x4f\xff\x51";
+// Boxes looked at before giving up; real files have fewer than ten in front of the codestream.
+constexpr int kMaxBoxes = 256;
+
+QByteArrayView jp2Signature()
+{
+    return { kJp2Signature, sizeof(kJp2Signature) - 1 };
+}
+
+QByteArrayView codestreamStart()
+{
+    return { kCodestreamStart, sizeof(kCodestreamStart) - 1 };
+}
+
+struct Box {
+    QByteArrayView type;
+    qsizetype payload = 0;
+    // May lie beyond the data when only the file's start was read.
+    qsizetype end = 0;
+};
+
+// The box whose header starts at offset; `limit` is where the enclosing box ends.
+std::optional<Box> boxAt(QByteArrayView data, qsizetype offset, qsizetype limit)
+{
+    const auto length = bigEndian(data, offset, 4);
+    if (!length || offset + 8 > limit || offset + 8 > data.size()) {
+        return std::nullopt;
+    }
+    const QByteArrayView type = data.sliced(offset + 4, 4);
+    if (*length == 0) {
+        // The last box, up to the end of the enclosing box or the file.
+        return Box { type, offset + 8, limit };
+    }
+    quint64 size = *length;
+    qsizetype header = 8;
+    if (size == 1) {
+        const auto extended = bigEndian(data, offset + 8, 8);
+        if (!extended) {
+            return std::nullopt;
+        }
+        size = *extended;
+        header = 16;
+    }
+    // The upper bound only keeps the sum below from overflowing.
+    if (size < static_cast<quint64>(header) || size > (quint64 { 1 } << 48)) {
+        return std::nullopt;
+    }
+    return Box { type, offset + header, offset + static_cast<qsizetype>(size) };
+}
+
+// The SIZ marker segment of a codestream that starts at offset.
+QSizeF codestreamSize(QByteArrayView data, qsizetype offset)
+{
+    if (offset < 0 || offset > data.size() || !data.sliced(offset).startsWith(codestreamStart())) {
+        return kNoSize;
+    }
+    const qsizetype siz = offset + 4;
+    const auto length = bigEndian(data, siz, 2);
+    const auto components = bigEndian(data, siz + 36, 2);
+    if (!length || !components || *components == 0 || *components > 16384
+        || *length != 38 + 3 * *components || siz + static_cast<qsizetype>(*length) > data.size()) {
+        return kNoSize;
+    }
+    const quint64 xsiz = *bigEndian(data, siz + 4, 4);
+    const quint64 ysiz = *bigEndian(data, siz + 8, 4);
+    const quint64 xosiz = *bigEndian(data, siz + 12, 4);
+    const quint64 yosiz = *bigEndian(data, siz + 16, 4);
+    if (xsiz <= xosiz || ysiz <= yosiz) {
+        return kNoSize;
+    }
+    return sizeOf(xsiz - xosiz, ysiz - yosiz);
+}
+
+// The image header box (ihdr) among the sub-boxes of the JP2 header box.
+QSizeF imageHeaderSize(QByteArrayView data, const Box& header)
+{
+    const qsizetype limit = std::min(header.end, data.size());
+    qsizetype at = header.payload;
+    for (int count = 0; count < kMaxBoxes && at < limit; ++count) {
+        const auto box = boxAt(data, at, limit);
+        if (!box || box->end > limit) {
+            return kNoSize;
+        }
+        if (box->type == "ihdr") {
+            constexpr qsizetype kFields = 14;
+            if (box->end - box->payload < kFields) {
+                return kNoSize;
+            }
+            const quint64 height = *bigEndian(data, box->payload, 4);
+            const quint64 width = *bigEndian(data, box->payload + 4, 4);
+            const quint64 components = *bigEndian(data, box->payload + 8, 2);
+            const quint64 compression = *bigEndian(data, box->payload + 11, 1);
+            // Compression type 7 is the only one the standard allows.
+            if (components == 0 || compression != 7) {
+                return kNoSize;
+            }
+            return sizeOf(width, height);
+        }
+        at = box->end;
+    }
+    return kNoSize;
+}
+
+// --- PDF ----------------------------------------------------------------------------------
+
+// Longest object body searched for keys when its "endobj" is missing.
+constexpr qsizetype kMaxObjectBytes = 64 * 1024;
+// Depth of the page tree followed; deeper trees (or cycles) fall back to the first MediaBox.
+constexpr int kMaxTreeDepth = 64;
+
+bool isPdfSpace(char c)
+{
+    return c == ' ' || c == '\n' || c == '\r' || c == '\t' || c == '\f' || c == '\0';
+}
+
+bool isPdfDelimiter(char c)
+{
+    return c != '\0' && std::strchr("()<>[]{}/%", c) != nullptr;
+}
+
+bool isDigit(char c)
+{
+    return c >= '0' && c <= '9';
+}
+
+qsizetype skipSpace(QByteArrayView data, qsizetype at)
+{
+    while (at < data.size() && isPdfSpace(data[at])) {
+        ++at;
+    }
+    return at;
+}
+
+// A non-negative integer token at `at`; `next` is set past it.
+std::optional<quint64> integerAt(QByteArrayView data, qsizetype at, qsizetype& next)
+{
+    quint64 value = 0;
+    qsizetype end = at;
+    // Ten digits are plenty for object numbers and keep the value from overflowing.
+    while (end < data.size() && isDigit(data[end]) && end - at < 10) {
+        value = value * 10 + static_cast<quint64>(data[end] - '0');
+        ++end;
+    }
+    if (end == at || (end < data.size() && isDigit(data[end]))) {
+        return std::nullopt;
+    }
+    next = end;
+    return value;
+}
+
+// A real or integer token ("-12.5", ".5", "+3") at `at`; `next` is set past it.
+std::optional<double> numberAt(QByteArrayView data, qsizetype at, qsizetype& next)
+{
+    qsizetype end = at;
+    if (end < data.size() && (data[end] == '-' || data[end] == '+')) {
+        ++end;
+    }
+    bool digits = false;
+    bool point = false;
+    while (end < data.size() && end - at < 32) {
+        if (isDigit(data[end])) {
+            digits = true;
+        } else if (data[end] == '.' && !point) {
+            point = true;
+        } else {
+            break;
+        }
+        ++end;
+    }
+    if (!digits) {
+        return std::nullopt;
+    }
+    bool ok = false;
+    const double value = data.sliced(at, end - at).toDouble(&ok);
+    if (!ok || !std::isfinite(value)) {
+        return std::nullopt;
+    }
+    next = end;
+    return value;
+}
+
+struct Reference {
+    quint64 number = 0;
+    quint64 generation = 0;
+};
+
+// An indirect reference "N G R" at `at` (after optional white space).
+std::optional<Reference> referenceAt(QByteArrayView data, qsizetype at)
+{
+    qsizetype next = 0;
+    const auto number = integerAt(data, skipSpace(data, at), next);
+    if (!number) {
+        return std::nullopt;
+    }
+    const qsizetype generationAt = skipSpace(data, next);
+    if (generationAt == next) {
+        return std::nullopt;
+    }
+    const auto generation = integerAt(data, generationAt, next);
+    if (!generation) {
+        return std::nullopt;
+    }
+    const qsizetype r = skipSpace(data, next);
+    if (r == next || r >= data.size() || data[r] != 'R'
+        || (r + 1 < data.size() && !isPdfSpace(data[r + 1]) && !isPdfDelimiter(data[r + 1]))) {
+        return std::nullopt;
+    }
+    return Reference { *number, *generation };
+}
+
+// Positions just after each occurrence of the name key (not of a longer name starting with
+// it), from `from` on; -1 when there is none.
+qsizetype keyEnd(QByteArrayView data, QByteArrayView key, qsizetype from)
+{
+    while (from >= 0 && from < data.size()) {
+        const qsizetype at = data.indexOf(key, from);
+        if (at < 0) {
+            return -1;
+        }
+        const qsizetype end = at + key.size();
+        if (end == data.size() || isPdfSpace(data[end]) || isPdfDelimiter(data[end])) {
+            return end;
+        }
+        from = at + 1;
+    }
+    return -1;
+}
+
+// The first value of the key that is an indirect reference.
+std::optional<Reference> referenceOfKey(QByteArrayView body, QByteArrayView key)
+{
+    for (qsizetype end = keyEnd(body, key, 0); end >= 0; end = keyEnd(body, key, end)) {
+        if (const auto reference = referenceAt(body, end)) {
+            return reference;
+        }
+    }
+    return std::nullopt;
+}
+
+// The text between "N G obj" and "endobj" of the object's last definition (incremental
+// updates append newer ones); empty when the object is not written out in plain text.
+QByteArrayView objectBody(QByteArrayView data, const Reference& reference)
+{
+    const QByteArray needle = QByteArray::number(reference.number) + ' '
+        + QByteArray::number(reference.generation) + " obj";
+    qsizetype from = data.size();
+    while (from >= 0) {
+        const qsizetype at = data.lastIndexOf(needle, from);
+        if (at < 0) {
+            return {};
+        }
+        if (at == 0 || !isDigit(data[at - 1])) {
+            const qsizetype start = at + needle.size();
+            qsizetype end = data.indexOf(QByteArrayView("endobj"), start);
+            if (end < 0) {
+                end = std::min(data.size(), start + kMaxObjectBytes);
+            }
+            return data.sliced(start, end - start);
+        }
+        // at > 0 here; lastIndexOf would take -1 as "from the end".
+        from = at - 1;
+    }
+    return {};
+}
+
+// "[llx lly urx ury]" at `at`.
+std::optional<QSizeF> rectangleAt(QByteArrayView data, qsizetype at)
+{
+    at = skipSpace(data, at);
+    if (at >= data.size() || data[at] != '[') {
+        return std::nullopt;
+    }
+    double values[4] = {};
+    qsizetype next = at + 1;
+    for (double& value : values) {
+        const auto number = numberAt(data, skipSpace(data, next), next);
+        if (!number) {
+            return std::nullopt;
+        }
+        value = *number;
+    }
+    const double width = std::fabs(values[2] - values[0]);
+    const double height = std::fabs(values[3] - values[1]);
+    if (!(width > 0.0) || !(height > 0.0) || !std::isfinite(width) || !std::isfinite(height)) {
+        return std::nullopt;
+    }
+    return QSizeF(width, height);
+}
+
+// The first readable /MediaBox in the text, written in place or as a reference to an array.
+std::optional<QSizeF> mediaBoxIn(QByteArrayView data, QByteArrayView text)
+{
+    const QByteArrayView key("/MediaBox");
+    for (qsizetype end = keyEnd(text, key, 0); end >= 0; end = keyEnd(text, key, end)) {
+        if (const auto box = rectangleAt(text, end)) {
+            return box;
+        }
+        if (const auto reference = referenceAt(text, end)) {
+            if (const auto box = rectangleAt(objectBody(data, *reference), 0)) {
+                return box;
+            }
+        }
+    }
+    return std::nullopt;
+}
+
+// The first entry of the node's /Kids array.
+std::optional<Reference> firstKid(QByteArrayView body)
+{
+    const qsizetype end = keyEnd(body, "/Kids", 0);
+    if (end < 0) {
+        return std::nullopt;
+    }
+    const qsizetype open = skipSpace(body, end);
+    if (open >= body.size() || body[open] != '[') {
+        return std::nullopt;
+    }
+    return referenceAt(body, open + 1);
+}
+
+// The newest trailer's (or cross-reference stream's) /Root.
+std::optional<Reference> rootReference(QByteArrayView data)
+{
+    const QByteArrayView key("/Root");
+    qsizetype from = data.size();
+    while (from >= 0) {
+        const qsizetype at = data.lastIndexOf(key, from);
+        if (at < 0) {
+            return std::nullopt;
+        }
+        if (const auto reference = referenceAt(data, at + key.size())) {
+            return reference;
+        }
+        if (at == 0) {
+            return std::nullopt;
+        }
+        from = at - 1;
+    }
+    return std::nullopt;
+}
+
+std::optional<QSizeF> firstPageMediaBox(QByteArrayView data)
+{
+    const auto root = rootReference(data);
+    if (!root) {
+        return std::nullopt;
+    }
+    auto node = referenceOfKey(objectBody(data, *root), "/Pages");
+    // A page takes the MediaBox of its nearest ancestor that has one.
+    std::optional<QSizeF> inherited;
+    for (int depth = 0; node && depth < kMaxTreeDepth; ++depth) {
+        const QByteArrayView body = objectBody(data, *node);
+        if (body.isEmpty()) {
+            return std::nullopt;
+        }
+        if (const auto box = mediaBoxIn(data, body)) {
+            inherited = box;
+        }
+        node = firstKid(body);
+        if (!node) {
+            // A node without kids is the first page.
+            return inherited;
+        }
+    }
+    return std::nullopt;
+}
+
+// --- Formats Qt reads ---------------------------------------------------------------------
+
+QSizeF readerSize(QIODevice& device)
+{
+    QImageReader reader(&device);
+    if (!reader.canRead()) {
+        return kNoSize;
+    }
+    // Every frame of an animation is drawn on the one canvas the first size gives. The TIFF
+    // handler moves to its next page only once it has counted them.
+    const int count = reader.supportsAnimation() ? 1 : std::max(1, reader.imageCount());
+    int width = 0;
+    int height = 0;
+    for (int index = 0; index < std::min(count, ImageSizeProbe::kMaxImages); ++index) {
+        QSize size = reader.size();
+        const bool fromHeader = size.isValid();
+        if (!fromHeader) {
+            // A handler that cannot tell the size without decoding; read() moves on to the
+            // next image by itself in some handlers, so only this one counts.
+            size = reader.read().size();
+        }
+        if (size.isValid()) {
+            width = std::max(width, size.width());
+            height = std::max(height, size.height());
+        }
+        if (!fromHeader || index + 1 >= count || !reader.jumpToNextImage()) {
+            break;
+        }
+    }
+    return sizeOf(static_cast<quint64>(width), static_cast<quint64>(height));
+}
+
+} // namespace
+
+bool ImageSizeProbe::isJpeg2000(QByteArrayView head)
+{
+    return head.startsWith(jp2Signature()) || head.startsWith(codestreamStart());
+}
+
+bool ImageSizeProbe::isPsd(QByteArrayView head)
+{
+    return head.startsWith("8BPS");
+}
+
+bool ImageSizeProbe::isPdf(QByteArrayView head)
+{
+    return head.startsWith("%PDF-");
+}
+
+QSizeF ImageSizeProbe::jpeg2000Size(QByteArrayView data)
+{
+    if (data.startsWith(codestreamStart())) {
+        return codestreamSize(data, 0);
+    }
+    if (!data.startsWith(jp2Signature())) {
+        return kNoSize;
+    }
+    qsizetype at = 0;
+    for (int count = 0; count < kMaxBoxes && at < data.size(); ++count) {
+        // The top-level boxes run to the end of the file, which may lie beyond the data.
+        const auto box = boxAt(data, at, std::numeric_limits<qsizetype>::max() / 2);
+        if (!box) {
+            return kNoSize;
+        }
+        if (box->type == "jp2h") {
+            return imageHeaderSize(data, *box);
+        }
+        if (box->type == "jp2c") {
+            return codestreamSize(data, box->payload);
+        }
+        at = box->end;
+    }
+    return kNoSize;
+}
+
+QSizeF ImageSizeProbe::psdSize(QByteArrayView data)
+{
+    constexpr qsizetype kHeaderBytes = 26;
+    if (!isPsd(data) || data.size() < kHeaderBytes) {
+        return kNoSize;
+    }
+    const quint64 version = *bigEndian(data, 4, 2);
+    const quint64 reserved = *bigEndian(data, 6, 6);
+    const quint64 channels = *bigEndian(data, 12, 2);
+    const quint64 height = *bigEndian(data, 14, 4);
+    const quint64 width = *bigEndian(data, 18, 4);
+    const quint64 depth = *bigEndian(data, 22, 2);
+    const quint64 mode = *bigEndian(data, 24, 2);
+    // The limits of the format: 30000 pixels a side for PSD, 300000 for PSB.
+    const quint64 maxSide = version == 2 ? 300000 : 30000;
+    const bool validDepth = depth == 1 || depth == 8 || depth == 16 || depth == 32;
+    const bool validMode = mode <= 4 || (mode >= 7 && mode <= 9);
+    if ((version != 1 && version != 2) || reserved != 0 || channels == 0 || channels > 56
+        || width > maxSide || height > maxSide || !validDepth || !validMode) {
+        return kNoSize;
+    }
+    return sizeOf(width, height);
+}
+
+QSizeF ImageSizeProbe::pdfSize(QByteArrayView data)
+{
+    if (!isPdf(data)) {
+        return kNoSize;
+    }
+    if (const auto box = firstPageMediaBox(data)) {
+        return *box;
+    }
+    if (const auto box = mediaBoxIn(data, data)) {
+        return *box;
+    }
+    return kNoSize;
+}
+
+QSizeF ImageSizeProbe::getImageSize(const QString& path)
+{
+    if (path.isEmpty()) {
+        return kNoSize;
+    }
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        return kNoSize;
+    }
+    const QByteArray head = file.peek(16);
+    if (isJpeg2000(head)) {
+        return jpeg2000Size(file.read(kMaxHeaderBytes));
+    }
+    if (isPsd(head)) {
+        return psdSize(file.read(kMaxHeaderBytes));
+    }
+    if (isPdf(head)) {
+        return pdfSize(file.read(kMaxPdfBytes));
+    }
+    return readerSize(file);
+}
