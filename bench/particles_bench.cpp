@@ -42,12 +42,8 @@ std::shared_ptr<const Sprite> sparkSprite()
                      STARBLOOM_TSPARK_PNG);
         return testing::sparkSprite();
     }
-    std::vector<std::uint8_t> rgba;
-    for (int y = 0; y < image.height(); ++y) {
-        const auto* line = image.constScanLine(y);
-        rgba.insert(rgba.end(), line, line + image.width() * 4);
-    }
-    return Sprite::fromRgba8(image.width(), image.height(), rgba.data());
+    return Sprite::fromRgba8(image.width(), image.height(), image.constBits(),
+                             image.bytesPerLine());
 }
 
 std::unique_ptr<Simulation> warmedUp(Scene scene)

@@ -12,26 +12,32 @@ constexpr float kVisibleAlpha = 1.0f / 1024.0f;
 } // namespace
 
 std::shared_ptr<const Sprite> Sprite::fromRgba8(int width, int height,
-                                                const std::uint8_t* straightRgba)
+                                                const std::uint8_t* straightRgba,
+                                                std::ptrdiff_t strideBytes)
 {
     if (width <= 0 || height <= 0 || straightRgba == nullptr) {
         return nullptr;
     }
-    return std::shared_ptr<const Sprite>(new Sprite(width, height, straightRgba, false));
+    return std::shared_ptr<const Sprite>(
+        new Sprite(width, height, straightRgba, strideBytes, false));
 }
 
 std::shared_ptr<const Sprite> Sprite::fromPremultipliedRgba8(int width, int height,
-                                                             const std::uint8_t* rgba)
+                                                             const std::uint8_t* rgba,
+                                                             std::ptrdiff_t strideBytes)
 {
     if (width <= 0 || height <= 0 || rgba == nullptr) {
         return nullptr;
     }
-    return std::shared_ptr<const Sprite>(new Sprite(width, height, rgba, true));
+    return std::shared_ptr<const Sprite>(new Sprite(width, height, rgba, strideBytes, true));
 }
 
-Sprite::Sprite(int width, int height, const std::uint8_t* rgba, bool premultiplied)
+Sprite::Sprite(int width, int height, const std::uint8_t* rgba, std::ptrdiff_t strideBytes,
+               bool premultiplied)
     : m_width(width), m_height(height)
 {
+    const std::ptrdiff_t stride =
+        strideBytes != 0 ? strideBytes : static_cast<std::ptrdiff_t>(width) * 4;
     const int pw = paddedWidth();
     const int ph = height + kPadBefore + kPadAfter;
     m_texels.assign(static_cast<std::size_t>(pw) * static_cast<std::size_t>(ph) * 4, 0.0f);
@@ -40,9 +46,8 @@ Sprite::Sprite(int width, int height, const std::uint8_t* rgba, bool premultipli
     float radius2 = 0.0f;
     for (int y = 0; y < height; ++y) {
         for (int x = 0; x < width; ++x) {
-            const std::uint8_t* src =
-                rgba + (static_cast<std::size_t>(y) * static_cast<std::size_t>(width) +
-                        static_cast<std::size_t>(x)) * 4;
+            const std::uint8_t* src = rgba + static_cast<std::ptrdiff_t>(y) * stride +
+                                      static_cast<std::ptrdiff_t>(x) * 4;
             const float a = static_cast<float>(src[3]) / 255.0f;
             const float k = premultiplied ? 1.0f / 255.0f : a / 255.0f;
             float* dst = m_texels.data() +

@@ -2,6 +2,7 @@
 
 #include "particles/Color.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -18,12 +19,15 @@ public:
     static constexpr int kPadBefore = 1;
     static constexpr int kPadAfter = 2;
 
-    // From 8-bit RGBA bytes (R, G, B, A per texel, rows top to bottom, no row padding).
+    // From 8-bit RGBA bytes (R, G, B, A per texel, rows top to bottom), with straight or
+    // premultiplied colour. strideBytes is the distance between rows, 0 for width * 4.
     // Returns null for a non-positive size or missing pixels.
     static std::shared_ptr<const Sprite> fromRgba8(int width, int height,
-                                                   const std::uint8_t* straightRgba);
+                                                   const std::uint8_t* straightRgba,
+                                                   std::ptrdiff_t strideBytes = 0);
     static std::shared_ptr<const Sprite> fromPremultipliedRgba8(int width, int height,
-                                                                const std::uint8_t* rgba);
+                                                                const std::uint8_t* rgba,
+                                                                std::ptrdiff_t strideBytes = 0);
 
     int width() const { return m_width; }   // texels
     int height() const { return m_height; } // texels
@@ -45,7 +49,8 @@ public:
     float maxAlpha() const { return m_maxAlpha; }
 
 private:
-    Sprite(int width, int height, const std::uint8_t* rgba, bool premultiplied);
+    Sprite(int width, int height, const std::uint8_t* rgba, std::ptrdiff_t strideBytes,
+           bool premultiplied);
 
     int m_width = 0;
     int m_height = 0;
