@@ -37,6 +37,13 @@ inline Float4 clampCoordinate(Float4 v, float max)
     return v < max ? v : max;
 }
 
+// 1 for the lanes 0..last, 0 for the others.
+inline Float4 lanesUpTo(int last)
+{
+    const Float4 limit = Float4{} + static_cast<float>(last);
+    return kLanes <= limit ? Float4{} + 1.0f : Float4{};
+}
+
 // Rounds towards zero (a floor for the non-negative values used here).
 inline Float4 truncate(Float4 v)
 {
@@ -68,16 +75,21 @@ inline void sampleInto(float* dst, const float* p, std::ptrdiff_t rowFloats, flo
     blendPixel<B>(dst, (top + (bottom - top) * fv) * tint);
 }
 
+// floor(v) and ceil(v) limited to [lo, hi], for any v (NaN gives lo). Clamping first
+// keeps the conversion in range; the rounding is by comparison, as baseline x86-64 has no
+// cheap floor instruction.
 inline int floorToInt(float v, int lo, int hi)
 {
-    return static_cast<int>(std::clamp(std::floor(v), static_cast<float>(lo),
-                                       static_cast<float>(hi)));
+    const float c = std::min(static_cast<float>(hi), std::max(static_cast<float>(lo), v));
+    const int t = static_cast<int>(c);
+    return t - (c < static_cast<float>(t) ? 1 : 0);
 }
 
 inline int ceilToInt(float v, int lo, int hi)
 {
-    return static_cast<int>(std::clamp(std::ceil(v), static_cast<float>(lo),
-                                       static_cast<float>(hi)));
+    const float c = std::min(static_cast<float>(hi), std::max(static_cast<float>(lo), v));
+    const int t = static_cast<int>(c);
+    return t + (c > static_cast<float>(t) ? 1 : 0);
 }
 
 } // namespace
@@ -88,7 +100,9 @@ void TileCanvas::begin(int x, int y, int width, int height)
     m_y = y;
     m_width = width;
     m_height = height;
-    const std::size_t need = static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4;
+    // Three spare pixels at the end for the masked lanes of the last four-pixel block.
+    const std::size_t need =
+        (static_cast<std::size_t>(width) * static_cast<std::size_t>(height) + 3) * 4;
     // The buffer is all zero between tiles (resolve clears what was drawn), so growing it
     // is the only initialisation needed.
     if (m_pixels.size() < need) {
@@ -203,9 +217,11 @@ void TileCanvas::drawRotated(const DrawItem& item)
             const Float4 fu = su - iu;
             const Float4 fv = sv - iv;
             const Int4 offset = __builtin_convertvector((iv * paddedWidth + iu) * 4.0f, Int4);
-            const int n = std::min(4, xb - x + 1);
-            for (int k = 0; k < n; ++k) {
-                sampleInto<B>(dst, texels + offset[k], rowFloats, fu[k], fv[k], tint);
+            // Lanes past the span add exactly zero (into the canvas's spare pixels at worst),
+            // which keeps the loop free of a remainder.
+            const Float4 lit = lanesUpTo(xb - x);
+            for (int k = 0; k < 4; ++k) {
+                sampleInto<B>(dst, texels + offset[k], rowFloats, fu[k], fv[k], tint * lit[k]);
                 dst += 4;
             }
             u += step4u;
@@ -261,9 +277,9 @@ void TileCanvas::drawUpright(const DrawItem& item)
             const Float4 iu = truncate(su);
             const Float4 fu = su - iu;
             const Int4 offset = __builtin_convertvector(iu * 4.0f, Int4);
-            const int n = std::min(4, xb - x + 1);
-            for (int k = 0; k < n; ++k) {
-                sampleInto<B>(dst, row + offset[k], rowFloats, fu[k], fv, tint);
+            const Float4 lit = lanesUpTo(xb - x);
+            for (int k = 0; k < 4; ++k) {
+                sampleInto<B>(dst, row + offset[k], rowFloats, fu[k], fv, tint * lit[k]);
                 dst += 4;
             }
             u += step4;
