@@ -18,6 +18,7 @@ add_library(starbloom_windows STATIC
   ${PROJECT_SOURCE_DIR}/resources/ui/MainWindow.ui
   ${PROJECT_SOURCE_DIR}/resources/starbloom.qrc
 )
+include(app/shell.cmake)
 foreach(_folder IN ITEMS emitter stage picture movie prefs tour views print)
   if(EXISTS ${CMAKE_CURRENT_LIST_DIR}/${_folder}/sources.cmake)
     include(${_folder}/sources.cmake)

@@ -1,6 +1,9 @@
 #include "app/AppDelegate.h"
 
+#include "app/ControlTitles.h"
 #include "app/MainWindow.h"
+#include "app/MenuController.h"
+#include "app/ToolbarController.h"
 #include "app/WindowFrames.h"
 #include "emitter/FireworksController.h"
 #include "emitter/SettingsPanel.h"
@@ -20,6 +23,10 @@ AppDelegate::AppDelegate(QObject* parent)
     m_firecontroller->awakeFromNib();
     m_frames = std::make_unique<WindowFrames>(*this);
     m_settingsWindow = std::make_unique<SettingsPanel>(*this, *m_firecontroller);
+    m_toolbar = std::make_unique<ToolbarController>(*this);
+    m_menus = std::make_unique<MenuController>(*this);
+    connect(m_settingsWindow.get(), &SettingsPanel::settingsWillClose, this,
+            &AppDelegate::settingsDidClose);
 }
 
 AppDelegate::~AppDelegate() = default;
@@ -47,6 +54,12 @@ void AppDelegate::applicationWillFinishLaunching()
     // 4. The main window becomes visible.
     m_window->setVisible(true);
 
+    // 6. Menu titles.
+    m_menus->makeNSMenu();
+
+    // 7. Control titles of every window that exists.
+    ControlTitles::makeNSControls({m_window.get(), m_settingsWindow.get()});
+
     // 8. Title.
     m_window->setWindowTitle(m_appName);
 
@@ -56,6 +69,25 @@ void AppDelegate::applicationWillFinishLaunching()
     // 10. Window observers.
     registerWindowObservers();
 
+    // 11. Toolbar state list.
+    m_toolbar->makeToolBar();
+
+    // 13. Stage size item, then the stage's size in its fields.
+    m_toolbar->setUpSizeItem();
+    m_toolbar->showStageSize();
+
+    // 14. Colour, on/off and folder items; the chrome's height changed with them.
+    m_toolbar->setUpColorItem();
+    m_toolbar->setUpOnoffItem();
+    m_toolbar->setUpFolderItem();
+    m_window->layoutChrome();
+
+    // 16. Background colour.
+    m_toolbar->loadBackgroundColor();
+
+    // 17. The picture and movie commands follow the export conditions.
+    validateImageExport();
+
     // 18. The settings panel opens at launch when asked to.
     if (generalOption(3)) {
         openSettings();
@@ -63,6 +95,9 @@ void AppDelegate::applicationWillFinishLaunching()
 
     // 20. The stored emitter values go to the sliders and the display.
     m_settingsWindow->loadSettings6();
+
+    // 24. The quick tour's key equivalent.
+    m_menus->setQuicktourKeyEquivalent();
 }
 
 void AppDelegate::screenOptions(bool /*flag*/)
@@ -161,8 +196,40 @@ bool AppDelegate::isSidebarOpen() const
 
 void AppDelegate::settingsDidOpen()
 {
-    // Disables windowOpensettings and sets toolbar slot 2 to "0" once the menu and the
-    // toolbar exist.
+    m_menus->item("windowOpensettings")->setEnabled(false);
+    editToolItem(ToolbarController::kTagShowSettings, QStringLiteral("0"));
+}
+
+void AppDelegate::settingsDidClose()
+{
+    m_menus->item("windowOpensettings")->setEnabled(true);
+    editToolItem(ToolbarController::kTagShowSettings, QStringLiteral("1"));
+}
+
+void AppDelegate::saveMenuStatus()
+{
+    m_menus->saveMenuStatus();
+}
+
+void AppDelegate::loadMenuStatus()
+{
+    m_menus->loadMenuStatus();
+}
+
+void AppDelegate::editToolItem(int index, const QString& value)
+{
+    m_toolbar->editToolItem(index, value);
+}
+
+void AppDelegate::validateImageExport()
+{
+    // The picture dialog's base-name test joins these once that dialog exists.
+    const bool possible = m_toolbar->exportFolderExists() && m_toolbar->isAnimationOn();
+    m_menus->item("fileExport")->setEnabled(possible);
+    m_menus->item("fileExport2")->setEnabled(possible);
+    const QString flag = possible ? QStringLiteral("1") : QStringLiteral("0");
+    editToolItem(ToolbarController::kTagSavePicture, flag);
+    editToolItem(ToolbarController::kTagSaveMovie, flag);
 }
 
 void AppDelegate::windowWillClose()

@@ -10,7 +10,9 @@
 
 class FireworksController;
 class MainWindow;
+class MenuController;
 class SettingsPanel;
+class ToolbarController;
 class WindowFrames;
 
 // The application controller: owns the windows and the shared state, and runs the startup
@@ -58,12 +60,24 @@ public:
     FireworksController* firecontroller() const { return m_firecontroller.get(); }
     WindowFrames& frames() { return *m_frames; }
     SettingsPanel* settingsWindow() const { return m_settingsWindow.get(); }
+    MenuController* menus() const { return m_menus.get(); }
+    ToolbarController* toolbar() const { return m_toolbar.get(); }
+
+    // Menu snapshot around modal windows: record and disable the command group, restore it.
+    void saveMenuStatus();
+    void loadMenuStatus();
+    // One flag of the toolbar state list (slot = item tag), "0" or "1".
+    void editToolItem(int index, const QString& value);
+    // Enables the picture and movie commands only while an export is possible.
+    void validateImageExport();
 
     // The settings panel.
     void openSettings();
     bool isSidebarOpen() const;
     // The settings panel has opened: its menu item and toolbar item (slot 2) go unavailable.
     void settingsDidOpen();
+    // The settings panel has closed: both become available again.
+    void settingsDidClose();
 
 public slots:
     // The main window is about to close: close the windows that belong to it.
@@ -82,4 +96,6 @@ private:
     std::unique_ptr<FireworksController> m_firecontroller;
     std::unique_ptr<WindowFrames> m_frames;
     std::unique_ptr<SettingsPanel> m_settingsWindow;
+    std::unique_ptr<ToolbarController> m_toolbar;
+    std::unique_ptr<MenuController> m_menus;
 };

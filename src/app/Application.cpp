@@ -1,8 +1,10 @@
 #include "app/Application.h"
 
+#include "app/Strings.h"
 #include "starbloom_version.h"
 
 #include <QApplication>
+#include <QIcon>
 #include <QPalette>
 #include <QStyleFactory>
 
@@ -21,6 +23,9 @@ void configure(QApplication& application)
     QApplication::setOrganizationName(QStringLiteral("Starbloom"));
     QApplication::setQuitOnLastWindowClosed(true);
     initResources();
+    // Texts by key for every window built from here on.
+    Strings::install(application);
+    QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/starbloom.svg")));
 
     if (QStyle* fusion = QStyleFactory::create(QStringLiteral("Fusion")); fusion != nullptr) {
         QApplication::setStyle(fusion);

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QList>
+
+class QObject;
+
+// Titles of the windows, boxes, labels, buttons, checkboxes, tabs and the preferences toolbar
+// item, each from its key in the strings file. Controls are found by object name among the
+// given windows (and their children), so a window that does not exist yet is simply skipped.
+class ControlTitles {
+public:
+    enum class Kind { Title, Text, Label, Tab };
+
+    struct Row {
+        const char* outlet;
+        const char* key;
+        Kind kind;
+        int tab; // the tab index for Kind::Tab
+    };
+
+    static const QList<Row>& rows();
+
+    // Sets the texts of every row whose control is found.
+    static void makeNSControls(const QList<QObject*>& windows);
+};

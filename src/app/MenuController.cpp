@@ -1,0 +1,480 @@
+#include "app/MenuController.h"
+
+#include "app/AppDelegate.h"
+#include "app/MainWindow.h"
+#include "app/Strings.h"
+#include "app/ToolbarController.h"
+#include "emitter/FireworksController.h"
+#include "emitter/SettingsPanel.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QCoreApplication>
+#include <QIcon>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QTextCursor>
+#include <QTextEdit>
+
+using Command = MenuController::EditCommand;
+
+const std::array<const char*, MenuController::kGroupSize> MenuController::kGroupItems = {
+    "appPreferences", "appQuicktour", "appSavesettings",    "appLoadsettings",
+    "appDefaultsettings", "fileOpen", "fileClose",          "fileSave",
+    "fileSaveAs",     "fileExportsettings", "fileExport",   "fileExport2",
+    "filePrint",      "filePrintsetup", "windowOpensettings", "helpSupport",
+    "helpUserguide",
+};
+
+const std::array<MenuController::Title, 72>& MenuController::titles()
+{
+    static const std::array<Title, 72> table = {{
+        {"fileMenu", "makeMenuFile", false},
+        {"editMenu", "makeMenuEdit", false},
+        {"toolbarMenu", "makeMenuToolbar", false},
+        {"emitterMenu", "makeMenuEmitter", false},
+        {"windowMenu", "makeMenuWindow", false},
+        {"helpMenu", "makeMenuHelp", false},
+        // Items with a command of the application.
+        {"appPreferences", "makeMenuAppPreferences", false},
+        {"appQuicktour", "makeMenuAppQuicktour", false},
+        {"appSavesettings", "makeMenuAppSavesettings", false},
+        {"appLoadsettings", "makeMenuAppLoadsettings", false},
+        {"appDefaultsettings", "makeMenuAppDefaultsettings", false},
+        {"fileOpen", "makeMenuFileOpen", false},
+        {"fileExportsettings", "makeMenuFileExportsettings", false},
+        {"fileExport", "makeMenuFileExport", false},
+        {"fileExport2", "makeMenuFileExport2", false},
+        {"filePrint", "makeMenuFilePrint", false},
+        {"emitterShow", "makeMenuEmitterShow", false},
+        {"windowOpensettings", "makeMenuWindowOpensettings", false},
+        {"helpUserguide", "makeMenuHelpUserguide", false},
+        {"helpSupport", "makeMenuHelpSupport", false},
+        // Standard items.
+        {"appAbout", "makeMenuAppAbout", true},
+        {"appHideapp", "makeMenuAppHide", true},
+        {"appQuit", "makeMenuAppQuit", true},
+        {"appServices", "makeMenuAppServices", false},
+        {"appHideothers", "makeMenuAppHideothers", false},
+        {"appShowall", "makeMenuAppShowall", false},
+        {"fileNew", "makeMenuFileNew", false},
+        {"fileClose", "makeMenuFileClose", false},
+        {"fileSave", "makeMenuFileSave", false},
+        {"fileSaveAs", "makeMenuFileSaveAs", false},
+        {"filePrintsetup", "makeMenuFilePrintsetup", false},
+        {"editUndo", "makeMenuEditUndo", false},
+        {"editRedo", "makeMenuEditRedo", false},
+        {"editCut", "makeMenuEditCut", false},
+        {"editCopy", "makeMenuEditCopy", false},
+        {"editPaste", "makeMenuEditPaste", false},
+        {"editPastematch", "makeMenuEditPastematch", false},
+        {"editDelete", "makeMenuEditDelete", false},
+        {"editSelectall", "makeMenuEditSelectall", false},
+        {"editFind", "makeMenuEditFind", false},
+        {"editSpelling", "makeMenuEditSpelling", false},
+        {"editSubstitute", "makeMenuEditSubstitute", false},
+        {"editTransform", "makeMenuEditTransform", false},
+        {"editSpeech", "makeMenuEditSpeech", false},
+        {"editFindfind", "makeMenuEditFindFind", false},
+        {"editFindreplace", "makeMenuEditFindReplace", false},
+        {"editFindnext", "makeMenuEditFindNext", false},
+        {"editFindprev", "makeMenuEditFindPrev", false},
+        {"editFinduseselect", "makeMenuEditFindUseselect", false},
+        {"editFindjump", "makeMenuEditFindJump", false},
+        {"editSpellshow", "makeMenuEditSpellShow", false},
+        {"editSpellcheckdoc", "makeMenuEditSpellCheckdoc", false},
+        {"editSpellcheckspell", "makeMenuEditSpellCheckspell", false},
+        {"editSpellcheckgrammar", "makeMenuEditSpellCheckgram", false},
+        {"editSpellcorrect", "makeMenuEditSpellCorrect", false},
+        {"editSubstshow", "makeMenuSubstShow", false},
+        {"editSubstsmartcopy", "makeMenuSubstSmartcopy", false},
+        {"editSubstsmartquotes", "makeMenuSubstSmartquo", false},
+        {"editSubstsmartdashes", "makeMenuSubstSmartdash", false},
+        {"editSubstsmartlinks", "makeMenuSubstSmartlinks", false},
+        {"editSubstdata", "makeMenuSubstData", false},
+        {"editSubsttext", "makeMenuSubstText", false},
+        {"editTransupper", "makeMenuEditTransformUpp", false},
+        {"editTranslower", "makeMenuEditTransformLow", false},
+        {"editTranscapital", "makeMenuEditTransformCap", false},
+        {"editSpeechstart", "makeMenuEditSpeechStart", false},
+        {"editSpeechstop", "makeMenuEditSpeechStop", false},
+        {"toolbarShow", "makeMenuToolbarShow", false},
+        {"toolbarCustomize", "makeMenuToolbarCustomize", false},
+        {"windowMinimize", "makeMenuWindowMinimize", false},
+        {"windowZoom", "makeMenuWindowZoom", false},
+        {"windowBringfront", "makeMenuWindowBringfront", false},
+    }};
+    return table;
+}
+
+MenuController::MenuController(AppDelegate& app)
+    : QObject(app.window())
+    , m_app(app)
+{
+    // The menu bar stands for the whole application, as it would at the top of the screen.
+    for (const QMenu* m : m_app.window()->menuBar()->findChildren<QMenu*>()) {
+        for (QAction* action : m->actions()) {
+            action->setShortcutContext(Qt::ApplicationShortcut);
+        }
+    }
+    connectCommands();
+    connectStandardItems();
+    disableUnavailableItems();
+}
+
+QMenu* MenuController::menu(const char* outlet) const
+{
+    return m_app.window()->menuBar()->findChild<QMenu*>(QString::fromLatin1(outlet));
+}
+
+QMenu* MenuController::applicationMenu() const
+{
+    return menu("appMenu");
+}
+
+QAction* MenuController::item(const char* outlet) const
+{
+    const QString name = QString::fromLatin1(outlet);
+    if (auto* action = m_app.window()->findChild<QAction*>(name); action != nullptr) {
+        return action;
+    }
+    QMenu* submenu = menu(outlet);
+    return submenu != nullptr ? submenu->menuAction() : nullptr;
+}
+
+void MenuController::makeNSMenu()
+{
+    const QString& appName = m_app.appName();
+    if (QMenu* app = applicationMenu(); app != nullptr) {
+        app->setTitle(appName);
+    }
+    for (const Title& t : titles()) {
+        const QString text = t.isFormat ? Strings::format(t.key, appName) : Strings::text(t.key);
+        if (QMenu* m = menu(t.outlet); m != nullptr) {
+            m->setTitle(text);
+        } else if (QAction* a = item(t.outlet); a != nullptr) {
+            a->setText(text);
+        }
+    }
+}
+
+void MenuController::setQuicktourKeyEquivalent()
+{
+    if (QAction* tour = item("appQuicktour"); tour != nullptr) {
+        tour->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Q));
+    }
+}
+
+void MenuController::saveMenuStatus()
+{
+    QStringList snapshot;
+    snapshot.reserve(kGroupSize);
+    for (const char* outlet : kGroupItems) {
+        QAction* a = item(outlet);
+        snapshot.append(a != nullptr && a->isEnabled() ? QStringLiteral("1") : QStringLiteral("0"));
+    }
+    m_menuArray = snapshot;
+    for (const char* outlet : kGroupItems) {
+        if (QAction* a = item(outlet); a != nullptr) {
+            a->setEnabled(false);
+        }
+    }
+}
+
+void MenuController::loadMenuStatus()
+{
+    if (m_menuArray.size() != kGroupSize) {
+        return;
+    }
+    for (int i = 0; i < kGroupSize; ++i) {
+        if (QAction* a = item(kGroupItems.at(static_cast<std::size_t>(i))); a != nullptr) {
+            a->setEnabled(m_menuArray.at(i) == QLatin1String("1"));
+        }
+    }
+}
+
+bool MenuController::validateMenuItem(const QAction* /*item*/)
+{
+    return true;
+}
+
+void MenuController::connectCommands()
+{
+    // Windows of later work connect their own items (preferences, tour, file, print, guide,
+    // help); until then those items are titled but send nothing.
+    connect(item("appSavesettings"), &QAction::triggered, this,
+            [this] { m_app.settingsWindow()->saveSettings6a(); });
+    connect(item("appLoadsettings"), &QAction::triggered, this,
+            [this] { m_app.settingsWindow()->loadSettings6(); });
+    connect(item("appDefaultsettings"), &QAction::triggered, this,
+            [this] { m_app.firecontroller()->resetSliders(); });
+    connect(item("windowOpensettings"), &QAction::triggered, this,
+            [this] { m_app.openSettings(); });
+}
+
+void MenuController::connectStandardItems()
+{
+    connect(item("appAbout"), &QAction::triggered, this, &MenuController::showAbout);
+    connect(item("appHideapp"), &QAction::triggered, this, [] {
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            if (w->isVisible() && w->isWindow() && !w->isMinimized() &&
+                qobject_cast<QMenu*>(w) == nullptr) {
+                w->showMinimized();
+            }
+        }
+    });
+    connect(item("appQuit"), &QAction::triggered, this, [] {
+        // Closing the windows first lets the main window close its dependents.
+        QApplication::closeAllWindows();
+        QCoreApplication::quit();
+    });
+    connect(item("fileClose"), &QAction::triggered, this, [this] {
+        if (QWidget* w = activeWindow(); w != nullptr) {
+            w->close();
+        }
+    });
+
+    connectEdit("editUndo", Command::Undo);
+    connectEdit("editRedo", Command::Redo);
+    connectEdit("editCut", Command::Cut);
+    connectEdit("editCopy", Command::Copy);
+    connectEdit("editPaste", Command::Paste);
+    connectEdit("editPastematch", Command::PasteMatch);
+    connectEdit("editDelete", Command::Delete);
+    connectEdit("editSelectall", Command::SelectAll);
+    connectEdit("editTransupper", Command::Upper);
+    connectEdit("editTranslower", Command::Lower);
+    connectEdit("editTranscapital", Command::Capitalize);
+
+    connect(item("toolbarShow"), &QAction::toggled, this,
+            [this](bool shown) { m_app.toolbar()->setToolbarShown(shown); });
+    connect(item("toolbarCustomize"), &QAction::triggered, this,
+            [this] { m_app.toolbar()->showCustomizeMenu(); });
+
+    connect(item("windowMinimize"), &QAction::triggered, this, [this] {
+        if (QWidget* w = activeWindow(); w != nullptr) {
+            w->showMinimized();
+        }
+    });
+    connect(item("windowZoom"), &QAction::triggered, this, [this] {
+        if (QWidget* w = activeWindow(); w != nullptr) {
+            if (w->isMaximized()) {
+                w->showNormal();
+            } else {
+                w->showMaximized();
+            }
+        }
+    });
+    connect(item("windowBringfront"), &QAction::triggered, this, [this] {
+        QWidget* active = activeWindow();
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            if (w->isVisible() && w != active && qobject_cast<QMenu*>(w) == nullptr) {
+                w->raise();
+            }
+        }
+        if (active != nullptr) {
+            active->raise();
+            active->activateWindow();
+        }
+    });
+}
+
+void MenuController::disableUnavailableItems()
+{
+    // No counterpart on this platform: the items stay in their menus, disabled.
+    for (const char* outlet : {"appServices", "appHideothers", "appShowall", "fileNew",
+                               "fileSave", "fileSaveAs", "filePrintsetup"}) {
+        item(outlet)->setEnabled(false);
+    }
+    for (const char* submenu : {"editFind", "editSpelling", "editSubstitute", "editSpeech"}) {
+        QMenu* m = menu(submenu);
+        for (QAction* a : m->actions()) {
+            a->setEnabled(false);
+        }
+        m->menuAction()->setEnabled(false);
+    }
+}
+
+void MenuController::connectEdit(const char* outlet, EditCommand command)
+{
+    connect(item(outlet), &QAction::triggered, this,
+            [command] { editCommand(command, QApplication::focusWidget()); });
+}
+
+QWidget* MenuController::activeWindow() const
+{
+    QWidget* active = QApplication::activeWindow();
+    return active != nullptr ? active : m_app.window();
+}
+
+void MenuController::showAbout()
+{
+    const QString& appName = m_app.appName();
+    auto* box = new QMessageBox(m_app.window());
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->setWindowTitle(Strings::format("makeMenuAppAbout", appName));
+    box->setIconPixmap(QIcon(QStringLiteral(":/icons/starbloom.svg")).pixmap(64, 64));
+    box->setText(QStringLiteral("<b>%1</b> %2").arg(appName.toHtmlEscaped(),
+                                                   m_app.appVersion().toHtmlEscaped()));
+    box->setInformativeText(Strings::format("aboutDescription", appName));
+    box->setStandardButtons(QMessageBox::Ok);
+    box->show();
+}
+
+QString MenuController::transformed(EditCommand command, const QString& text)
+{
+    switch (command) {
+    case Command::Upper:
+        return text.toUpper();
+    case Command::Lower:
+        return text.toLower();
+    case Command::Capitalize: {
+        QString result = text.toLower();
+        bool wordStart = true;
+        for (QChar& c : result) {
+            if (c.isLetterOrNumber()) {
+                if (wordStart) {
+                    c = c.toUpper();
+                }
+                wordStart = false;
+            } else if (c != QLatin1Char('\'') && c != QChar(0x2019)) {
+                // Anything but an apostrophe ("don't") ends the word.
+                wordStart = true;
+            }
+        }
+        return result;
+    }
+    default:
+        return text;
+    }
+}
+
+namespace {
+
+bool isTransform(Command command)
+{
+    return command == Command::Upper || command == Command::Lower ||
+           command == Command::Capitalize;
+}
+
+void editLine(Command command, QLineEdit& line)
+{
+    const bool editable = !line.isReadOnly();
+    switch (command) {
+    case Command::Undo:
+        if (editable) {
+            line.undo();
+        }
+        break;
+    case Command::Redo:
+        if (editable) {
+            line.redo();
+        }
+        break;
+    case Command::Cut:
+        if (editable) {
+            line.cut();
+        }
+        break;
+    case Command::Copy:
+        line.copy();
+        break;
+    case Command::Paste:
+    case Command::PasteMatch:
+        if (editable) {
+            line.paste();
+        }
+        break;
+    case Command::Delete:
+        if (editable && line.hasSelectedText()) {
+            line.del();
+        }
+        break;
+    case Command::SelectAll:
+        line.selectAll();
+        break;
+    default:
+        if (isTransform(command) && editable && line.hasSelectedText()) {
+            const int start = line.selectionStart();
+            const QString text = MenuController::transformed(command, line.selectedText());
+            line.insert(text);
+            line.setSelection(start, static_cast<int>(text.size()));
+        }
+        break;
+    }
+}
+
+// QTextEdit and QPlainTextEdit share these operations without sharing a base class.
+template <typename Edit>
+void editText(Command command, Edit& edit)
+{
+    const bool editable = !edit.isReadOnly();
+    switch (command) {
+    case Command::Undo:
+        if (editable) {
+            edit.undo();
+        }
+        break;
+    case Command::Redo:
+        if (editable) {
+            edit.redo();
+        }
+        break;
+    case Command::Cut:
+        if (editable) {
+            edit.cut();
+        }
+        break;
+    case Command::Copy:
+        edit.copy();
+        break;
+    case Command::Paste:
+        if (editable) {
+            edit.paste();
+        }
+        break;
+    case Command::PasteMatch:
+        if (editable) {
+            edit.insertPlainText(QGuiApplication::clipboard()->text());
+        }
+        break;
+    case Command::Delete:
+        if (editable) {
+            QTextCursor cursor = edit.textCursor();
+            cursor.removeSelectedText();
+            edit.setTextCursor(cursor);
+        }
+        break;
+    case Command::SelectAll:
+        edit.selectAll();
+        break;
+    default:
+        if (isTransform(command) && editable && edit.textCursor().hasSelection()) {
+            QTextCursor cursor = edit.textCursor();
+            const int start = cursor.selectionStart();
+            const QString text = MenuController::transformed(command, cursor.selectedText());
+            cursor.insertText(text);
+            cursor.setPosition(start);
+            cursor.setPosition(start + static_cast<int>(text.size()), QTextCursor::KeepAnchor);
+            edit.setTextCursor(cursor);
+        }
+        break;
+    }
+}
+
+} // namespace
+
+void MenuController::editCommand(EditCommand command, QWidget* focus)
+{
+    if (auto* line = qobject_cast<QLineEdit*>(focus); line != nullptr) {
+        editLine(command, *line);
+    } else if (auto* text = qobject_cast<QTextEdit*>(focus); text != nullptr) {
+        editText(command, *text);
+    } else if (auto* plain = qobject_cast<QPlainTextEdit*>(focus); plain != nullptr) {
+        editText(command, *plain);
+    }
+}

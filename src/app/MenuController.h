@@ -1,0 +1,73 @@
+#pragma once
+
+#include <QObject>
+#include <QStringList>
+
+#include <array>
+
+class AppDelegate;
+class QAction;
+class QMenu;
+class QWidget;
+
+// The main menu: titles every menu and item from its key, connects the application's
+// commands and the standard items, and keeps the snapshot of the command group that modal
+// windows disable while they are up. Items are found by their object names, the outlet names
+// of the menu (a submenu item is its submenu's menu action).
+class MenuController : public QObject {
+    Q_OBJECT
+
+public:
+    static constexpr int kGroupSize = 17;
+    // The command group in snapshot order (entries of menuArray).
+    static const std::array<const char*, kGroupSize> kGroupItems;
+
+    struct Title {
+        const char* outlet;
+        const char* key;
+        bool isFormat; // the text takes appName as its argument
+    };
+    // The 72 titled menus and items: the six menus, then the items menu by menu.
+    static const std::array<Title, 72>& titles();
+
+    explicit MenuController(AppDelegate& app);
+
+    // The application menu's title is the application's name; all others come from keys.
+    void makeNSMenu();
+    // Ctrl+Shift+Q reopens the quick tour.
+    void setQuicktourKeyEquivalent();
+
+    // The item or menu with that outlet name; nullptr when there is none.
+    QAction* item(const char* outlet) const;
+    QMenu* menu(const char* outlet) const;
+    QMenu* applicationMenu() const;
+
+    // Records the group's enabled states and disables the group; a second call while held
+    // records the disabled states.
+    void saveMenuStatus();
+    // Restores the group from the snapshot; without a snapshot it changes nothing.
+    void loadMenuStatus();
+    const QStringList& menuArray() const { return m_menuArray; }
+
+    // Menu items are enabled only explicitly, so every item validates.
+    static bool validateMenuItem(const QAction* item);
+
+    // The standard edit commands on whichever text field has the focus.
+    enum class EditCommand {
+        Undo, Redo, Cut, Copy, Paste, PasteMatch, Delete, SelectAll, Upper, Lower, Capitalize
+    };
+    static void editCommand(EditCommand command, QWidget* focus);
+    // The text transformations of the Edit menu.
+    static QString transformed(EditCommand command, const QString& text);
+
+private:
+    void connectCommands();
+    void connectStandardItems();
+    void disableUnavailableItems();
+    void connectEdit(const char* outlet, EditCommand command);
+    QWidget* activeWindow() const;
+    void showAbout();
+
+    AppDelegate& m_app;
+    QStringList m_menuArray;
+};

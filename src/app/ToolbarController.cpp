@@ -1,0 +1,341 @@
+#include "app/ToolbarController.h"
+
+#include "app/AppDelegate.h"
+#include "app/ColorWell.h"
+#include "app/MainWindow.h"
+#include "app/SegmentedControl.h"
+#include "app/Strings.h"
+#include "emitter/FireworksController.h"
+#include "stage/StageView.h"
+#include "store/ColorFile.h"
+#include "store/PlistFile.h"
+#include "ui_MainWindow.h"
+
+#include <QAction>
+#include <QActionGroup>
+#include <QCursor>
+#include <QFileInfo>
+#include <QIcon>
+#include <QLayout>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPainter>
+#include <QToolBar>
+#include <QToolButton>
+
+#include <cstdlib>
+
+namespace {
+
+const char* const kToolbarStyle =
+    "QToolBar#toolbar { background: qlineargradient(x1:0, y1:0, x2:0, y2:1,"
+    " stop:0 #34363b, stop:1 #2a2c30); border: none; border-bottom: 1px solid #18191c;"
+    " padding: 2px 3px; spacing: 2px; }"
+    "QToolBar#toolbar::separator { background: #45474d; width: 1px; margin: 6px 2px; }"
+    "QToolBar#toolbar > QToolButton { color: #d9dadf; border: 1px solid transparent;"
+    " border-radius: 5px; padding: 1px; }"
+    "QToolBar#toolbar > QToolButton:hover { background: #40434a; border-color: #4b4e55; }"
+    "QToolBar#toolbar > QToolButton:pressed { background: #4a4d54; }"
+    "QToolBar#toolbar > QToolButton:disabled { color: #6f7177; }"
+    "QToolBar#toolbar QLineEdit { background: #1d1e21; color: #e8e8ea;"
+    " border: 1px solid #17181a; border-radius: 4px; padding: 0px 4px;"
+    " selection-background-color: #e08a2c; selection-color: #16171a; }"
+    "QToolBar#toolbar QLineEdit:focus { border-color: #e08a2c; }"
+    "QToolBar#toolbar QLineEdit[readOnly=\"true\"] { color: #a9abb1; }"
+    "QToolBar#toolbar QLabel { color: #8d8f95; }"
+    "QToolBar#toolbar QToolButton#selectButtonT1 { border-radius: 4px; }"
+    "QToolBar#toolbar QToolButton#selectButtonT1:hover { background: #40434a; }";
+
+QColor toColor(const StoredColor& c)
+{
+    return QColor::fromRgbF(static_cast<float>(c.red), static_cast<float>(c.green),
+                            static_cast<float>(c.blue), static_cast<float>(c.alpha));
+}
+
+// The icons are light grey already; disabled ones fade out instead of turning grey.
+QIcon withFadedDisabledMode(const QIcon& icon)
+{
+    QIcon result;
+    for (const int side : {24, 48}) {
+        const QPixmap normal = icon.pixmap(QSize(side, side));
+        result.addPixmap(normal, QIcon::Normal);
+        QPixmap faded(normal.size());
+        faded.fill(Qt::transparent);
+        QPainter p(&faded);
+        p.setOpacity(0.3);
+        p.drawPixmap(0, 0, normal);
+        p.end();
+        result.addPixmap(faded, QIcon::Disabled);
+    }
+    return result;
+}
+
+StoredColor toStored(const QColor& color)
+{
+    const QColor rgb = color.toRgb();
+    return {rgb.redF(), rgb.greenF(), rgb.blueF(), rgb.alphaF()};
+}
+
+} // namespace
+
+ToolbarController::ToolbarController(AppDelegate& app)
+    : QObject(app.window())
+    , m_app(app)
+{
+    Ui::MainWindow& ui = m_app.window()->ui();
+    ui.toolbar->setStyleSheet(QString::fromLatin1(kToolbarStyle));
+    ui.onoffControlT1->setSelectedSegment(0);
+
+    connect(ui.showsettingsToolbar, &QAction::triggered, this,
+            &ToolbarController::toolShowsettingsClicked);
+    connect(ui.onoffControlT1, &SegmentedControl::segmentClicked, this,
+            &ToolbarController::toolOnoffT1Changed);
+    connect(ui.colorWellT1, &ColorWell::colorChanged, this,
+            &ToolbarController::toolBackcolorT1Changed);
+    connect(ui.toolbar, &QWidget::customContextMenuRequested, this,
+            [this] { showCustomizeMenu(); });
+    buildCustomizeMenu();
+}
+
+QToolBar* ToolbarController::toolbar() const
+{
+    return m_app.window()->ui().toolbar;
+}
+
+SegmentedControl* ToolbarController::onoffControl() const
+{
+    return m_app.window()->ui().onoffControlT1;
+}
+
+ColorWell* ToolbarController::colorWell() const
+{
+    return m_app.window()->ui().colorWellT1;
+}
+
+QAction* ToolbarController::item(const char* outlet) const
+{
+    const QString name = QString::fromLatin1(outlet);
+    for (QAction* action : toolbar()->actions()) {
+        if (action->objectName() == name) {
+            return action;
+        }
+    }
+    return nullptr;
+}
+
+void ToolbarController::makeToolBar()
+{
+    m_state = {QStringLiteral("1"), QStringLiteral("0"), QStringLiteral("1"),
+               QStringLiteral("0")};
+
+    Ui::MainWindow& ui = m_app.window()->ui();
+    ui.showsettingsToolbar->setText(Strings::text("controlToolbarShowsettings"));
+    ui.savepictToolbar->setText(Strings::text("controlToolbarSavepicture"));
+    ui.savemovieToolbar->setText(Strings::text("controlToolbarSavemovie"));
+    ui.preferencesToolbar->setToolTip(Strings::text("toolbarTipPreferences"));
+    ui.showsettingsToolbar->setToolTip(Strings::text("toolbarTipShowsettings"));
+    ui.savepictToolbar->setToolTip(Strings::text("toolbarTipSavepicture"));
+    ui.savemovieToolbar->setToolTip(Strings::text("toolbarTipSavemovie"));
+    for (QAction* button : {ui.preferencesToolbar, ui.showsettingsToolbar, ui.savepictToolbar,
+                            ui.savemovieToolbar}) {
+        button->setIcon(withFadedDisabledMode(button->icon()));
+    }
+    updateButtons();
+}
+
+void ToolbarController::editToolItem(int index, const QString& value)
+{
+    if (index < 0 || index >= m_state.size()) {
+        return;
+    }
+    m_state[index] = value;
+    // Nothing polls the items here, so they follow the list as it changes.
+    updateButtons();
+}
+
+bool ToolbarController::validateToolbarItem(const QAction* item) const
+{
+    if (item == nullptr) {
+        return false;
+    }
+    const int tag = item->property("tag").toInt();
+    if (tag < 0 || tag >= m_state.size()) {
+        return false;
+    }
+    bool whole = false;
+    const qlonglong flag = m_state.at(tag).trimmed().toLongLong(&whole);
+    return whole && flag != 0;
+}
+
+void ToolbarController::updateButtons()
+{
+    Ui::MainWindow& ui = m_app.window()->ui();
+    for (QAction* button : {ui.preferencesToolbar, ui.showsettingsToolbar, ui.savepictToolbar,
+                            ui.savemovieToolbar}) {
+        button->setEnabled(validateToolbarItem(button));
+    }
+}
+
+QAction* ToolbarController::setUpItem(QWidget* view, const char* outlet, QSize size,
+                                      QAction* before)
+{
+    view->setFixedSize(size);
+    QAction* action = toolbar()->insertWidget(before, view);
+    action->setObjectName(QString::fromLatin1(outlet));
+    action->setEnabled(true);
+    view->show();
+    return action;
+}
+
+void ToolbarController::setUpSizeItem()
+{
+    Ui::MainWindow& ui = m_app.window()->ui();
+    ui.widthFieldT1->setToolTip(Strings::text("toolbarTipWidth"));
+    ui.heightFieldT1->setToolTip(Strings::text("toolbarTipHeight"));
+    setUpItem(ui.sizeView, "setsizeToolbar", kSizeViewSize, ui.savepictToolbar);
+}
+
+void ToolbarController::setUpColorItem()
+{
+    Ui::MainWindow& ui = m_app.window()->ui();
+    ui.colorWellT1->setToolTip(Strings::text("toolbarTipBackcolor"));
+    ui.colorWellT1->setPanelTitle(Strings::text("toolbarBackcolorPanel"));
+    setUpItem(ui.backcolorView, "backcolorToolbar", kBackcolorViewSize, ui.savepictToolbar);
+}
+
+void ToolbarController::setUpOnoffItem()
+{
+    Ui::MainWindow& ui = m_app.window()->ui();
+    const int selected = ui.onoffControlT1->selectedSegment();
+    ui.onoffControlT1->setLabels({Strings::text("toolbarOn"), Strings::text("toolbarOff")});
+    ui.onoffControlT1->setSelectedSegment(selected < 0 ? 0 : selected);
+    ui.onoffControlT1->setToolTip(Strings::text("toolbarTipOnoff"));
+    // The switch sits before the colour well when that is already in place.
+    QAction* before = item("backcolorToolbar");
+    setUpItem(ui.onoffView, "onoffToolbar", kOnoffViewSize,
+              before != nullptr ? before : ui.savepictToolbar);
+}
+
+void ToolbarController::setUpFolderItem()
+{
+    Ui::MainWindow& ui = m_app.window()->ui();
+    ui.pathControlT1->setToolTip(Strings::text("toolbarTipFolder"));
+    if (ui.pathControlT1->text().isEmpty()) {
+        ui.pathControlT1->setText(QString::fromLatin1(kNoFolderText));
+    }
+    ui.selectButtonT1->setToolTip(Strings::text("toolbarTipSelectfolder"));
+    toolbar()->insertSeparator(ui.savepictToolbar);
+    setUpItem(ui.folderView, "folderToolbar", kFolderViewSize, ui.savepictToolbar);
+    toolbar()->insertSeparator(ui.savepictToolbar);
+}
+
+void ToolbarController::showStageSize()
+{
+    // The toolbar may have just grown: settle the stage's frame before reading it.
+    MainWindow* window = m_app.window();
+    window->layoutChrome();
+    if (QLayout* layout = window->layout(); layout != nullptr) {
+        layout->activate();
+    }
+    window->ui().contentLayout->activate();
+
+    const StageView* stage = window->fireworksView();
+    Ui::MainWindow& ui = window->ui();
+    ui.widthFieldT1->setText(QString::asprintf("%0.0f", static_cast<double>(stage->width())));
+    ui.heightFieldT1->setText(QString::asprintf("%0.0f", static_cast<double>(stage->height())));
+}
+
+void ToolbarController::loadBackgroundColor()
+{
+    // A missing or damaged file leaves the well's colour and the black stage.
+    const std::optional<StoredColor> stored = ColorFile::read(m_app.store().filePath6());
+    if (!stored) {
+        return;
+    }
+    const QColor color = toColor(*stored);
+    colorWell()->setColor(color);
+    m_app.firecontroller()->setBackgroundColor(color);
+}
+
+bool ToolbarController::isAnimationOn() const
+{
+    return onoffControl()->selectedSegment() == 0;
+}
+
+bool ToolbarController::exportFolderExists() const
+{
+    const PlistPtr root = PlistFile::read(m_app.store().filePath3());
+    if (root == nullptr || plist_get_node_type(root.get()) != PLIST_ARRAY ||
+        plist_array_get_size(root.get()) == 0) {
+        return false;
+    }
+    plist_t entry = plist_array_get_item(root.get(), 0);
+    plist_t path = entry != nullptr && plist_get_node_type(entry) == PLIST_DICT
+                       ? plist_dict_get_item(entry, "path")
+                       : nullptr;
+    if (path == nullptr || plist_get_node_type(path) != PLIST_STRING) {
+        return false;
+    }
+    char* text = nullptr;
+    plist_get_string_val(path, &text);
+    const QString folder = QString::fromUtf8(text);
+    std::free(text);
+    return !folder.isEmpty() && QFileInfo::exists(folder);
+}
+
+void ToolbarController::setToolbarShown(bool shown)
+{
+    toolbar()->setVisible(shown);
+    m_app.window()->layoutChrome();
+}
+
+void ToolbarController::buildCustomizeMenu()
+{
+    m_customizeMenu = new QMenu(m_app.window());
+    m_customizeMenu->setObjectName(QStringLiteral("toolbarCustomizeMenu"));
+    auto* group = new QActionGroup(m_customizeMenu);
+    const struct {
+        const char* key;
+        Qt::ToolButtonStyle style;
+    } choices[] = {
+        {"toolbarDisplayIcon", Qt::ToolButtonIconOnly},
+        {"toolbarDisplayIconText", Qt::ToolButtonTextBesideIcon},
+        {"toolbarDisplayText", Qt::ToolButtonTextOnly},
+    };
+    for (const auto& choice : choices) {
+        QAction* action = m_customizeMenu->addAction(Strings::text(choice.key));
+        action->setObjectName(QString::fromLatin1(choice.key));
+        action->setCheckable(true);
+        action->setChecked(toolbar()->toolButtonStyle() == choice.style);
+        action->setActionGroup(group);
+        const Qt::ToolButtonStyle style = choice.style;
+        connect(action, &QAction::triggered, this, [this, style] {
+            toolbar()->setToolButtonStyle(style);
+            m_app.window()->layoutChrome();
+        });
+    }
+}
+
+void ToolbarController::showCustomizeMenu()
+{
+    m_customizeMenu->popup(QCursor::pos());
+}
+
+void ToolbarController::toolShowsettingsClicked()
+{
+    m_app.openSettings();
+}
+
+void ToolbarController::toolOnoffT1Changed()
+{
+    m_app.firecontroller()->setAnimation(isAnimationOn());
+    m_app.validateImageExport();
+}
+
+void ToolbarController::toolBackcolorT1Changed()
+{
+    const QColor color = colorWell()->color().toRgb();
+    m_app.firecontroller()->setBackgroundColor(color);
+    // A failed write goes unreported; the stage keeps the colour for this run.
+    ColorFile::write(m_app.store().filePath6(), toStored(color));
+}

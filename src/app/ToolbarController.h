@@ -1,0 +1,89 @@
+#pragma once
+
+#include <QObject>
+#include <QPoint>
+#include <QSize>
+#include <QStringList>
+
+class AppDelegate;
+class ColorWell;
+class QAction;
+class QActionGroup;
+class QMenu;
+class QToolBar;
+class QWidget;
+class SegmentedControl;
+
+// The main window's toolbar: four command buttons enabled from the toolbar state list, and
+// four fixed-size control groups (stage size, animation on/off, export folder, background
+// colour). The background colour is kept in Data6.data.
+class ToolbarController : public QObject {
+    Q_OBJECT
+
+public:
+    // Slots of the toolbar state list, by item tag.
+    static constexpr int kStateSlots = 4;
+    static constexpr int kTagPlain = 0;
+    static constexpr int kTagSavePicture = 1;
+    static constexpr int kTagShowSettings = 2;
+    static constexpr int kTagSaveMovie = 3;
+
+    // Sizes of the control groups in points (minimum = maximum).
+    static constexpr QSize kSizeViewSize{142, 32};
+    static constexpr QSize kOnoffViewSize{98, 32};
+    static constexpr QSize kFolderViewSize{180, 32};
+    static constexpr QSize kBackcolorViewSize{56, 32};
+
+    // The path control's text while no export folder is known.
+    static constexpr const char* kNoFolderText = "/Users/???" "/???";
+
+    explicit ToolbarController(AppDelegate& app);
+
+    // Start flags [1, 0, 1, 0] and the titles of the command buttons.
+    void makeToolBar();
+    // Replaces one flag; the buttons follow at once.
+    void editToolItem(int index, const QString& value);
+    // True when the flag at the item's tag reads as a non-zero whole number.
+    bool validateToolbarItem(const QAction* item) const;
+    const QStringList& toolbarItemState() const { return m_state; }
+
+    // Launch: each control group goes into its toolbar item at its fixed size.
+    void setUpSizeItem();
+    void setUpColorItem();
+    void setUpOnoffItem();
+    void setUpFolderItem();
+    // The stage's size in the width and height fields, without decimals.
+    void showStageSize();
+    // The stored background colour, if any, into the well and onto the stage.
+    void loadBackgroundColor();
+
+    // Segment 0 of the on/off control (run) is selected.
+    bool isAnimationOn() const;
+    // The export folder file names a folder (or file) that exists.
+    bool exportFolderExists() const;
+
+    QToolBar* toolbar() const;
+    // A toolbar item by outlet name (the four buttons and, once set up, the four groups).
+    QAction* item(const char* outlet) const;
+    SegmentedControl* onoffControl() const;
+    ColorWell* colorWell() const;
+
+    void setToolbarShown(bool shown);
+    // What the toolbar buttons show: icon only, icon and text, or text only.
+    QMenu* customizeMenu() const { return m_customizeMenu; }
+    void showCustomizeMenu();
+
+public slots:
+    void toolShowsettingsClicked();
+    void toolOnoffT1Changed();
+    void toolBackcolorT1Changed();
+
+private:
+    QAction* setUpItem(QWidget* view, const char* outlet, QSize size, QAction* before);
+    void updateButtons();
+    void buildCustomizeMenu();
+
+    AppDelegate& m_app;
+    QStringList m_state;
+    QMenu* m_customizeMenu = nullptr;
+};
