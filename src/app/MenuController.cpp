@@ -6,6 +6,7 @@
 #include "app/ToolbarController.h"
 #include "emitter/FireworksController.h"
 #include "emitter/SettingsPanel.h"
+#include "prefs/OpenCommand.h"
 
 #include <QAction>
 #include <QApplication>
@@ -21,6 +22,23 @@
 #include <QTextEdit>
 
 using Command = MenuController::EditCommand;
+
+namespace {
+
+// Flat dark menus: disabled items greyed rather than etched, separators that show.
+const char* const kMenuStyle =
+    "QMenuBar { background: #222326; color: #d9dadf; border-bottom: 1px solid #18191c; }"
+    "QMenuBar::item { padding: 2px 8px; background: transparent; border-radius: 4px; }"
+    "QMenuBar::item:selected { background: #3d4046; }"
+    "QMenuBar::item:pressed { background: #e08a2c; color: #16171a; }"
+    "QMenu { background: #2b2d31; color: #e0e1e5; border: 1px solid #17181a; padding: 4px; }"
+    "QMenu::item { padding: 4px 28px 4px 22px; border-radius: 4px; }"
+    "QMenu::item:selected { background: #e08a2c; color: #16171a; }"
+    "QMenu::item:disabled { color: #6c6e74; background: transparent; }"
+    "QMenu::separator { height: 1px; background: #404248; margin: 4px 8px; }"
+    "QMenu::right-arrow { width: 8px; height: 8px; }";
+
+} // namespace
 
 const std::array<const char*, MenuController::kGroupSize> MenuController::kGroupItems = {
     "appPreferences", "appQuicktour", "appSavesettings",    "appLoadsettings",
@@ -115,6 +133,7 @@ MenuController::MenuController(AppDelegate& app)
     : QObject(app.window())
     , m_app(app)
 {
+    m_app.window()->menuBar()->setStyleSheet(QString::fromLatin1(kMenuStyle));
     // The menu bar stands for the whole application, as it would at the top of the screen.
     for (const QMenu* m : m_app.window()->menuBar()->findChildren<QMenu*>()) {
         for (QAction* action : m->actions()) {
@@ -214,6 +233,8 @@ void MenuController::connectCommands()
             [this] { m_app.firecontroller()->resetSliders(); });
     connect(item("windowOpensettings"), &QAction::triggered, this,
             [this] { m_app.openSettings(); });
+    connect(item("fileOpen"), &QAction::triggered, this,
+            [this] { m_app.openCommand()->openFile1(); });
 }
 
 void MenuController::connectStandardItems()
