@@ -7,7 +7,10 @@
 #include "app/WindowFrames.h"
 #include "emitter/FireworksController.h"
 #include "emitter/SettingsPanel.h"
+#include "prefs/ExportFolder.h"
+#include "prefs/OpenCommand.h"
 #include "stage/StageView.h"
+#include "ui_MainWindow.h"
 
 #include <QCoreApplication>
 
@@ -25,6 +28,8 @@ AppDelegate::AppDelegate(QObject* parent)
     m_settingsWindow = std::make_unique<SettingsPanel>(*this, *m_firecontroller);
     m_toolbar = std::make_unique<ToolbarController>(*this);
     m_menus = std::make_unique<MenuController>(*this);
+    m_exportFolder = std::make_unique<ExportFolder>(*this, *m_window->ui().pathControlT1);
+    m_openCommand = std::make_unique<OpenCommand>(*this);
     connect(m_settingsWindow.get(), &SettingsPanel::settingsWillClose, this,
             &AppDelegate::settingsDidClose);
 }
@@ -81,6 +86,13 @@ void AppDelegate::applicationWillFinishLaunching()
     m_toolbar->setUpOnoffItem();
     m_toolbar->setUpFolderItem();
     m_window->layoutChrome();
+
+    // 15. Export folder.
+    if (SettingsStore::fileExists(m_store->filePath3())) {
+        m_exportFolder->loadSharedFolder();
+    } else {
+        m_exportFolder->showPlaceholder();
+    }
 
     // 16. Background colour.
     m_toolbar->loadBackgroundColor();

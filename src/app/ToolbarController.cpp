@@ -6,6 +6,7 @@
 #include "app/SegmentedControl.h"
 #include "app/Strings.h"
 #include "emitter/FireworksController.h"
+#include "prefs/ExportFolder.h"
 #include "stage/StageView.h"
 #include "store/ColorFile.h"
 #include "store/PlistFile.h"
@@ -92,6 +93,8 @@ ToolbarController::ToolbarController(AppDelegate& app)
             &ToolbarController::toolOnoffT1Changed);
     connect(ui.colorWellT1, &ColorWell::colorChanged, this,
             &ToolbarController::toolBackcolorT1Changed);
+    connect(ui.selectButtonT1, &QToolButton::clicked, this,
+            &ToolbarController::toolFolderselectClicked);
     connect(ui.toolbar, &QWidget::customContextMenuRequested, this,
             [this] { showCustomizeMenu(); });
     buildCustomizeMenu();
@@ -324,6 +327,11 @@ void ToolbarController::showCustomizeMenu()
 void ToolbarController::toolShowsettingsClicked()
 {
     m_app.openSettings();
+}
+
+void ToolbarController::toolFolderselectClicked()
+{
+    m_app.exportFolder()->selectedSharedFolder();
 }
 
 void ToolbarController::toolOnoffT1Changed()

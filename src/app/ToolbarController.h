@@ -77,6 +77,7 @@ public slots:
     void toolShowsettingsClicked();
     void toolOnoffT1Changed();
     void toolBackcolorT1Changed();
+    void toolFolderselectClicked();
 
 private:
     QAction* setUpItem(QWidget* view, const char* outlet, QSize size, QAction* before);

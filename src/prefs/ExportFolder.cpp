@@ -1,0 +1,197 @@
+#include "prefs/ExportFolder.h"
+
+#include "app/AppDelegate.h"
+#include "app/MainWindow.h"
+#include "app/Strings.h"
+#include "prefs/DocumentsFolder.h"
+#include "prefs/OpenPanel.h"
+#include "store/ExportFolderFile.h"
+#include "store/FolderBookmark.h"
+#include "store/SettingsStore.h"
+
+#include <QEvent>
+#include <QPainter>
+#include <QLineEdit>
+#include <QStyle>
+#include <QStyleOptionFrame>
+
+#include <algorithm>
+
+ExportFolder::ExportFolder(AppDelegate& app, QLineEdit& pathControl)
+    : m_app(app)
+    , m_pathControl(pathControl)
+{
+    // The control paints through this filter, to elide the path in the middle.
+    m_pathControl.installEventFilter(this);
+}
+
+QString ExportFolder::stringValue() const
+{
+    return m_pathControl.text();
+}
+
+void ExportFolder::setStringValue(const QString& path)
+{
+    m_pathControl.setText(path);
+    m_pathControl.setToolTip(path);
+    m_pathControl.update();
+}
+
+void ExportFolder::showPlaceholder()
+{
+    setStringValue(QString::fromLatin1(kPlaceholder));
+}
+
+void ExportFolder::selectedSharedFolder()
+{
+    m_app.saveMenuStatus();
+    OpenPanel panel(m_app.window());
+    panel.setObjectName(QStringLiteral("exportFolderPanel"));
+    panel.setWindowTitle(Strings::text("exportSelectExportfolderTitle"));
+    panel.setMessage(Strings::text("exportSelectExportfolderMessage"));
+    panel.setChoosesDirectories(true);
+    panel.setCanCreateDirectories(true);
+    panel.setStartFolder(chooserStartFolder());
+    if (!panel.runModal()) {
+        m_app.loadMenuStatus();
+        return;
+    }
+    const QString path = panel.chosenPath();
+    setStringValue(path);
+    startAccess(convertURLtoBookmark(QUrl::fromLocalFile(path)));
+    m_app.loadMenuStatus();
+    saveSharedFolder(path);
+}
+
+void ExportFolder::saveSharedFolder(const QString& path)
+{
+    const QString file = m_app.store().filePath3();
+    ExportFolderFile::write(file, { path, convertURLtoBookmark(convertpathURL(path, false)) });
+    if (SettingsStore::fileExists(file)) {
+        loadSharedFolder();
+    } else {
+        showPlaceholder();
+    }
+}
+
+void ExportFolder::loadSharedFolder()
+{
+    const QString file = m_app.store().filePath3();
+    // A file that is not an array holding a dictionary with a path counts as missing.
+    const auto entry
+        = SettingsStore::fileExists(file) ? ExportFolderFile::read(file) : std::nullopt;
+    if (entry && SettingsStore::fileExists(entry->path)) {
+        startAccess(entry->bookmark);
+        setStringValue(entry->path);
+    } else {
+        showPlaceholder();
+    }
+    m_app.validateImageExport();
+}
+
+QString ExportFolder::chooserStartFolder() const
+{
+    if (const QString shown = stringValue(); SettingsStore::fileExists(shown)) {
+        return shown;
+    }
+    return DocumentsFolder::orStored(m_app.preferenceValue(1));
+}
+
+QUrl ExportFolder::convertpathURL(const QString& path, bool isDirectory)
+{
+    QUrl url = QUrl::fromLocalFile(path);
+    if (isDirectory && !url.path().endsWith(QLatin1Char('/'))) {
+        url.setPath(url.path() + QLatin1Char('/'));
+    }
+    return url;
+}
+
+std::optional<QByteArray> ExportFolder::convertURLtoBookmark(const QUrl& url)
+{
+    if (!url.isLocalFile()) {
+        return std::nullopt;
+    }
+    return FolderBookmark::create(url.toLocalFile());
+}
+
+std::optional<QUrl> ExportFolder::convertBookmarktoURL(const QByteArray& bookmark)
+{
+    const auto path = FolderBookmark::resolve(bookmark);
+    if (!path) {
+        return std::nullopt;
+    }
+    return QUrl::fromLocalFile(*path);
+}
+
+bool ExportFolder::startAccessingSecurityScopedResource(const QUrl& /*url*/)
+{
+    // Every folder the user can reach is open to the program already.
+    return true;
+}
+
+void ExportFolder::startAccess(const std::optional<QByteArray>& bookmark)
+{
+    if (!bookmark) {
+        return;
+    }
+    if (const auto url = convertBookmarktoURL(*bookmark)) {
+        startAccessingSecurityScopedResource(*url);
+    }
+}
+
+bool ExportFolder::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == &m_pathControl && event->type() == QEvent::Paint) {
+        paintPathControl();
+        return true;
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+QRect ExportFolder::textRect() const
+{
+    QStyleOptionFrame option;
+    option.initFrom(&m_pathControl);
+    option.lineWidth = m_pathControl.hasFrame()
+        ? m_pathControl.style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, &m_pathControl)
+        : 0;
+    // QLineEdit keeps two pixels of room on either side of its text.
+    constexpr int kHorizontalMargin = 2;
+    return m_pathControl.style()
+        ->subElementRect(QStyle::SE_LineEditContents, &option, &m_pathControl)
+        .marginsRemoved(m_pathControl.textMargins())
+        .adjusted(kHorizontalMargin, 0, -kHorizontalMargin, 0);
+}
+
+QString ExportFolder::shownText() const
+{
+    return m_pathControl.fontMetrics().elidedText(
+        m_pathControl.text(), Qt::ElideMiddle, std::max(0, textRect().width()));
+}
+
+void ExportFolder::paintPathControl()
+{
+    // The frame as QLineEdit draws it (style sheets included), then the elided text.
+    QPainter painter(&m_pathControl);
+    QStyleOptionFrame option;
+    option.initFrom(&m_pathControl);
+    option.rect = m_pathControl.rect();
+    option.lineWidth = m_pathControl.hasFrame()
+        ? m_pathControl.style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, &m_pathControl)
+        : 0;
+    option.midLineWidth = 0;
+    option.state |= QStyle::State_Sunken;
+    if (m_pathControl.isReadOnly()) {
+        option.state |= QStyle::State_ReadOnly;
+    }
+    if (m_pathControl.hasFrame()) {
+        m_pathControl.style()->drawPrimitive(
+            QStyle::PE_PanelLineEdit, &option, &painter, &m_pathControl);
+    }
+    const QPalette::ColorGroup group
+        = m_pathControl.isEnabled() ? QPalette::Active : QPalette::Disabled;
+    painter.setPen(m_pathControl.palette().color(group, QPalette::Text));
+    const Qt::Alignment horizontal = QStyle::visualAlignment(
+        m_pathControl.layoutDirection(), m_pathControl.alignment() & Qt::AlignHorizontal_Mask);
+    painter.drawText(textRect(), static_cast<int>(horizontal | Qt::AlignVCenter), shownText());
+}

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QObject>
+#include <QSizeF>
+#include <QString>
+#include <QStringList>
+
+class AppDelegate;
+
+// The File Open command: an open panel for picture files, each measured by the image size
+// probe before it is accepted. The program makes no further use of an accepted file.
+class OpenCommand : public QObject {
+    Q_OBJECT
+
+public:
+    explicit OpenCommand(AppDelegate& app);
+
+    // The file types the panel offers, in this order: bmp, gif, jpeg, jpg, jp2, pdf, png,
+    // psd, tif, tiff.
+    static const QStringList& fileTypes();
+    // More than 2 pixels in both directions.
+    static bool accepts(QSizeF size);
+    // Largest width and largest height over the file's images; 0 x 0 when it cannot be read.
+    static QSizeF getImageSize(const QString& path);
+
+    // Runs the panel with the main menu held, and hands an accepted file to openImage2. Every
+    // way out restores the menu exactly once.
+    void openFile1();
+    // Takes an accepted image file; with `restore` (the Open command) this restores the main
+    // menu, and that is all it does: nothing is loaded or shown. The drop view passes false.
+    void openImage2(const QString& path, bool restore);
+
+    // Where the panel opens: the open folder (Preferences entry 0) if it exists, else the
+    // Documents folder.
+    QString startFolder() const;
+
+signals:
+    // A file went through openImage2; nothing in the program listens yet.
+    void imageAccepted(const QString& path);
+
+private:
+    AppDelegate& m_app;
+};

@@ -1,0 +1,174 @@
+#include "AppFixture.h"
+#include "PanelDriver.h"
+
+#include "app/MenuController.h"
+#include "media/PictureWriter.h"
+#include "prefs/OpenCommand.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QImage>
+#include <QSignalSpy>
+
+#include <vector>
+
+namespace {
+
+class OpenCommandTest : public AppFixture {
+protected:
+    void SetUp() override
+    {
+        AppFixture::SetUp();
+        ASSERT_TRUE(m_root.isValid());
+        m_oldHome = qgetenv("HOME");
+        m_oldConfig = qgetenv("XDG_CONFIG_HOME");
+        qputenv("HOME", folder("home").toUtf8());
+        qputenv("XDG_CONFIG_HOME", folder("home/.config").toUtf8());
+        m_documents = folder("home/Documents");
+    }
+
+    void TearDown() override
+    {
+        AppFixture::TearDown();
+        qputenv("HOME", m_oldHome);
+        qputenv("XDG_CONFIG_HOME", m_oldConfig);
+    }
+
+    QString folder(const QString& name) const
+    {
+        const QString path = m_root.path() + QLatin1Char('/') + name;
+        QDir().mkpath(path);
+        return QFileInfo(path).canonicalFilePath();
+    }
+
+    QString picture(const QString& name, QSize size, PictureFormat format) const
+    {
+        QImage image(size, QImage::Format_RGB32);
+        image.fill(Qt::darkMagenta);
+        const QString path = m_documents + QLatin1Char('/') + name;
+        EXPECT_TRUE(writePicture(image, path, format, 1.0F).ok);
+        return path;
+    }
+
+    OpenCommand& command() { return *m_app->openCommand(); }
+
+    std::vector<bool> menuGroup()
+    {
+        std::vector<bool> states;
+        for (const char* name : MenuController::kGroupItems) {
+            states.push_back(m_app->menus()->item(name)->isEnabled());
+        }
+        return states;
+    }
+
+    QTemporaryDir m_root;
+    QByteArray m_oldHome;
+    QByteArray m_oldConfig;
+    QString m_documents;
+};
+
+TEST_F(OpenCommandTest, PanelOffersTheTenTypesAndStartsInTheOpenFolder)
+{
+    launch();
+    const QString open = folder("open");
+    struct Case {
+        QString preference; // entry 0 of the Preferences list
+        QString expected;
+    };
+    const QString gone = m_root.path() + QStringLiteral("/gone");
+    for (const Case& c : std::vector<Case> { { open, open }, { QStringLiteral("0"), m_documents },
+             { QString(), m_documents }, { gone, m_documents } }) {
+        m_app->editData1(0, c.preference);
+        QString opened;
+        QStringList filters;
+        bool filesOnly = false;
+        bool readOnly = false;
+        answerNextPanel([&](QFileDialog& panel) {
+            opened = QFileInfo(panel.directory().absolutePath()).canonicalFilePath();
+            filters = panel.nameFilters();
+            filesOnly = panel.fileMode() == QFileDialog::ExistingFile;
+            readOnly = panel.testOption(QFileDialog::ReadOnly);
+            panel.reject();
+        });
+        command().openFile1();
+        EXPECT_EQ(opened, c.expected) << c.preference.toStdString();
+        ASSERT_EQ(filters.size(), 1);
+        EXPECT_TRUE(filters[0].endsWith(QStringLiteral(
+            "(*.bmp *.gif *.jpeg *.jpg *.jp2 *.pdf *.png *.psd *.tif *.tiff)")))
+            << filters[0].toStdString();
+        EXPECT_TRUE(filesOnly);
+        EXPECT_TRUE(readOnly);
+    }
+}
+
+TEST_F(OpenCommandTest, AcceptsPicturesOfMoreThanTwoPixelsEachWayAndAlwaysRestoresTheMenu)
+{
+    launch();
+    struct Case {
+        QString path;
+        bool accepted;
+    };
+    QFile garbage(m_documents + QStringLiteral("/garbage.png"));
+    ASSERT_TRUE(garbage.open(QIODevice::WriteOnly));
+    garbage.write("this is not a picture");
+    garbage.close();
+    const std::vector<Case> cases {
+        { picture(QStringLiteral("two.png"), { 2, 2 }, PictureFormat::Png), false },
+        { picture(QStringLiteral("three.png"), { 3, 3 }, PictureFormat::Png), true },
+        { picture(QStringLiteral("flat.gif"), { 40, 2 }, PictureFormat::Gif), false },
+        { picture(QStringLiteral("thin.jp2"), { 2, 40 }, PictureFormat::Jpeg2000), false },
+        { picture(QStringLiteral("photo.jpg"), { 64, 48 }, PictureFormat::Jpeg), true },
+        { garbage.fileName(), false },
+    };
+    QSignalSpy accepted(&command(), &OpenCommand::imageAccepted);
+    const std::vector<bool> before = menuGroup();
+    for (const Case& c : cases) {
+        accepted.clear();
+        std::vector<bool> during;
+        answerNextPanel([&](QFileDialog& panel) {
+            during = menuGroup();
+            choose(panel, c.path);
+        });
+        command().openFile1();
+        EXPECT_EQ(during, std::vector<bool>(MenuController::kGroupSize, false)) << c.path.toStdString();
+        EXPECT_EQ(menuGroup(), before) << c.path.toStdString();
+        ASSERT_EQ(accepted.size(), c.accepted ? 1 : 0) << c.path.toStdString();
+        if (c.accepted) {
+            EXPECT_EQ(QFileInfo(accepted[0][0].toString()).canonicalFilePath(), c.path);
+        }
+    }
+}
+
+TEST_F(OpenCommandTest, CancellingRestoresTheMenuAndOpensNothing)
+{
+    launch();
+    picture(QStringLiteral("big.png"), { 32, 32 }, PictureFormat::Png);
+    // An item that was off before the panel stays off after it.
+    m_app->menus()->item("fileClose")->setEnabled(false);
+    const std::vector<bool> before = menuGroup();
+    QSignalSpy accepted(&command(), &OpenCommand::imageAccepted);
+    QString shown;
+    answerNextPanel([&shown](QFileDialog& panel) {
+        shown = panel.objectName();
+        panel.reject();
+    });
+    // From the File menu.
+    m_app->menus()->item("fileOpen")->trigger();
+    EXPECT_EQ(shown, QStringLiteral("openFilePanel"));
+    EXPECT_EQ(menuGroup(), before);
+    EXPECT_EQ(accepted.size(), 0);
+}
+
+TEST_F(OpenCommandTest, OpenImageRestoresTheMenuOnlyWhenAsked)
+{
+    launch();
+    const std::vector<bool> before = menuGroup();
+    m_app->saveMenuStatus();
+    command().openImage2(QStringLiteral("/dropped.png"), false);
+    EXPECT_EQ(menuGroup(), std::vector<bool>(MenuController::kGroupSize, false));
+    command().openImage2(QStringLiteral("/opened.png"), true);
+    EXPECT_EQ(menuGroup(), before);
+}
+
+} // namespace
