@@ -124,6 +124,14 @@ void AppDelegate::registerWindowObservers()
     connect(m_window.get(), &MainWindow::windowDidEndLiveResize, m_frames.get(),
             &WindowFrames::saveWindowFrame);
     connect(m_window.get(), &MainWindow::windowWillClose, this, &AppDelegate::windowWillClose);
+
+    SettingsPanel* panel = m_settingsWindow.get();
+    const auto saveSidebar = [this, panel] { m_frames->sidebarSaveFrame(*panel); };
+    connect(panel, &SettingsPanel::settingsDidMove, this, saveSidebar);
+    connect(panel, &SettingsPanel::settingsDidResize, this, saveSidebar);
+    connect(panel, &SettingsPanel::settingsDidEndLiveResize, this, saveSidebar);
+    connect(panel, &SettingsPanel::settingsWillClose, this,
+            [this, panel] { m_frames->rememberSettingsFrame(*panel); });
 }
 
 void AppDelegate::populateDB0()

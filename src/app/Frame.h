@@ -3,6 +3,8 @@
 #include <QRect>
 #include <QRectF>
 
+#include <ostream>
+
 class QScreen;
 class QWidget;
 
@@ -25,3 +27,9 @@ struct Frame {
     static Frame of(const QWidget& window);
     static void apply(QWidget& window, const Frame& frame);
 };
+
+// Readable frames in test failure messages.
+inline std::ostream& operator<<(std::ostream& os, const Frame& f)
+{
+    return os << '(' << f.left << ", " << f.top << ", " << f.width << ", " << f.height << ')';
+}

@@ -20,7 +20,7 @@ namespace {
 constexpr double kMaxStepSeconds = 0.1;
 
 // Renderer buffers never exceed this many device pixels, whatever size the stage is given.
-constexpr qint64 kMaxFramePixels = 8192LL * 8192LL;
+constexpr qint64 kMaxFramePixels = 4096LL * 4096LL;
 
 } // namespace
 
@@ -89,18 +89,22 @@ void StageView::tick()
     update();
 }
 
-void StageView::renderFrame()
+void StageView::renderFrame(const QRect& area)
 {
+    // Only the painted part of the stage is rendered, so a stage of any size costs no more
+    // than the part of it on screen; the buffer is capped as well.
+    const QRect part = area.intersected(rect());
     const double dpr = devicePixelRatioF();
-    qint64 pw = std::lround(width() * dpr);
-    qint64 ph = std::lround(height() * dpr);
+    qint64 pw = std::lround(part.width() * dpr);
+    qint64 ph = std::lround(part.height() * dpr);
     if (pw <= 0 || ph <= 0) {
         return;
     }
     double scale = dpr;
     if (pw * ph > kMaxFramePixels) {
         // Render at a lower density and let the painter scale it up.
-        const double shrink = std::sqrt(static_cast<double>(kMaxFramePixels) / static_cast<double>(pw * ph));
+        const double shrink =
+            std::sqrt(static_cast<double>(kMaxFramePixels) / static_cast<double>(pw * ph));
         scale = dpr * shrink;
         pw = std::max<qint64>(1, static_cast<qint64>(static_cast<double>(pw) * shrink));
         ph = std::max<qint64>(1, static_cast<qint64>(static_cast<double>(ph) * shrink));
@@ -110,6 +114,7 @@ void StageView::renderFrame()
         m_frame = QImage(pixels, QImage::Format_RGB32);
     }
     m_frame.setDevicePixelRatio(scale);
+    m_frameRect = part;
 
     QElapsedTimer t;
     t.start();
@@ -120,9 +125,13 @@ void StageView::renderFrame()
     target.strideBytes = m_frame.bytesPerLine();
     target.order = sp::PixelOrder::Bgra8888;
     target.pixelsPerPoint = scale;
-    target.background = {static_cast<float>(m_background.redF()),
-                         static_cast<float>(m_background.greenF()),
-                         static_cast<float>(m_background.blueF()), 1.0F};
+    // Layer coordinates have their origin at the stage's bottom left, y up.
+    target.originPoints = {static_cast<double>(part.left()),
+                           static_cast<double>(height() - part.top() - part.height())};
+    const double alpha = m_background.alphaF();
+    target.background = {static_cast<float>(m_background.redF() * alpha),
+                         static_cast<float>(m_background.greenF() * alpha),
+                         static_cast<float>(m_background.blueF() * alpha), 1.0F};
     if (m_simulation != nullptr) {
         m_renderer->render(*m_simulation, target);
     } else {
@@ -134,15 +143,16 @@ void StageView::renderFrame()
 
 void StageView::paintEvent(QPaintEvent* event)
 {
-    if (m_frameDirty || m_frame.isNull()) {
-        renderFrame();
+    const QRect area = event->rect().intersected(rect());
+    if (m_frameDirty || m_frame.isNull() || !m_frameRect.contains(area)) {
+        renderFrame(area);
     }
     QPainter painter(this);
     if (m_frame.isNull()) {
-        painter.fillRect(event->rect(), m_background);
+        painter.fillRect(area, m_background);
         return;
     }
-    painter.drawImage(rect(), m_frame);
+    painter.drawImage(m_frameRect, m_frame);
 }
 
 void StageView::resizeEvent(QResizeEvent* event)

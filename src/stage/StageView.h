@@ -48,13 +48,14 @@ protected:
 
 private:
     void tick();
-    void renderFrame();
+    void renderFrame(const QRect& area);
     void updateTimer();
     bool running() const;
 
     starbloom::particles::Simulation* m_simulation = nullptr;
     std::unique_ptr<starbloom::particles::Renderer> m_renderer;
     QImage m_frame;
+    QRect m_frameRect; // the part of the stage m_frame shows, in widget points
     QTimer m_timer;
     QElapsedTimer m_clock;
     QColor m_background = Qt::black;

@@ -1,0 +1,105 @@
+#include "app/Frame.h"
+#include "app/MainWindow.h"
+#include "stage/StageSize.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QSignalSpy>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+TEST(StageSizeText, WholeNumbersWithoutSignOrLeadingZero)
+{
+    struct Case {
+        const char* text;
+        bool zeroAllowed;
+        bool valid;
+    };
+    const Case cases[] = {
+        {"480", false, true},  {"1", false, true},     {"0", false, false}, {"0", true, true},
+        {"0480", false, false}, {"+480", false, false}, {"-480", false, false},
+        {"480 ", false, false}, {" 480", false, false}, {"480.0", false, false},
+        {"4a0", false, false},  {"", false, false},    {"00", true, false},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(StageSize::isInteger(QString::fromLatin1(c.text), c.zeroAllowed), c.valid)
+            << '"' << c.text << '"';
+    }
+}
+
+namespace {
+
+// A main window stand-in: the real arithmetic only needs a window, a stage and two fields.
+struct Stage {
+    QWidget window;
+    QWidget* stage = new QWidget(&window);
+    QLineEdit width;
+    QLineEdit height;
+    StageSize size{window, *stage, width, height};
+
+    Stage()
+    {
+        Frame::apply(window, Frame{100, 200, 650, 589});
+        stage->resize(640, 480);
+        size.showStageSize();
+    }
+
+    QColor colour(const QLineEdit& field) const { return field.palette().color(QPalette::Text); }
+};
+
+} // namespace
+
+TEST(StageSize, LimitsAndColours)
+{
+    Stage s;
+    EXPECT_EQ(s.width.text(), QStringLiteral("640"));
+    EXPECT_EQ(s.height.text(), QStringLiteral("480"));
+    struct Case {
+        const char* width;
+        const char* height;
+        bool widthValid;
+        bool heightValid;
+    };
+    for (const Case& c : {Case{"480", "320", true, true}, Case{"479", "320", false, true},
+                          Case{"480", "319", true, false}, Case{"99999999999999999999", "320", true, true}}) {
+        s.width.setText(QString::fromLatin1(c.width));
+        s.height.setText(QString::fromLatin1(c.height));
+        EXPECT_EQ(s.size.validateWidth(), c.widthValid) << c.width;
+        EXPECT_EQ(s.size.validateHeight(), c.heightValid) << c.height;
+    }
+}
+
+TEST(StageSize, TypingResizesOnceAroundTheStageKeepingTheTopLeftCorner)
+{
+    Stage s;
+    QSignalSpy resized(&s.size, &StageSize::stageResized);
+    const QPoint topLeft = s.window.geometry().topLeft();
+    s.width.clear();
+    QTest::keyClicks(&s.width, QStringLiteral("1280"));
+    EXPECT_EQ(resized.count(), 1);
+    EXPECT_EQ(s.stage->size(), QSize(1280, 480));
+    EXPECT_EQ(s.window.geometry().topLeft(), topLeft);
+    EXPECT_EQ(s.window.size(), QSize(1280 + MainWindow::kStageMarginWidth,
+                                     480 + MainWindow::kStageMarginHeight));
+    EXPECT_EQ(s.colour(s.width), QColor(Qt::black));
+
+    s.width.clear();
+    QTest::keyClicks(&s.width, QStringLiteral("5000"));
+    EXPECT_EQ(resized.count(), 3) << "resizes at 500 and again at 5000";
+}
+
+TEST(StageSize, InvalidHeightRecoloursOnlyTheEditedFieldAndChangesNothing)
+{
+    Stage s;
+    QSignalSpy resized(&s.size, &StageSize::stageResized);
+    s.height.clear();
+    QTest::keyClicks(&s.height, QStringLiteral("31"));
+    EXPECT_EQ(s.colour(s.height), QColor(Qt::red));
+    s.width.clear();
+    QTest::keyClicks(&s.width, QStringLiteral("800"));
+    EXPECT_EQ(s.colour(s.width), QColor(Qt::black));
+    EXPECT_EQ(s.colour(s.height), QColor(Qt::red));
+    EXPECT_EQ(resized.count(), 0);
+    EXPECT_EQ(s.stage->size(), QSize(640, 480));
+}
