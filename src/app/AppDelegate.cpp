@@ -7,10 +7,9 @@
 #include "app/WindowFrames.h"
 #include "emitter/FireworksController.h"
 #include "emitter/SettingsPanel.h"
-#include "prefs/ExportFolder.h"
-#include "prefs/OpenCommand.h"
+#include "picture/ExportDialog.h"
+#include "picture/PictureController.h"
 #include "stage/StageView.h"
-#include "ui_MainWindow.h"
 
 #include <QCoreApplication>
 
@@ -28,8 +27,7 @@ AppDelegate::AppDelegate(QObject* parent)
     m_settingsWindow = std::make_unique<SettingsPanel>(*this, *m_firecontroller);
     m_toolbar = std::make_unique<ToolbarController>(*this);
     m_menus = std::make_unique<MenuController>(*this);
-    m_exportFolder = std::make_unique<ExportFolder>(*this, *m_window->ui().pathControlT1);
-    m_openCommand = std::make_unique<OpenCommand>(*this);
+    m_picture = std::make_unique<PictureController>(*this);
     connect(m_settingsWindow.get(), &SettingsPanel::settingsWillClose, this,
             &AppDelegate::settingsDidClose);
 }
@@ -63,7 +61,8 @@ void AppDelegate::applicationWillFinishLaunching()
     m_menus->makeNSMenu();
 
     // 7. Control titles of every window that exists.
-    ControlTitles::makeNSControls({m_window.get(), m_settingsWindow.get()});
+    ControlTitles::makeNSControls(
+        {m_window.get(), m_settingsWindow.get(), m_picture->exportWindow()});
 
     // 8. Title.
     m_window->setWindowTitle(m_appName);
@@ -87,17 +86,13 @@ void AppDelegate::applicationWillFinishLaunching()
     m_toolbar->setUpFolderItem();
     m_window->layoutChrome();
 
-    // 15. Export folder.
-    if (SettingsStore::fileExists(m_store->filePath3())) {
-        m_exportFolder->loadSharedFolder();
-    } else {
-        m_exportFolder->showPlaceholder();
-    }
-
     // 16. Background colour.
     m_toolbar->loadBackgroundColor();
 
-    // 17. The picture and movie commands follow the export conditions.
+    // 17. Picture dialog: its popup items and stored choices; the picture and movie commands
+    // follow the export conditions.
+    m_picture->addPopupItems();
+    m_picture->loadSettings3();
     validateImageExport();
 
     // 18. The settings panel opens at launch when asked to.
@@ -124,14 +119,6 @@ void AppDelegate::registerWindowObservers()
     connect(m_window.get(), &MainWindow::windowDidEndLiveResize, m_frames.get(),
             &WindowFrames::saveWindowFrame);
     connect(m_window.get(), &MainWindow::windowWillClose, this, &AppDelegate::windowWillClose);
-
-    SettingsPanel* panel = m_settingsWindow.get();
-    const auto saveSidebar = [this, panel] { m_frames->sidebarSaveFrame(*panel); };
-    connect(panel, &SettingsPanel::settingsDidMove, this, saveSidebar);
-    connect(panel, &SettingsPanel::settingsDidResize, this, saveSidebar);
-    connect(panel, &SettingsPanel::settingsDidEndLiveResize, this, saveSidebar);
-    connect(panel, &SettingsPanel::settingsWillClose, this,
-            [this, panel] { m_frames->rememberSettingsFrame(*panel); });
 }
 
 void AppDelegate::populateDB0()
@@ -243,13 +230,17 @@ void AppDelegate::editToolItem(int index, const QString& value)
 
 void AppDelegate::validateImageExport()
 {
-    // The picture dialog's base-name test joins these once that dialog exists.
-    const bool possible = m_toolbar->exportFolderExists() && m_toolbar->isAnimationOn();
-    m_menus->item("fileExport")->setEnabled(possible);
-    m_menus->item("fileExport2")->setEnabled(possible);
-    const QString flag = possible ? QStringLiteral("1") : QStringLiteral("0");
-    editToolItem(ToolbarController::kTagSavePicture, flag);
-    editToolItem(ToolbarController::kTagSaveMovie, flag);
+    m_picture->validateImageExport();
+}
+
+void AppDelegate::savePicture()
+{
+    m_picture->savePicture();
+}
+
+void AppDelegate::showExportFrame()
+{
+    m_picture->showExportFrame();
 }
 
 void AppDelegate::windowWillClose()

@@ -8,11 +8,10 @@
 
 #include <memory>
 
-class ExportFolder;
 class FireworksController;
 class MainWindow;
 class MenuController;
-class OpenCommand;
+class PictureController;
 class SettingsPanel;
 class ToolbarController;
 class WindowFrames;
@@ -64,9 +63,11 @@ public:
     SettingsPanel* settingsWindow() const { return m_settingsWindow.get(); }
     MenuController* menus() const { return m_menus.get(); }
     ToolbarController* toolbar() const { return m_toolbar.get(); }
-    // The export folder (its stringValue() is the folder) and the File Open command.
-    ExportFolder* exportFolder() const { return m_exportFolder.get(); }
-    OpenCommand* openCommand() const { return m_openCommand.get(); }
+    PictureController* picture() const { return m_picture.get(); }
+
+    // The picture command and the picture export dialog.
+    void savePicture();
+    void showExportFrame();
 
     // Menu snapshot around modal windows: record and disable the command group, restore it.
     void saveMenuStatus();
@@ -103,6 +104,5 @@ private:
     std::unique_ptr<SettingsPanel> m_settingsWindow;
     std::unique_ptr<ToolbarController> m_toolbar;
     std::unique_ptr<MenuController> m_menus;
-    std::unique_ptr<ExportFolder> m_exportFolder;
-    std::unique_ptr<OpenCommand> m_openCommand;
+    std::unique_ptr<PictureController> m_picture;
 };

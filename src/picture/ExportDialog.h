@@ -1,0 +1,76 @@
+#pragma once
+
+#include <QDialog>
+
+#include <memory>
+
+namespace Ui {
+class ExportDialog;
+}
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+// The picture export dialog (`exportWindow`): format and compression popups, the base-name
+// field, Save (store the choices) and the close button. It runs application-modally in its own
+// event loop; the controls are live, the picture command reads them whenever it runs.
+class ExportDialog : public QDialog {
+    Q_OBJECT
+
+public:
+    static constexpr int kFormatItemCount = 6;
+    static constexpr int kCompressionItemCount = 20;
+    // Selected at launch: "PNG (.png)".
+    static constexpr int kDefaultFormat = 4;
+
+    explicit ExportDialog(QWidget* parent = nullptr);
+    ~ExportDialog() override;
+
+    QComboBox* formatPButton3() const;
+    QComboBox* compressPButton3() const;
+    QLineEdit* fileField3() const;
+    QPushButton* saveButton3() const;
+    QPushButton* cancelButton3() const;
+    QGroupBox* box3() const;
+    QLabel* label3a() const;
+    QLabel* label3b() const;
+    QLabel* label3c() const;
+
+    // The launch items: six formats with PNG selected, twenty compressions "100%" ... "5%".
+    void addPopupItems();
+
+    // The compression popup is enabled for JPEG and JPEG 2000 only.
+    void format3Selected(int index);
+    static bool formatUsesCompression(int index);
+
+    // Black text and an enabled close button for a valid name; red and disabled otherwise.
+    void showNameValidity(bool valid);
+    bool isNameShownValid() const { return m_nameValid; }
+    static QColor validTextColor();
+    static QColor invalidTextColor();
+
+    // Shows the dialog and returns when stopModal() ends its loop.
+    void runModal();
+    void stopModal();
+
+signals:
+    void save3Clicked();
+    void cancel3Clicked();
+    // The user changed the base name (not a change made by code).
+    void fileField3Edited(const QString& text);
+
+public slots:
+    void reject() override;
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void retitle();
+    void styleControls();
+
+    std::unique_ptr<Ui::ExportDialog> m_ui;
+    bool m_nameValid = true;
+};

@@ -1,0 +1,193 @@
+#include "picture/PictureController.h"
+
+#include "app/AppDelegate.h"
+#include "app/MainWindow.h"
+#include "app/MenuController.h"
+#include "app/ToolbarController.h"
+#include "media/PictureFormat.h"
+#include "picture/ExportDialog.h"
+#include "picture/PictureName.h"
+#include "picture/PictureSettingsFile.h"
+#include "picture/PictureWriterQueue.h"
+#include "picture/StageSnapshot.h"
+#include "ui_MainWindow.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTimer>
+#include <QWindow>
+#include <QtDebug>
+
+#include <algorithm>
+
+PictureController::PictureController(AppDelegate& app)
+    : m_app(app)
+    , m_dialog(std::make_unique<ExportDialog>())
+    , m_writer(std::make_unique<PictureWriterQueue>())
+{
+    connect(m_dialog.get(), &ExportDialog::save3Clicked, this, &PictureController::save3Clicked);
+    connect(
+        m_dialog.get(), &ExportDialog::cancel3Clicked, this, &PictureController::cancel3Clicked);
+    connect(m_dialog.get(), &ExportDialog::fileField3Edited, this,
+        &PictureController::fileField3Changed);
+
+    MenuController* menus = m_app.menus();
+    connect(menus->item("fileExportsettings"), &QAction::triggered, this,
+        &PictureController::showExportFrame);
+    connect(menus->item("fileExport"), &QAction::triggered, this, &PictureController::savePicture);
+    connect(m_app.window()->ui().savepictToolbar, &QAction::triggered, this,
+        &PictureController::savePicture);
+}
+
+PictureController::~PictureController()
+{
+    // Pictures still queued are finished, not dropped.
+    m_writer->waitForDone();
+}
+
+void PictureController::addPopupItems()
+{
+    m_dialog->addPopupItems();
+}
+
+void PictureController::showExportFrame()
+{
+    if (m_open) {
+        return;
+    }
+    m_app.saveMenuStatus();
+    m_app.reloadOnlyDB1();
+    loadSettings3();
+    placeDialog();
+    m_open = true;
+    m_dialog->runModal();
+}
+
+Frame PictureController::dialogFrame(const Frame& main, double width, double height)
+{
+    return Frame { main.left + (main.width - width) * 0.5,
+        main.top + main.height - height - kDialogTopOffset, width, height };
+}
+
+void PictureController::placeDialog()
+{
+    ExportDialog& dialog = *m_dialog;
+    dialog.adjustSize();
+    const QSize size = dialog.size();
+    Frame::apply(dialog, dialogFrame(Frame::of(*m_app.window()), size.width(), size.height()));
+    // Kept above the main window, like a sheet.
+    if (dialog.windowHandle() == nullptr) {
+        dialog.winId();
+    }
+    if (QWindow* main = m_app.window()->windowHandle(); main != nullptr) {
+        dialog.windowHandle()->setTransientParent(main);
+    }
+}
+
+void PictureController::loadSettings3()
+{
+    ExportDialog& dialog = *m_dialog;
+    const std::optional<PictureSettingsFile::Choices> stored
+        = PictureSettingsFile::read(m_app.store().filePath4());
+    if (!stored) {
+        // The popups keep their selections.
+        dialog.fileField3()->setText(PictureName::fallbackName());
+        dialog.showNameValidity(true);
+        return;
+    }
+    dialog.formatPButton3()->setCurrentIndex(stored->format);
+    dialog.compressPButton3()->setCurrentIndex(stored->compression);
+    dialog.fileField3()->setText(stored->baseName);
+    dialog.format3Selected(stored->format);
+    dialog.showNameValidity(PictureName::validateName4(stored->baseName, 1));
+}
+
+void PictureController::save3Clicked()
+{
+    ExportDialog& dialog = *m_dialog;
+    QPushButton* save = dialog.saveButton3();
+    save->setEnabled(false);
+    // The name is stored as typed, valid or not; a failed write goes unreported.
+    PictureSettingsFile::write(m_app.store().filePath4(),
+        { dialog.formatPButton3()->currentIndex(), dialog.compressPButton3()->currentIndex(),
+            dialog.fileField3()->text() });
+    QTimer::singleShot(kSaveReenableMs, Qt::PreciseTimer, save, [save] { save->setEnabled(true); });
+}
+
+void PictureController::cancel3Clicked()
+{
+    m_app.loadMenuStatus();
+    validateImageExport();
+    m_open = false;
+    m_dialog->stopModal();
+}
+
+void PictureController::fileField3Changed(const QString& text)
+{
+    m_dialog->showNameValidity(PictureName::validateName4(text, 1));
+    validateImageExport();
+}
+
+bool PictureController::exportConditionsHold() const
+{
+    const ToolbarController& toolbar = *m_app.toolbar();
+    return toolbar.exportFolderExists() && toolbar.isAnimationOn()
+        && PictureName::validateName4(m_dialog->fileField3()->text(), 1);
+}
+
+void PictureController::validateImageExport()
+{
+    const bool possible = exportConditionsHold();
+    MenuController& menus = *m_app.menus();
+    menus.item("fileExport")->setEnabled(possible);
+    menus.item("fileExport2")->setEnabled(possible);
+    const QString flag = possible ? QStringLiteral("1") : QStringLiteral("0");
+    m_app.editToolItem(ToolbarController::kTagSavePicture, flag);
+    m_app.editToolItem(ToolbarController::kTagSaveMovie, flag);
+}
+
+void PictureController::savePicture()
+{
+    const ExportDialog& dialog = *m_dialog;
+    const Ui::MainWindow& ui = m_app.window()->ui();
+
+    const QString base = PictureName::baseName(dialog.fileField3()->text());
+    const PictureFormat format = pictureFormatFromIndex(dialog.formatPButton3()->currentIndex())
+                                     .value_or(PictureFormat::Png);
+    const QString folder = ui.pathControlT1->text();
+    // An empty or placeholder folder would put the file somewhere nobody chose.
+    if (!QFileInfo(folder).isDir()) {
+        qWarning().noquote() << "Picture not saved: the export folder" << folder
+                             << "is not a folder";
+        return;
+    }
+    const PictureWriterQueue& writer = *m_writer;
+    const QString path = PictureName::freePath(folder, base, pictureExtension(format),
+        m_app.generalOption(4),
+        [&writer](const QString& p) { return PictureName::isTaken(p) || writer.isReserved(p); });
+    const double factor
+        = PictureName::compressionFactor(std::max(0, dialog.compressPButton3()->currentIndex()));
+
+    const QSizeF stage(StageSnapshot::lengthFromText(ui.widthFieldT1->text()),
+        StageSnapshot::lengthFromText(ui.heightFieldT1->text()));
+    QWidget* window = StageSnapshot::findMainWindow(m_app.appName());
+    if (window == nullptr) {
+        qWarning().noquote() << "Picture not saved: no visible window is titled" << m_app.appName();
+        return;
+    }
+    const QImage shot = StageSnapshot::ofWindow(*window, stage, StageSnapshot::isRetina());
+    if (shot.isNull()) {
+        qWarning().noquote() << "Picture not saved: a stage of" << stage.width() << "x"
+                             << stage.height() << "points cannot be captured";
+        return;
+    }
+    m_writer->write(shot, path, format, static_cast<float>(factor));
+}
+
+void PictureController::waitForPictures()
+{
+    m_writer->waitForDone();
+}

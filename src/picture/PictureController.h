@@ -1,0 +1,69 @@
+#pragma once
+
+#include "app/Frame.h"
+
+#include <QObject>
+#include <QString>
+
+#include <memory>
+
+class AppDelegate;
+class ExportDialog;
+class PictureWriterQueue;
+
+// Picture export: the picture command (base name, free numbered file name, stage snapshot,
+// encoding and writing off the GUI thread), the picture export dialog with its stored choices
+// (Data4.data), and the rule that enables the picture and movie commands.
+class PictureController : public QObject {
+    Q_OBJECT
+
+public:
+    // The dialog's top edge lies this far below the main window's top edge.
+    static constexpr double kDialogTopOffset = 30;
+    // Save stays disabled this long after a store.
+    static constexpr int kSaveReenableMs = 1500;
+
+    // Builds the dialog and connects the picture items of the menu and the toolbar; call once
+    // the menu and the toolbar exist.
+    explicit PictureController(AppDelegate& app);
+    ~PictureController() override;
+
+    ExportDialog* exportWindow() const { return m_dialog.get(); }
+    bool isExportOpen() const { return m_open; }
+    PictureWriterQueue& writer() const { return *m_writer; }
+
+    // Launch: the popup items, then the stored choices.
+    void addPopupItems();
+
+    // Opens the dialog application-modally; returns when it is closed. Nothing when open.
+    void showExportFrame();
+    // The stored choices into the controls; defaults when the file is missing or damaged.
+    void loadSettings3();
+    void save3Clicked();
+    void cancel3Clicked();
+    // An edit of the base-name field.
+    void fileField3Changed(const QString& text);
+
+    // The picture and movie commands are enabled only while an export folder exists, the
+    // animation runs and the base name is valid.
+    void validateImageExport();
+    bool exportConditionsHold() const;
+
+    // Writes the stage into a new numbered picture file in the export folder. The snapshot is
+    // taken now; encoding and writing follow on the writer thread.
+    void savePicture();
+    // Blocks until the pictures of earlier commands are written.
+    void waitForPictures();
+
+    // The dialog's frame over the main window: centred horizontally, its top edge
+    // kDialogTopOffset below the main window's top, keeping its own size.
+    static Frame dialogFrame(const Frame& main, double width, double height);
+
+private:
+    void placeDialog();
+
+    AppDelegate& m_app;
+    std::unique_ptr<ExportDialog> m_dialog;
+    std::unique_ptr<PictureWriterQueue> m_writer;
+    bool m_open = false;
+};

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QString>
+
+#include <functional>
+
+// File names of exported pictures: the base-name test, the numbered names and the compression
+// factor of the dialog's popup index. Pure functions, usable without an application object.
+class PictureName {
+public:
+    // The base name used when the typed one fails the test.
+    static QString fallbackName() { return QStringLiteral("Picture"); }
+
+    // True when the name has at least minLength characters, is not empty, does not start with
+    // ".", is not only white space (spaces, tabs, other Unicode spaces) and holds neither ":"
+    // nor "/" (a path separator would write outside the export folder).
+    static bool validateName4(const QString& name, int minLength);
+
+    // The typed name when it passes the test with minimum length 1, else fallbackName().
+    static QString baseName(const QString& typed);
+
+    // Counter text with leading zeros to three digits: 7 -> "007", 42 -> "042", 1234 -> "1234".
+    static QString numberText(qint64 n);
+
+    // folder/base.ext, or folder/base_NNN.ext for a number above 0.
+    static QString picturePath(
+        const QString& folder, const QString& base, qint64 number, const QString& extension);
+
+    // The first path that `taken` rejects: with numberFirst off folder/base.ext, then _001,
+    // _002, ...; with numberFirst on _001 first. The search has no upper limit.
+    static QString freePath(const QString& folder, const QString& base, const QString& extension,
+        bool numberFirst, const std::function<bool(const QString&)>& taken);
+    // The same with isTaken as the test.
+    static QString freePath(
+        const QString& folder, const QString& base, const QString& extension, bool numberFirst);
+
+    // Something lies at the path: a file, a folder, or a link even when it leads nowhere (a
+    // dangling link would otherwise be written through).
+    static bool isTaken(const QString& path);
+
+    // Compression popup index i (0 = "100%" ... 19 = "5%") as factor 1.0 - 0.05 * i.
+    static double compressionFactor(int index);
+};

@@ -1,0 +1,55 @@
+#include "picture/PictureWriterQueue.h"
+
+#include "media/PictureWriter.h"
+
+#include <QMutexLocker>
+#include <QtDebug>
+
+PictureWriterQueue::PictureWriterQueue(QObject* parent)
+    : QObject(parent)
+{
+    // One thread: files appear in the order of the commands.
+    m_pool.setMaxThreadCount(1);
+    m_pool.setObjectName(QStringLiteral("PictureWriter"));
+}
+
+PictureWriterQueue::~PictureWriterQueue()
+{
+    // Before the members go: the jobs use the reservation set.
+    m_pool.waitForDone();
+}
+
+void PictureWriterQueue::write(
+    const QImage& image, const QString& path, PictureFormat format, float compressionFactor)
+{
+    {
+        const QMutexLocker lock(&m_mutex);
+        m_reserved.insert(path);
+    }
+    // QImage is implicitly shared and reentrant: the copy travels without copying pixels.
+    m_pool.start([this, image, path, format, compressionFactor] {
+        const EncodeResult result = writePicture(image, path, format, compressionFactor);
+        if (!result.ok) {
+            qWarning().noquote() << "Picture not saved:" << result.reason;
+        }
+        release(path);
+        emit written(path, result.ok, result.reason);
+    });
+}
+
+bool PictureWriterQueue::isReserved(const QString& path) const
+{
+    const QMutexLocker lock(&m_mutex);
+    return m_reserved.contains(path);
+}
+
+void PictureWriterQueue::waitForDone()
+{
+    m_pool.waitForDone();
+}
+
+void PictureWriterQueue::release(const QString& path)
+{
+    const QMutexLocker lock(&m_mutex);
+    m_reserved.remove(path);
+}

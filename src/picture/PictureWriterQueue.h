@@ -1,0 +1,43 @@
+#pragma once
+
+#include "media/PictureFormat.h"
+
+#include <QImage>
+#include <QMutex>
+#include <QObject>
+#include <QSet>
+#include <QString>
+#include <QThreadPool>
+
+// Encodes and writes pictures on one background thread, in the order they were queued, so
+// that slow encoders (GIF, JPEG 2000 at large sizes) never hold the window. A queued path is
+// reserved until its file is written or has failed, so the next free-name search skips it.
+class PictureWriterQueue : public QObject {
+    Q_OBJECT
+
+public:
+    explicit PictureWriterQueue(QObject* parent = nullptr);
+    // Waits for the pictures still queued.
+    ~PictureWriterQueue() override;
+
+    // Reserves path and queues the picture. A failure is logged with its reason.
+    void write(
+        const QImage& image, const QString& path, PictureFormat format, float compressionFactor);
+
+    // The path is queued or being written. Thread-safe.
+    bool isReserved(const QString& path) const;
+
+    // Blocks until every queued picture is written (or has failed).
+    void waitForDone();
+
+signals:
+    // After each picture, from the writer thread; reason is empty on success.
+    void written(const QString& path, bool ok, const QString& reason);
+
+private:
+    void release(const QString& path);
+
+    mutable QMutex m_mutex;
+    QSet<QString> m_reserved;
+    QThreadPool m_pool;
+};

@@ -1,0 +1,394 @@
+#include "AppFixture.h"
+
+#include "app/Frame.h"
+#include "app/MainWindow.h"
+#include "app/MenuController.h"
+#include "app/SegmentedControl.h"
+#include "app/ToolbarController.h"
+#include "picture/ExportDialog.h"
+#include "picture/PictureController.h"
+#include "store/PlistFile.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+
+#include <cstdlib>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace {
+
+// A control of the main window by its outlet name.
+template <typename T> T* outlet(AppDelegate& app, const char* name)
+{
+    T* found = app.window()->findChild<T*>(QString::fromLatin1(name));
+    EXPECT_NE(found, nullptr) << name;
+    return found;
+}
+
+constexpr int kWatchdogMs = 20000;
+
+QByteArray xmlPlist(const QByteArray& body)
+{
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+           "<!DOCTYPE plist PUBLIC \"-//Apple//DTD PLIST 1.0//EN\" "
+           "\"http://www.apple.com/DTDs/PropertyList-1.0.dtd\">\n"
+           "<plist version=\"1.0\">"
+        + body + "</plist>\n";
+}
+
+QByteArray stringArray(const std::vector<const char*>& strings)
+{
+    QByteArray body = "<array>";
+    for (const char* s : strings) {
+        body += QByteArray("<string>") + s + "</string>";
+    }
+    return xmlPlist(body + "</array>");
+}
+
+// The strings of the file's root array; empty when it is no array of strings.
+QStringList storedStrings(const QString& path)
+{
+    QStringList result;
+    const PlistPtr root = PlistFile::read(path);
+    if (!root || plist_get_node_type(root.get()) != PLIST_ARRAY) {
+        return result;
+    }
+    for (uint32_t i = 0; i < plist_array_get_size(root.get()); ++i) {
+        plist_t node = plist_array_get_item(root.get(), i);
+        if (plist_get_node_type(node) != PLIST_STRING) {
+            return {};
+        }
+        char* text = nullptr;
+        plist_get_string_val(node, &text);
+        result.append(QString::fromUtf8(text));
+        std::free(text);
+    }
+    return result;
+}
+
+class PictureDialogTest : public AppFixture {
+protected:
+    ExportDialog& dialog() { return *m_app->picture()->exportWindow(); }
+    QAction* menuItem(const char* outlet) { return m_app->menus()->item(outlet); }
+    QString settingsFile() const { return dataFolder() + "/Data4.data"; }
+
+    void writeFile(const QString& path, const QByteArray& bytes)
+    {
+        ASSERT_TRUE(QDir().mkpath(QFileInfo(path).path()));
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(bytes);
+    }
+
+    // Opens the dialog from the File menu, runs `inside` in its modal loop, then closes it
+    // with its close button.
+    void whileOpen(const std::function<void(ExportDialog&)>& inside)
+    {
+        ExportDialog& d = dialog();
+        bool ran = false;
+        QTimer::singleShot(0, &d, [&] {
+            ran = true;
+            inside(d);
+            if (d.isVisible()) {
+                ASSERT_TRUE(d.cancelButton3()->isEnabled()) << "the dialog cannot be closed";
+                d.cancelButton3()->click();
+            }
+        });
+        QTimer watchdog;
+        watchdog.setSingleShot(true);
+        QObject::connect(&watchdog, &QTimer::timeout, &d, [&] {
+            ADD_FAILURE() << "the dialog's loop did not end";
+            d.stopModal();
+        });
+        watchdog.start(kWatchdogMs);
+        menuItem("fileExportsettings")->trigger();
+        EXPECT_TRUE(ran);
+        EXPECT_FALSE(d.isVisible());
+        EXPECT_FALSE(m_app->picture()->isExportOpen());
+    }
+
+    // The user picks a popup item.
+    static void pick(QComboBox* popup, int index)
+    {
+        popup->setCurrentIndex(index);
+        emit popup->activated(index);
+    }
+
+    // The user replaces the base name by typing.
+    static void type(QLineEdit* field, const QString& text)
+    {
+        field->selectAll();
+        QTest::keyClick(field, Qt::Key_Backspace);
+        QTest::keyClicks(field, text);
+    }
+
+    static bool isBlack(const QLineEdit* field)
+    {
+        return field->palette().color(QPalette::Text) == QColor(Qt::black);
+    }
+    static bool isRed(const QLineEdit* field)
+    {
+        return field->palette().color(QPalette::Text) == QColor(Qt::red);
+    }
+
+    void expectDefaults(const char* what)
+    {
+        ExportDialog& d = dialog();
+        EXPECT_EQ(d.formatPButton3()->currentIndex(), 4) << what;
+        EXPECT_EQ(d.compressPButton3()->currentIndex(), 0) << what;
+        EXPECT_EQ(d.fileField3()->text(), "Picture") << what;
+        EXPECT_TRUE(isBlack(d.fileField3())) << what;
+        EXPECT_TRUE(d.cancelButton3()->isEnabled()) << what;
+    }
+
+    // The picture and movie commands in the menu and the toolbar.
+    void expectCommands(bool enabled, const std::string& what)
+    {
+        EXPECT_EQ(menuItem("fileExport")->isEnabled(), enabled) << what;
+        EXPECT_EQ(menuItem("fileExport2")->isEnabled(), enabled) << what;
+        EXPECT_EQ(outlet<QAction>(*m_app, "savepictToolbar")->isEnabled(), enabled) << what;
+        EXPECT_EQ(outlet<QAction>(*m_app, "savemovieToolbar")->isEnabled(), enabled) << what;
+        const QStringList& flags = m_app->toolbar()->toolbarItemState();
+        const QString flag = enabled ? "1" : "0";
+        EXPECT_EQ(flags.at(1), flag) << what;
+        EXPECT_EQ(flags.at(3), flag) << what;
+    }
+
+    void useExportFolder(const QString& folder)
+    {
+        const PlistPtr root(plist_new_array());
+        plist_t entry = plist_new_dict();
+        plist_dict_set_item(entry, "path", plist_new_string(folder.toUtf8().constData()));
+        plist_array_append_item(root.get(), entry);
+        ASSERT_TRUE(PlistFile::write(m_app->store().filePath3(), root.get()));
+        outlet<QLineEdit>(*m_app, "pathControlT1")->setText(folder);
+        m_app->validateImageExport();
+    }
+};
+
+TEST_F(PictureDialogTest, FirstOpeningShowsTheDefaultsOverTheMainWindow)
+{
+    AppDelegate& app = launch();
+    ExportDialog& d = dialog();
+    ASSERT_EQ(d.formatPButton3()->count(), 6);
+    EXPECT_EQ(d.formatPButton3()->currentText(), "PNG (.png)");
+    ASSERT_EQ(d.compressPButton3()->count(), 20);
+    EXPECT_EQ(d.compressPButton3()->itemText(0), "100%");
+    EXPECT_EQ(d.compressPButton3()->itemText(19), "5%");
+    EXPECT_FALSE(QFile::exists(settingsFile()));
+
+    whileOpen([&](ExportDialog& open) {
+        EXPECT_TRUE(app.picture()->isExportOpen());
+        EXPECT_TRUE(open.isVisible());
+        EXPECT_EQ(QApplication::activeModalWidget(), &open);
+        EXPECT_EQ(open.windowModality(), Qt::ApplicationModal);
+        expectDefaults("first opening");
+        EXPECT_FALSE(open.compressPButton3()->isEnabled());
+        for (const char* outlet : MenuController::kGroupItems) {
+            EXPECT_FALSE(menuItem(outlet)->isEnabled()) << outlet;
+        }
+        const Frame main = Frame::of(*app.window());
+        const Frame placed = Frame::of(open);
+        EXPECT_NEAR(placed.left + placed.width * 0.5, main.left + main.width * 0.5, 1.0);
+        EXPECT_EQ(placed.top + placed.height, main.top + main.height - 30);
+    });
+    EXPECT_TRUE(menuItem("fileExportsettings")->isEnabled());
+    EXPECT_TRUE(menuItem("appPreferences")->isEnabled());
+    // Closing stores nothing.
+    EXPECT_FALSE(QFile::exists(settingsFile()));
+}
+
+TEST_F(PictureDialogTest, OnlyJpegFormatsUseTheCompressionPopup)
+{
+    launch();
+    whileOpen([&](ExportDialog& d) {
+        const bool usesCompression[] = { false, false, true, true, false, false };
+        for (int i = 0; i < 6; ++i) {
+            pick(d.formatPButton3(), i);
+            EXPECT_EQ(d.compressPButton3()->isEnabled(), usesCompression[i])
+                << d.formatPButton3()->itemText(i).toStdString();
+        }
+    });
+}
+
+TEST_F(PictureDialogTest, InvalidNameBlocksClosingAndTheCommandsUntilCorrected)
+{
+    QTemporaryDir exports;
+    launch();
+    useExportFolder(exports.path());
+    expectCommands(true, "before");
+
+    whileOpen([&](ExportDialog& d) {
+        type(d.fileField3(), ".night");
+        EXPECT_TRUE(isRed(d.fileField3()));
+        EXPECT_FALSE(d.cancelButton3()->isEnabled());
+        expectCommands(false, "while invalid");
+        // Neither Escape nor the window's close box leaves the dialog now.
+        QTest::keyClick(&d, Qt::Key_Escape);
+        d.close();
+        QApplication::processEvents();
+        EXPECT_TRUE(d.isVisible());
+
+        type(d.fileField3(), "night");
+        EXPECT_TRUE(isBlack(d.fileField3()));
+        EXPECT_TRUE(d.cancelButton3()->isEnabled());
+        EXPECT_TRUE(outlet<QAction>(*m_app, "savepictToolbar")->isEnabled());
+    });
+    expectCommands(true, "after closing");
+}
+
+TEST_F(PictureDialogTest, StoredChoicesComeBackOnOpeningAndAfterRelaunch)
+{
+    launch();
+    whileOpen([&](ExportDialog& d) {
+        pick(d.formatPButton3(), 3);
+        pick(d.compressPButton3(), 5);
+        type(d.fileField3(), "Night");
+        d.saveButton3()->click();
+        EXPECT_FALSE(d.saveButton3()->isEnabled());
+        // Changed after storing: in force for pictures, but not stored.
+        pick(d.formatPButton3(), 0);
+    });
+    EXPECT_EQ(storedStrings(settingsFile()),
+        (QStringList { "3", "5", "Night", "Night", "Night", "Night" }));
+    EXPECT_EQ(dialog().formatPButton3()->currentIndex(), 0);
+
+    whileOpen([&](ExportDialog& d) {
+        EXPECT_EQ(d.formatPButton3()->currentIndex(), 3);
+        EXPECT_EQ(d.compressPButton3()->currentIndex(), 5);
+        EXPECT_EQ(d.fileField3()->text(), "Night");
+        EXPECT_TRUE(d.compressPButton3()->isEnabled());
+    });
+
+    m_app.reset();
+    launch();
+    ExportDialog& d = dialog();
+    EXPECT_EQ(d.formatPButton3()->currentText(), "JPEG 2000 (.jp2)");
+    EXPECT_EQ(d.compressPButton3()->currentText(), "75%");
+    EXPECT_EQ(d.fileField3()->text(), "Night");
+    EXPECT_TRUE(d.compressPButton3()->isEnabled());
+    EXPECT_TRUE(isBlack(d.fileField3()));
+}
+
+TEST_F(PictureDialogTest, SaveIsUnavailableForOneAndAHalfSeconds)
+{
+    launch();
+    whileOpen([&](ExportDialog& d) {
+        type(d.fileField3(), "First");
+        d.saveButton3()->click();
+        type(d.fileField3(), "Second");
+        d.saveButton3()->click();
+        QTest::qWait(1200);
+        EXPECT_FALSE(d.saveButton3()->isEnabled());
+        EXPECT_EQ(storedStrings(settingsFile()).value(2), "First");
+
+        QElapsedTimer waited;
+        waited.start();
+        while (!d.saveButton3()->isEnabled() && waited.elapsed() < 5000) {
+            QTest::qWait(20);
+        }
+        EXPECT_TRUE(d.saveButton3()->isEnabled());
+        d.saveButton3()->click();
+        EXPECT_EQ(storedStrings(settingsFile()).value(2), "Second");
+    });
+}
+
+TEST_F(PictureDialogTest, CommandsNeedFolderAnimationAndValidName)
+{
+    QTemporaryDir exports;
+    AppDelegate& app = launch();
+    enum class Folder { Existing, Missing, NoFile, Garbage };
+    const struct {
+        Folder folder;
+        bool running;
+        const char* name;
+        bool enabled;
+    } cases[] = {
+        { Folder::Existing, true, "Picture", true },
+        { Folder::Existing, false, "Picture", false },
+        { Folder::Existing, true, ".x", false },
+        { Folder::Existing, true, "a:b", false },
+        { Folder::Missing, true, "Picture", false },
+        { Folder::NoFile, true, "Picture", false },
+        { Folder::Garbage, true, "Picture", false },
+        { Folder::NoFile, false, "", false },
+        { Folder::Existing, true, " Night", true },
+    };
+    SegmentedControl* onoff = app.toolbar()->onoffControl();
+    for (const auto& c : cases) {
+        const std::string what = std::string(c.name) + " folder "
+            + std::to_string(static_cast<int>(c.folder)) + (c.running ? " on" : " off");
+        switch (c.folder) {
+        case Folder::Existing:
+            useExportFolder(exports.path());
+            break;
+        case Folder::Missing:
+            useExportFolder(exports.path() + "/gone");
+            break;
+        case Folder::NoFile:
+            QFile::remove(app.store().filePath3());
+            break;
+        case Folder::Garbage:
+            writeFile(app.store().filePath3(), "not a property list");
+            break;
+        }
+        // The on/off switch and the base name as the user changes them.
+        onoff->segment(c.running ? 0 : 1)->click();
+        dialog().fileField3()->setText(QString::fromLatin1(c.name));
+        app.picture()->fileField3Changed(QString::fromLatin1(c.name));
+        expectCommands(c.enabled, what);
+    }
+}
+
+TEST_F(PictureDialogTest, DamagedSettingsFileLoadsAsDefaults)
+{
+    const QByteArray cases[] = {
+        "no property list at all",
+        xmlPlist("<dict><key>format</key><string>2</string></dict>"),
+        stringArray({ "2", "5" }),
+        xmlPlist("<array><integer>2</integer><string>5</string><string>Night</string></array>"),
+        stringArray({ "two", "5", "Night", "Night", "Night", "Night" }),
+        stringArray({ "6", "5", "Night", "Night", "Night", "Night" }),
+        stringArray({ "-1", "5", "Night", "Night", "Night", "Night" }),
+        stringArray({ "2", "20", "Night", "Night", "Night", "Night" }),
+    };
+    for (const QByteArray& bytes : cases) {
+        writeFile(settingsFile(), bytes);
+        launch();
+        expectDefaults(bytes.constData());
+        m_app.reset();
+    }
+}
+
+TEST_F(PictureDialogTest, AnyPropertyListFormLoadsAndAnInvalidStoredNameShowsRed)
+{
+    const PlistPtr root(plist_new_array());
+    for (const char* s : { "2", "19", ".Stars", ".Stars", ".Stars", ".Stars" }) {
+        plist_array_append_item(root.get(), plist_new_string(s));
+    }
+    char* binary = nullptr;
+    uint32_t length = 0;
+    plist_to_bin(root.get(), &binary, &length);
+    writeFile(settingsFile(), QByteArray(binary, static_cast<qsizetype>(length)));
+    plist_to_bin_free(binary);
+
+    launch();
+    ExportDialog& d = dialog();
+    EXPECT_EQ(d.formatPButton3()->currentText(), "JPEG (.jpg)");
+    EXPECT_EQ(d.compressPButton3()->currentText(), "5%");
+    EXPECT_EQ(d.fileField3()->text(), ".Stars");
+    EXPECT_TRUE(isRed(d.fileField3()));
+    EXPECT_FALSE(d.cancelButton3()->isEnabled());
+}
+
+} // namespace
