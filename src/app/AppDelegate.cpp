@@ -9,7 +9,10 @@
 #include "emitter/SettingsPanel.h"
 #include "picture/ExportDialog.h"
 #include "picture/PictureController.h"
+#include "prefs/ExportFolder.h"
+#include "prefs/OpenCommand.h"
 #include "stage/StageView.h"
+#include "ui_MainWindow.h"
 
 #include <QCoreApplication>
 
@@ -28,6 +31,8 @@ AppDelegate::AppDelegate(QObject* parent)
     m_toolbar = std::make_unique<ToolbarController>(*this);
     m_menus = std::make_unique<MenuController>(*this);
     m_picture = std::make_unique<PictureController>(*this);
+    m_exportFolder = std::make_unique<ExportFolder>(*this, *m_window->ui().pathControlT1);
+    m_openCommand = std::make_unique<OpenCommand>(*this);
     connect(m_settingsWindow.get(), &SettingsPanel::settingsWillClose, this,
             &AppDelegate::settingsDidClose);
 }
@@ -86,6 +91,13 @@ void AppDelegate::applicationWillFinishLaunching()
     m_toolbar->setUpFolderItem();
     m_window->layoutChrome();
 
+    // 15. Export folder.
+    if (SettingsStore::fileExists(m_store->filePath3())) {
+        m_exportFolder->loadSharedFolder();
+    } else {
+        m_exportFolder->showPlaceholder();
+    }
+
     // 16. Background colour.
     m_toolbar->loadBackgroundColor();
 
@@ -119,6 +131,14 @@ void AppDelegate::registerWindowObservers()
     connect(m_window.get(), &MainWindow::windowDidEndLiveResize, m_frames.get(),
             &WindowFrames::saveWindowFrame);
     connect(m_window.get(), &MainWindow::windowWillClose, this, &AppDelegate::windowWillClose);
+
+    SettingsPanel* panel = m_settingsWindow.get();
+    const auto saveSidebar = [this, panel] { m_frames->sidebarSaveFrame(*panel); };
+    connect(panel, &SettingsPanel::settingsDidMove, this, saveSidebar);
+    connect(panel, &SettingsPanel::settingsDidResize, this, saveSidebar);
+    connect(panel, &SettingsPanel::settingsDidEndLiveResize, this, saveSidebar);
+    connect(panel, &SettingsPanel::settingsWillClose, this,
+            [this, panel] { m_frames->rememberSettingsFrame(*panel); });
 }
 
 void AppDelegate::populateDB0()

@@ -8,9 +8,11 @@
 
 #include <memory>
 
+class ExportFolder;
 class FireworksController;
 class MainWindow;
 class MenuController;
+class OpenCommand;
 class PictureController;
 class SettingsPanel;
 class ToolbarController;
@@ -64,6 +66,9 @@ public:
     MenuController* menus() const { return m_menus.get(); }
     ToolbarController* toolbar() const { return m_toolbar.get(); }
     PictureController* picture() const { return m_picture.get(); }
+    // The export folder (its stringValue() is the folder) and the File Open command.
+    ExportFolder* exportFolder() const { return m_exportFolder.get(); }
+    OpenCommand* openCommand() const { return m_openCommand.get(); }
 
     // The picture command and the picture export dialog.
     void savePicture();
@@ -105,4 +110,6 @@ private:
     std::unique_ptr<ToolbarController> m_toolbar;
     std::unique_ptr<MenuController> m_menus;
     std::unique_ptr<PictureController> m_picture;
+    std::unique_ptr<ExportFolder> m_exportFolder;
+    std::unique_ptr<OpenCommand> m_openCommand;
 };
