@@ -10,8 +10,8 @@
 #include "store/SettingsStore.h"
 
 #include <QEvent>
-#include <QPainter>
 #include <QLineEdit>
+#include <QPainter>
 #include <QStyle>
 #include <QStyleOptionFrame>
 

@@ -15,9 +15,9 @@ OpenCommand::OpenCommand(AppDelegate& app)
 const QStringList& OpenCommand::fileTypes()
 {
     static const QStringList types { QStringLiteral("bmp"), QStringLiteral("gif"),
-        QStringLiteral("jpeg"), QStringLiteral("jpg"), QStringLiteral("jp2"),
-        QStringLiteral("pdf"), QStringLiteral("png"), QStringLiteral("psd"),
-        QStringLiteral("tif"), QStringLiteral("tiff") };
+        QStringLiteral("jpeg"), QStringLiteral("jpg"), QStringLiteral("jp2"), QStringLiteral("pdf"),
+        QStringLiteral("png"), QStringLiteral("psd"), QStringLiteral("tif"),
+        QStringLiteral("tiff") };
     return types;
 }
 

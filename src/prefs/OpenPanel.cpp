@@ -55,7 +55,8 @@ void OpenPanel::setAllowedFileTypes(const QString& label, const QStringList& ext
     for (const QString& extension : extensions) {
         patterns.append(QStringLiteral("*.") + extension);
     }
-    setNameFilter(label + QStringLiteral(" (") + patterns.join(QLatin1Char(' ')) + QLatin1Char(')'));
+    setNameFilter(
+        label + QStringLiteral(" (") + patterns.join(QLatin1Char(' ')) + QLatin1Char(')'));
 }
 
 void OpenPanel::setStartFolder(const QString& folder)

@@ -38,7 +38,8 @@ PlistPtr makeArray(const ExportFolderEntry& entry)
     plist_dict_set_item(dict.get(), "path", plist_new_string(entry.path.toUtf8().constData()));
     if (entry.bookmark) {
         plist_dict_set_item(dict.get(), "bookmark",
-            plist_new_data(entry.bookmark->constData(), static_cast<uint64_t>(entry.bookmark->size())));
+            plist_new_data(
+                entry.bookmark->constData(), static_cast<uint64_t>(entry.bookmark->size())));
     }
     PlistPtr array(plist_new_array());
     plist_array_append_item(array.get(), dict.release());

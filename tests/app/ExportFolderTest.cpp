@@ -229,8 +229,8 @@ TEST_F(ExportFolderTest, AnExportFolderFileOfTheWrongShapeCountsAsMissing)
     const std::vector<std::pair<const char*, QByteArray>> cases {
         { "not a property list", "garbage\x01\x02" },
         { "empty file", "" },
-        { "a dictionary, not an array", plist("<dict><key>path</key><string>" + path
-                                              + "</string></dict>") },
+        { "a dictionary, not an array",
+            plist("<dict><key>path</key><string>" + path + "</string></dict>") },
         { "an empty array", plist("<array/>") },
         { "entry 0 is a string", plist("<array><string>" + path + "</string></array>") },
         { "no path", plist("<array><dict><key>bookmark</key><data>AAAA</data></dict></array>") },
@@ -261,7 +261,8 @@ TEST_F(ExportFolderTest, BookmarksRoundTripToTheCanonicalFolder)
     const QString link = m_root.path() + QStringLiteral("/link");
     ASSERT_TRUE(QFile::link(target, link));
 
-    const auto bookmark = ExportFolder::convertURLtoBookmark(ExportFolder::convertpathURL(link, false));
+    const auto bookmark
+        = ExportFolder::convertURLtoBookmark(ExportFolder::convertpathURL(link, false));
     ASSERT_TRUE(bookmark.has_value());
     const auto url = ExportFolder::convertBookmarktoURL(*bookmark);
     ASSERT_TRUE(url.has_value());

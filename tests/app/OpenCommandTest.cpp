@@ -94,8 +94,8 @@ TEST_F(OpenCommandTest, PanelOffersTheTenTypesAndStartsInTheOpenFolder)
         command().openFile1();
         EXPECT_EQ(opened, c.expected) << c.preference.toStdString();
         ASSERT_EQ(filters.size(), 1);
-        EXPECT_TRUE(filters[0].endsWith(QStringLiteral(
-            "(*.bmp *.gif *.jpeg *.jpg *.jp2 *.pdf *.png *.psd *.tif *.tiff)")))
+        EXPECT_TRUE(filters[0].endsWith(
+            QStringLiteral("(*.bmp *.gif *.jpeg *.jpg *.jp2 *.pdf *.png *.psd *.tif *.tiff)")))
             << filters[0].toStdString();
         EXPECT_TRUE(filesOnly);
         EXPECT_TRUE(readOnly);
@@ -131,7 +131,8 @@ TEST_F(OpenCommandTest, AcceptsPicturesOfMoreThanTwoPixelsEachWayAndAlwaysRestor
             choose(panel, c.path);
         });
         command().openFile1();
-        EXPECT_EQ(during, std::vector<bool>(MenuController::kGroupSize, false)) << c.path.toStdString();
+        EXPECT_EQ(during, std::vector<bool>(MenuController::kGroupSize, false))
+            << c.path.toStdString();
         EXPECT_EQ(menuGroup(), before) << c.path.toStdString();
         ASSERT_EQ(accepted.size(), c.accepted ? 1 : 0) << c.path.toStdString();
         if (c.accepted) {

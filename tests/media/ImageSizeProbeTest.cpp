@@ -48,9 +48,9 @@ QByteArray box(const char* type, const QByteArray& payload)
 // SOC and SIZ of a one-component codestream with the given image area and offset.
 QByteArray codestreamHeader(quint32 xsiz, quint32 ysiz, quint32 xosiz, quint32 yosiz)
 {
-    QByteArray siz = bigEndian(0, 2) + bigEndian(xsiz, 4) + bigEndian(ysiz, 4)
-        + bigEndian(xosiz, 4) + bigEndian(yosiz, 4) + bigEndian(xsiz, 4) + bigEndian(ysiz, 4)
-        + bigEndian(0, 4) + bigEndian(0, 4) + bigEndian(1, 2) + QByteArray("\x07\x01\x01", 3);
+    QByteArray siz = bigEndian(0, 2) + bigEndian(xsiz, 4) + bigEndian(ysiz, 4) + bigEndian(xosiz, 4)
+        + bigEndian(yosiz, 4) + bigEndian(xsiz, 4) + bigEndian(ysiz, 4) + bigEndian(0, 4)
+        + bigEndian(0, 4) + bigEndian(1, 2) + QByteArray("\x07\x01\x01", 3);
     return QByteArray("\xff\x4f\xff\x51", 4) + bigEndian(static_cast<quint64>(siz.size()) + 2, 2)
         + siz;
 }
@@ -149,14 +149,14 @@ TEST_F(ImageSizeProbeTest, MultiPageTiffTakesTheLargestWidthAndHeightFromDiffere
 TEST_F(ImageSizeProbeTest, Jpeg2000FromTheBoxesOrTheCodestream)
 {
     const QByteArray file = jp2(QSize(21, 5));
-    EXPECT_EQ(ImageSizeProbe::getImageSize(writeFile(QStringLiteral("a.jp2"), file)),
-        QSizeF(21, 5));
+    EXPECT_EQ(
+        ImageSizeProbe::getImageSize(writeFile(QStringLiteral("a.jp2"), file)), QSizeF(21, 5));
 
     // The codestream alone, as a .j2k file holds it.
     const qsizetype codestream = file.indexOf(QByteArray("\xff\x4f\xff\x51", 4));
     ASSERT_GT(codestream, 0);
-    EXPECT_EQ(ImageSizeProbe::getImageSize(
-                  writeFile(QStringLiteral("a.j2k"), file.mid(codestream))),
+    EXPECT_EQ(
+        ImageSizeProbe::getImageSize(writeFile(QStringLiteral("a.j2k"), file.mid(codestream))),
         QSizeF(21, 5));
 
     // The image offset is not part of the image.
@@ -168,8 +168,8 @@ TEST_F(ImageSizeProbeTest, Jpeg2000FromTheBoxesOrTheCodestream)
     const QByteArray header = file.mid(12);
     EXPECT_EQ(ImageSizeProbe::jpeg2000Size(signature + box("xml ", QByteArray(3000, 'x')) + header),
         QSizeF(21, 5));
-    EXPECT_EQ(ImageSizeProbe::jpeg2000Size(signature + QByteArray("\0\0\0\0jp2c", 8)
-                  + codestreamHeader(640, 480, 0, 0)),
+    EXPECT_EQ(ImageSizeProbe::jpeg2000Size(
+                  signature + QByteArray("\0\0\0\0jp2c", 8) + codestreamHeader(640, 480, 0, 0)),
         QSizeF(640, 480));
 }
 
@@ -269,8 +269,8 @@ TEST_F(ImageSizeProbeTest, TruncatedOrDamagedHeadersAreSafe)
         { "p.tif", tiff.readAll(), 0 },
     };
     // The decoders complain about every damaged file, through Qt and straight to stderr.
-    const QtMessageHandler previous = qInstallMessageHandler(
-        [](QtMsgType, const QMessageLogContext&, const QString&) {});
+    const QtMessageHandler previous
+        = qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString&) {});
     const int savedStderr = dup(STDERR_FILENO);
     const int devNull = open("/dev/null", O_WRONLY);
     dup2(devNull, STDERR_FILENO);
