@@ -24,8 +24,10 @@ foreach(_folder IN ITEMS emitter stage picture movie prefs tour views print)
     include(${_folder}/sources.cmake)
   endif()
 endforeach()
+# The generated ui_*.h headers are public so that widget tests can reach the outlets.
 target_include_directories(starbloom_windows PUBLIC ${PROJECT_SOURCE_DIR}/src
-                                                    ${CMAKE_CURRENT_BINARY_DIR}/generated)
+                                                    ${CMAKE_CURRENT_BINARY_DIR}/generated
+                                                    ${CMAKE_CURRENT_BINARY_DIR}/starbloom_windows_autogen/include)
 target_link_libraries(starbloom_windows PUBLIC starbloom_particles starbloom_store Qt6::Widgets)
 if(TARGET starbloom_media)
   target_link_libraries(starbloom_windows PUBLIC starbloom_media)

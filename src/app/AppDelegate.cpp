@@ -11,6 +11,7 @@
 #include "picture/PictureController.h"
 #include "prefs/ExportFolder.h"
 #include "prefs/OpenCommand.h"
+#include "stage/StageSize.h"
 #include "stage/StageView.h"
 #include "ui_MainWindow.h"
 
@@ -33,6 +34,9 @@ AppDelegate::AppDelegate(QObject* parent)
     m_picture = std::make_unique<PictureController>(*this);
     m_exportFolder = std::make_unique<ExportFolder>(*this, *m_window->ui().pathControlT1);
     m_openCommand = std::make_unique<OpenCommand>(*this);
+    Ui::MainWindow& ui = m_window->ui();
+    m_stageSize = std::make_unique<StageSize>(*m_window, *ui.fireworksView, *ui.widthFieldT1,
+                                              *ui.heightFieldT1, ui.stageClipView);
     connect(m_settingsWindow.get(), &SettingsPanel::settingsWillClose, this,
             &AppDelegate::settingsDidClose);
 }
@@ -131,6 +135,10 @@ void AppDelegate::registerWindowObservers()
     connect(m_window.get(), &MainWindow::windowDidEndLiveResize, m_frames.get(),
             &WindowFrames::saveWindowFrame);
     connect(m_window.get(), &MainWindow::windowWillClose, this, &AppDelegate::windowWillClose);
+    connect(m_window.get(), &MainWindow::windowDidResize, m_stageSize.get(),
+            &StageSize::showStageSize);
+    connect(m_stageSize.get(), &StageSize::stageResized, m_frames.get(),
+            &WindowFrames::saveWindowFrame);
 
     SettingsPanel* panel = m_settingsWindow.get();
     const auto saveSidebar = [this, panel] { m_frames->sidebarSaveFrame(*panel); };

@@ -13,6 +13,7 @@ class FireworksController;
 class MainWindow;
 class MenuController;
 class OpenCommand;
+class StageSize;
 class PictureController;
 class SettingsPanel;
 class ToolbarController;
@@ -69,6 +70,8 @@ public:
     // The export folder (its stringValue() is the folder) and the File Open command.
     ExportFolder* exportFolder() const { return m_exportFolder.get(); }
     OpenCommand* openCommand() const { return m_openCommand.get(); }
+    // The stage size fields of the toolbar.
+    StageSize* stageSize() const { return m_stageSize.get(); }
 
     // The picture command and the picture export dialog.
     void savePicture();
@@ -112,4 +115,5 @@ private:
     std::unique_ptr<PictureController> m_picture;
     std::unique_ptr<ExportFolder> m_exportFolder;
     std::unique_ptr<OpenCommand> m_openCommand;
+    std::unique_ptr<StageSize> m_stageSize;
 };

@@ -1,5 +1,6 @@
 #include "app/MainWindow.h"
 
+#include "stage/CenterClipView.h"
 #include "stage/StageView.h"
 #include "ui_MainWindow.h"
 
@@ -20,6 +21,13 @@ MainWindow::MainWindow(QWidget* parent)
     , m_ui(std::make_unique<Ui::MainWindow>())
 {
     m_ui->setupUi(this);
+    // The stage follows the window and keeps its centre in view when the window is smaller.
+    QPalette black = m_ui->stageClipView->viewport()->palette();
+    black.setColor(QPalette::Window, Qt::black);
+    m_ui->stageClipView->viewport()->setPalette(black);
+    m_ui->stageClipView->viewport()->setAutoFillBackground(true);
+    m_ui->stageClipView->setDocumentView(m_ui->fireworksView);
+    m_ui->stageClipView->setTracksAreaSize(true);
     m_resizeSettled.setSingleShot(true);
     m_resizeSettled.setInterval(kResizeSettleMs);
     connect(&m_resizeSettled, &QTimer::timeout, this, &MainWindow::windowDidEndLiveResize);

@@ -7,6 +7,7 @@
 #include "app/Strings.h"
 #include "emitter/FireworksController.h"
 #include "prefs/ExportFolder.h"
+#include "stage/StageSize.h"
 #include "stage/StageView.h"
 #include "store/ColorFile.h"
 #include "store/PlistFile.h"
@@ -43,6 +44,7 @@ const char* const kToolbarStyle =
     " selection-background-color: #e08a2c; selection-color: #16171a; }"
     "QToolBar#toolbar QLineEdit:focus { border-color: #e08a2c; }"
     "QToolBar#toolbar QLineEdit[readOnly=\"true\"] { color: #a9abb1; }"
+    "QToolBar#toolbar QLineEdit[invalid=\"true\"] { color: #ff4f4f; }"
     "QToolBar#toolbar QLabel { color: #8d8f95; }"
     "QToolBar#toolbar QToolButton#selectButtonT1 { border-radius: 4px; }"
     "QToolBar#toolbar QToolButton#selectButtonT1:hover { background: #40434a; }";
@@ -242,10 +244,7 @@ void ToolbarController::showStageSize()
     }
     window->ui().contentLayout->activate();
 
-    const StageView* stage = window->fireworksView();
-    Ui::MainWindow& ui = window->ui();
-    ui.widthFieldT1->setText(QString::asprintf("%0.0f", static_cast<double>(stage->width())));
-    ui.heightFieldT1->setText(QString::asprintf("%0.0f", static_cast<double>(stage->height())));
+    m_app.stageSize()->showStageSize();
 }
 
 void ToolbarController::loadBackgroundColor()

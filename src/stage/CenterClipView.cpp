@@ -1,5 +1,9 @@
 #include "stage/CenterClipView.h"
 
+#include <QResizeEvent>
+
+#include <algorithm>
+
 CenterClipView::CenterClipView(QWidget* parent)
     : ClipView(parent)
 {
@@ -15,4 +19,43 @@ void CenterClipView::centerView()
     const double y = c.height() > d.height() ? roundPoint((d.height() - c.height()) / 2)
                                              : roundPoint(vp.y() * d.height() - c.height() / 2);
     scrollToPoint(constrainScrollPoint({x, y}));
+}
+
+void CenterClipView::setTracksAreaSize(bool tracks)
+{
+    m_tracks = tracks;
+    followArea();
+}
+
+void CenterClipView::requestDocumentSize(const QSize& size)
+{
+    m_requested = size;
+    if (documentView() != nullptr) {
+        documentView()->resize(size);
+    }
+    followArea();
+}
+
+void CenterClipView::followArea()
+{
+    QWidget* document = documentView();
+    if (!m_tracks || document == nullptr) {
+        return;
+    }
+    const QSize area = viewport()->size();
+    if (m_requested.isValid()) {
+        if (area.width() >= m_requested.width() && area.height() >= m_requested.height()) {
+            m_requested = QSize();
+        } else {
+            document->resize(m_requested.expandedTo(area));
+            return;
+        }
+    }
+    document->resize(area.expandedTo(QSize(1, 1)));
+}
+
+void CenterClipView::resizeEvent(QResizeEvent* event)
+{
+    followArea();
+    ClipView::resizeEvent(event);
 }

@@ -12,4 +12,19 @@ public:
 
     void centerView();
     void place() override { centerView(); }
+
+    // The document follows the area's size, but a size asked for with requestDocumentSize()
+    // holds while the area is smaller than it (a window the screen cannot fit shows the
+    // document's centre) and is let go once the area has reached it.
+    void setTracksAreaSize(bool tracks);
+    void requestDocumentSize(const QSize& size);
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void followArea();
+
+    bool m_tracks = false;
+    QSize m_requested;
 };

@@ -2,8 +2,11 @@
 
 #include "app/Frame.h"
 #include "app/MainWindow.h"
+#include "stage/CenterClipView.h"
 
+#include <QApplication>
 #include <QLineEdit>
+#include <QStyle>
 #include <QRegularExpression>
 
 #include <algorithm>
@@ -18,12 +21,13 @@ constexpr double kMaxWindowSide = 32000;
 } // namespace
 
 StageSize::StageSize(QWidget& window, QWidget& stage, QLineEdit& widthField,
-                     QLineEdit& heightField)
+                     QLineEdit& heightField, CenterClipView* clip)
     : QObject(&window)
     , m_window(window)
     , m_stage(stage)
     , m_width(widthField)
     , m_height(heightField)
+    , m_clip(clip)
 {
     connect(&m_width, &QLineEdit::textEdited, this, [this] { controlTextDidChange(&m_width); });
     connect(&m_height, &QLineEdit::textEdited, this, [this] { controlTextDidChange(&m_height); });
@@ -61,9 +65,16 @@ bool StageSize::validateHeight() const
 
 void StageSize::colour(QLineEdit& field, bool valid)
 {
+    if (field.property("invalid").toBool() == !valid) {
+        return;
+    }
+    field.setProperty("invalid", !valid);
     QPalette p = field.palette();
-    p.setColor(QPalette::Text, valid ? QColor(Qt::black) : QColor(Qt::red));
+    p.setColor(QPalette::Text, valid ? QApplication::palette(&field).color(QPalette::Text)
+                                     : QColor(Qt::red));
     field.setPalette(p);
+    field.style()->unpolish(&field);
+    field.style()->polish(&field);
 }
 
 void StageSize::controlTextDidChange(QLineEdit* field)
@@ -92,7 +103,12 @@ void StageSize::setFireworksViewSize()
     const double windowH = std::min(H + MainWindow::kStageMarginHeight, kMaxWindowSide);
     const Frame f = Frame::of(m_window);
     Frame::apply(m_window, Frame{f.left, f.top + (f.height - windowH), windowW, windowH});
-    m_stage.resize(static_cast<int>(W), static_cast<int>(H));
+    const QSize stage(static_cast<int>(W), static_cast<int>(H));
+    if (m_clip != nullptr) {
+        m_clip->requestDocumentSize(stage);
+    } else {
+        m_stage.resize(stage);
+    }
     emit stageResized();
 }
 

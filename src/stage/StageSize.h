@@ -3,6 +3,7 @@
 #include <QObject>
 #include <QString>
 
+class CenterClipView;
 class QLineEdit;
 class QWidget;
 
@@ -16,7 +17,10 @@ public:
     static constexpr int kMinimumWidth = 480;
     static constexpr int kMinimumHeight = 320;
 
-    StageSize(QWidget& window, QWidget& stage, QLineEdit& widthField, QLineEdit& heightField);
+    // With a clip view the new size is asked of it, so that the stage keeps following the
+    // window afterwards; without one the stage is resized directly.
+    StageSize(QWidget& window, QWidget& stage, QLineEdit& widthField, QLineEdit& heightField,
+              CenterClipView* clip = nullptr);
 
     // True when text is a whole number without sign or leading zero ("^[1-9][0-9]*$"), or
     // exactly "0" when zero is allowed.
@@ -40,10 +44,12 @@ signals:
 
 private:
     static bool validSize(const QString& text, int minimum);
+    // Normal text when valid, red when not; the "invalid" property lets style sheets follow.
     static void colour(QLineEdit& field, bool valid);
 
     QWidget& m_window;
     QWidget& m_stage;
     QLineEdit& m_width;
     QLineEdit& m_height;
+    CenterClipView* m_clip;
 };

@@ -45,7 +45,11 @@ struct Stage {
         size.showStageSize();
     }
 
-    QColor colour(const QLineEdit& field) const { return field.palette().color(QPalette::Text); }
+    static bool red(const QLineEdit& field)
+    {
+        return field.property("invalid").toBool() &&
+               field.palette().color(QPalette::Text) == QColor(Qt::red);
+    }
 };
 
 } // namespace
@@ -82,7 +86,7 @@ TEST(StageSize, TypingResizesOnceAroundTheStageKeepingTheTopLeftCorner)
     EXPECT_EQ(s.window.geometry().topLeft(), topLeft);
     EXPECT_EQ(s.window.size(), QSize(1280 + MainWindow::kStageMarginWidth,
                                      480 + MainWindow::kStageMarginHeight));
-    EXPECT_EQ(s.colour(s.width), QColor(Qt::black));
+    EXPECT_FALSE(Stage::red(s.width));
 
     s.width.clear();
     QTest::keyClicks(&s.width, QStringLiteral("5000"));
@@ -95,11 +99,52 @@ TEST(StageSize, InvalidHeightRecoloursOnlyTheEditedFieldAndChangesNothing)
     QSignalSpy resized(&s.size, &StageSize::stageResized);
     s.height.clear();
     QTest::keyClicks(&s.height, QStringLiteral("31"));
-    EXPECT_EQ(s.colour(s.height), QColor(Qt::red));
+    EXPECT_TRUE(Stage::red(s.height));
     s.width.clear();
     QTest::keyClicks(&s.width, QStringLiteral("800"));
-    EXPECT_EQ(s.colour(s.width), QColor(Qt::black));
-    EXPECT_EQ(s.colour(s.height), QColor(Qt::red));
+    EXPECT_FALSE(Stage::red(s.width));
+    EXPECT_TRUE(Stage::red(s.height));
     EXPECT_EQ(resized.count(), 0);
     EXPECT_EQ(s.stage->size(), QSize(640, 480));
+}
+
+#include "AppFixture.h"
+#include "stage/CenterClipView.h"
+#include "stage/StageView.h"
+#include "ui_MainWindow.h"
+
+TEST_F(AppFixture, ToolbarFieldsResizeTheRealWindowAndStoreItsFrame)
+{
+    AppDelegate& app = launch();
+    Ui::MainWindow& ui = app.window()->ui();
+    EXPECT_EQ(ui.widthFieldT1->text(), QStringLiteral("640"));
+    EXPECT_EQ(ui.heightFieldT1->text(), QStringLiteral("480"));
+    ui.widthFieldT1->selectAll();
+    QTest::keyClicks(ui.widthFieldT1, QStringLiteral("700"));
+    QApplication::processEvents();
+    EXPECT_EQ(app.window()->fireworksView()->size(), QSize(700, 480));
+    EXPECT_EQ(app.window()->size(), QSize(710, 589));
+    EXPECT_EQ(app.windowValue(0), QStringLiteral("0")) << "the list is not reread";
+    QStringList rows;
+    app.store().populate(SettingsStore::Table::Windows, rows);
+    EXPECT_EQ(rows.value(0), QStringLiteral("710"));
+    EXPECT_EQ(rows.value(1), QStringLiteral("589"));
+}
+
+TEST_F(AppFixture, AStageLargerThanTheWindowShowsItsCentreAndRendersOnlyThat)
+{
+    AppDelegate& app = launch();
+    Ui::MainWindow& ui = app.window()->ui();
+    ui.stageClipView->requestDocumentSize(QSize(200000, 150000));
+    QApplication::processEvents();
+    StageView* stage = app.window()->fireworksView();
+    EXPECT_EQ(stage->size(), QSize(200000, 150000));
+    const QPointF origin = ui.stageClipView->boundsOrigin();
+    const QSize area = ui.stageClipView->viewport()->size();
+    EXPECT_NEAR(origin.x(), (200000 - area.width()) / 2.0, 1.0);
+    EXPECT_NEAR(origin.y(), (150000 - area.height()) / 2.0, 1.0);
+    // Painting the window renders the visible part of the stage, not all of it.
+    const QImage shot = app.window()->grab().toImage();
+    EXPECT_FALSE(shot.isNull());
+    EXPECT_LT(stage->lastFrameMs(), 1000.0);
 }
