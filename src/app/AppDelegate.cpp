@@ -119,6 +119,9 @@ void AppDelegate::applicationWillFinishLaunching()
     // 20. The stored emitter values go to the sliders and the display.
     m_settingsWindow->loadSettings6();
 
+    // 21. Coloured titles of the load and save buttons.
+    ControlTitles::styleButtons({m_settingsWindow.get(), m_picture->exportWindow()});
+
     // 24. The quick tour's key equivalent.
     m_menus->setQuicktourKeyEquivalent();
 }

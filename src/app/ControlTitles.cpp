@@ -4,6 +4,9 @@
 
 #include <QAbstractButton>
 #include <QAction>
+#include <QApplication>
+#include <QFont>
+#include <QFontDatabase>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -123,5 +126,50 @@ void ControlTitles::makeNSControls(const QList<QObject*>& windows)
         if (QObject* control = findOutlet(windows, row.outlet); control != nullptr) {
             apply(control, row, Strings::text(row.key));
         }
+    }
+}
+
+QColor ControlTitles::saveTitleColor()
+{
+    return QColor::fromRgbF(0.0F, 0.6274510025978088F, 0.9019607901573181F, 1.0F);
+}
+
+QColor ControlTitles::loadTitleColor()
+{
+    return QColor::fromRgbF(1.0F, 0.5F, 0.0F, 1.0F);
+}
+
+void ControlTitles::setButtonText(const QColor& color, const QString& fontName, double size,
+                                  QAbstractButton* button)
+{
+    if (button == nullptr) {
+        return;
+    }
+    QPalette p = button->palette();
+    p.setColor(QPalette::Active, QPalette::ButtonText, color);
+    p.setColor(QPalette::Inactive, QPalette::ButtonText, color);
+    p.setColor(QPalette::Active, QPalette::WindowText, color);
+    p.setColor(QPalette::Inactive, QPalette::WindowText, color);
+    button->setPalette(p);
+    QFont font(fontName);
+    font.setPointSizeF(size);
+    button->setFont(font);
+}
+
+void ControlTitles::styleButtons(const QList<QObject*>& windows)
+{
+    const QFont system = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
+    const double size = system.pointSizeF() > 0 ? system.pointSizeF() : 10.0;
+    const struct {
+        const char* outlet;
+        QColor color;
+    } buttons[] = {
+        {"noshowButton7", QColor(Qt::black)}, {"saveButton3", saveTitleColor()},
+        {"loadButton4", loadTitleColor()},    {"saveButton4", saveTitleColor()},
+        {"loadButton6", loadTitleColor()},    {"saveButton6", saveTitleColor()},
+    };
+    for (const auto& b : buttons) {
+        setButtonText(b.color, system.family(), size,
+                      qobject_cast<QAbstractButton*>(findOutlet(windows, b.outlet)));
     }
 }

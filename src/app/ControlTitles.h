@@ -1,7 +1,10 @@
 #pragma once
 
+#include <QColor>
 #include <QList>
+#include <QString>
 
+class QAbstractButton;
 class QObject;
 
 // Titles of the windows, boxes, labels, buttons, checkboxes, tabs and the preferences toolbar
@@ -22,4 +25,16 @@ public:
 
     // Sets the texts of every row whose control is found.
     static void makeNSControls(const QList<QObject*>& windows);
+
+    // Gives the button's title the colour (while enabled; a disabled button keeps the theme's
+    // grey) and the named font at the given size.
+    static void setButtonText(const QColor& color, const QString& fontName, double size,
+                              QAbstractButton* button);
+
+    // The load buttons orange, the save buttons blue and the tour checkbox black, in the
+    // system font; buttons of windows that do not exist are skipped.
+    static void styleButtons(const QList<QObject*>& windows);
+
+    static QColor saveTitleColor();
+    static QColor loadTitleColor();
 };

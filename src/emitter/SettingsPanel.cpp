@@ -29,18 +29,6 @@ constexpr int kResizeSettleMs = 250;
 // The first stored row; slider i is stored in row Value(10 + i).
 constexpr int kFirstRow = 10;
 
-const QColor kLoadTitleColor(255, 128, 0);
-const QColor kSaveTitleColor(0, 160, 230);
-
-void colourTitle(QPushButton& button, const QColor& color)
-{
-    // Only the enabled look: a disabled button keeps the theme's grey title.
-    QPalette p = button.palette();
-    p.setColor(QPalette::Active, QPalette::ButtonText, color);
-    p.setColor(QPalette::Inactive, QPalette::ButtonText, color);
-    button.setPalette(p);
-}
-
 } // namespace
 
 SettingsPanel::SettingsPanel(AppDelegate& app, FireworksController& firecontroller, QWidget* parent)
@@ -114,8 +102,6 @@ void SettingsPanel::retitle()
 
 void SettingsPanel::styleButtons()
 {
-    colourTitle(*m_ui->loadButton6, kLoadTitleColor);
-    colourTitle(*m_ui->saveButton6, kSaveTitleColor);
 }
 
 float SettingsPanel::positionFromText(const QString& text)

@@ -1,12 +1,16 @@
 #include "AppFixture.h"
 
+#include "app/ControlTitles.h"
+
 #include "app/MainWindow.h"
 #include "app/WindowFrames.h"
 #include "emitter/FireworksController.h"
 #include "particles/Simulation.h"
 #include "stage/StageView.h"
 
+#include <QAbstractButton>
 #include <QApplication>
+#include <QFontDatabase>
 #include <QFile>
 #include <QImage>
 #include <QSignalSpy>
@@ -141,4 +145,31 @@ TEST_F(AppFixture, ClosingTheMainWindowAnnouncesIt)
     app.window()->close();
     EXPECT_EQ(closing.count(), 1);
     EXPECT_FALSE(app.window()->isVisible());
+}
+
+TEST_F(AppFixture, LoadAndSaveButtonsGetTheirColouredTitlesInTheSystemFont)
+{
+    AppDelegate& app = launch();
+    const QFont system = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
+    const struct {
+        const char* name;
+        QColor color;
+    } expected[] = {{"saveButton3", ControlTitles::saveTitleColor()},
+                    {"loadButton6", ControlTitles::loadTitleColor()},
+                    {"saveButton6", ControlTitles::saveTitleColor()}};
+    const QList<QWidget*> windows = QApplication::topLevelWidgets();
+    for (const auto& e : expected) {
+        QAbstractButton* button = nullptr;
+        for (QWidget* w : windows) {
+            if (button == nullptr) {
+                button = w->findChild<QAbstractButton*>(QString::fromLatin1(e.name));
+            }
+        }
+        ASSERT_NE(button, nullptr) << e.name;
+        EXPECT_EQ(button->palette().color(QPalette::Active, QPalette::ButtonText), e.color) << e.name;
+        EXPECT_EQ(button->font().family(), system.family()) << e.name;
+    }
+    EXPECT_EQ(ControlTitles::saveTitleColor().green(), 160);
+    EXPECT_EQ(ControlTitles::saveTitleColor().blue(), 230);
+    (void)app;
 }
