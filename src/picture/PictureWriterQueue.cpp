@@ -5,8 +5,7 @@
 #include <QMutexLocker>
 #include <QtDebug>
 
-PictureWriterQueue::PictureWriterQueue(QObject* parent)
-    : QObject(parent)
+PictureWriterQueue::PictureWriterQueue()
 {
     // One thread: files appear in the order of the commands.
     m_pool.setMaxThreadCount(1);
@@ -33,7 +32,6 @@ void PictureWriterQueue::write(
             qWarning().noquote() << "Picture not saved:" << result.reason;
         }
         release(path);
-        emit written(path, result.ok, result.reason);
     });
 }
 

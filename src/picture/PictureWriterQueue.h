@@ -4,7 +4,6 @@
 
 #include <QImage>
 #include <QMutex>
-#include <QObject>
 #include <QSet>
 #include <QString>
 #include <QThreadPool>
@@ -12,13 +11,13 @@
 // Encodes and writes pictures on one background thread, in the order they were queued, so
 // that slow encoders (GIF, JPEG 2000 at large sizes) never hold the window. A queued path is
 // reserved until its file is written or has failed, so the next free-name search skips it.
-class PictureWriterQueue : public QObject {
-    Q_OBJECT
-
+class PictureWriterQueue {
 public:
-    explicit PictureWriterQueue(QObject* parent = nullptr);
+    PictureWriterQueue();
     // Waits for the pictures still queued.
-    ~PictureWriterQueue() override;
+    ~PictureWriterQueue();
+    PictureWriterQueue(const PictureWriterQueue&) = delete;
+    PictureWriterQueue& operator=(const PictureWriterQueue&) = delete;
 
     // Reserves path and queues the picture. A failure is logged with its reason.
     void write(
@@ -29,10 +28,6 @@ public:
 
     // Blocks until every queued picture is written (or has failed).
     void waitForDone();
-
-signals:
-    // After each picture, from the writer thread; reason is empty on success.
-    void written(const QString& path, bool ok, const QString& reason);
 
 private:
     void release(const QString& path);
