@@ -16,9 +16,6 @@ const char* const kFormatTitles[ExportDialog::kFormatItemCount] = { "BMP (.bmp)"
 constexpr int kJpegIndex = 2;
 constexpr int kJpeg2000Index = 3;
 
-// The store buttons' blue, as on the other windows.
-const QColor kSaveTitleColor(0, 160, 230);
-
 // A light field, so that the black and red of the name test read on the dark dialog.
 const QColor kFieldBase(0xf4, 0xf4, 0xf6);
 
@@ -42,7 +39,7 @@ ExportDialog::ExportDialog(QWidget* parent)
     connect(m_ui->cancelButton3, &QPushButton::clicked, this, &ExportDialog::cancel3Clicked);
     connect(m_ui->fileField3, &QLineEdit::textEdited, this, &ExportDialog::fileField3Edited);
 
-    retitle();
+    addToolTips();
     styleControls();
     showNameValidity(true);
 }
@@ -94,15 +91,9 @@ QLabel* ExportDialog::label3c() const
     return m_ui->label3c;
 }
 
-void ExportDialog::retitle()
+void ExportDialog::addToolTips()
 {
-    setWindowTitle(Strings::text("controlExport3Window"));
-    m_ui->box3->setTitle(Strings::text("controlExport3Box3"));
-    m_ui->label3a->setText(Strings::text("controlExport3Label3a"));
-    m_ui->label3b->setText(Strings::text("controlExport3Label3b"));
-    m_ui->label3c->setText(Strings::text("controlExport3Label3c"));
-    m_ui->saveButton3->setText(Strings::text("controlExport3SaveButton"));
-    m_ui->cancelButton3->setText(Strings::text("controlExport3CancelButton"));
+    // The titles are set with every other window's at launch.
     m_ui->formatPButton3->setToolTip(Strings::text("pictureTipFormat"));
     m_ui->compressPButton3->setToolTip(Strings::text("pictureTipCompression"));
     m_ui->fileField3->setToolTip(Strings::text("pictureTipBaseName"));
@@ -112,12 +103,6 @@ void ExportDialog::retitle()
 void ExportDialog::styleControls()
 {
     setStyleSheet(QString::fromLatin1(kDialogStyle));
-    // Only the enabled look: a disabled button keeps the theme's grey title.
-    QPalette save = m_ui->saveButton3->palette();
-    save.setColor(QPalette::Active, QPalette::ButtonText, kSaveTitleColor);
-    save.setColor(QPalette::Inactive, QPalette::ButtonText, kSaveTitleColor);
-    m_ui->saveButton3->setPalette(save);
-
     QPalette field = m_ui->fileField3->palette();
     field.setColor(QPalette::Base, kFieldBase);
     field.setColor(QPalette::Highlight, QColor(0xe0, 0x8a, 0x2c));

@@ -68,7 +68,7 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
-    void retitle();
+    void addToolTips();
     void styleControls();
 
     std::unique_ptr<Ui::ExportDialog> m_ui;

@@ -14,6 +14,7 @@
 #include <QComboBox>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -192,6 +193,10 @@ TEST_F(PictureDialogTest, FirstOpeningShowsTheDefaultsOverTheMainWindow)
         EXPECT_TRUE(open.isVisible());
         EXPECT_EQ(QApplication::activeModalWidget(), &open);
         EXPECT_EQ(open.windowModality(), Qt::ApplicationModal);
+        // Titled from the strings file, not left at the keys of the interface file.
+        EXPECT_EQ(open.windowTitle(), qtTrId("controlExport3Window"));
+        EXPECT_NE(open.windowTitle(), "controlExport3Window");
+        EXPECT_EQ(open.label3c()->text(), qtTrId("controlExport3Label3c"));
         expectDefaults("first opening");
         EXPECT_FALSE(open.compressPButton3()->isEnabled());
         for (const char* outlet : MenuController::kGroupItems) {
