@@ -2,6 +2,7 @@
 
 #include "app/AppDelegate.h"
 #include "app/MainWindow.h"
+#include "store/StoredText.h"
 
 #include <QGuiApplication>
 #include <QScreen>
@@ -26,9 +27,7 @@ QString WindowFrames::storedNumber(double value)
 
 double WindowFrames::readNumber(const QString& text)
 {
-    bool ok = false;
-    const float v = text.trimmed().toFloat(&ok);
-    return ok ? static_cast<double>(v) : 0.0;
+    return static_cast<double>(StoredText::leadingFloat(text));
 }
 
 QSizeF WindowFrames::getScreensize(bool whole)

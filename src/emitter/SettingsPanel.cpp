@@ -7,15 +7,13 @@
 #include "emitter/EmitterReadout.h"
 #include "emitter/EmitterSlider.h"
 #include "emitter/FireworksController.h"
+#include "store/StoredText.h"
 #include "ui_SettingsPanel.h"
 
 #include <QCloseEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QWindow>
-
-#include <cctype>
-#include <charconv>
 
 namespace {
 
@@ -62,7 +60,6 @@ SettingsPanel::SettingsPanel(AppDelegate& app, FireworksController& firecontroll
     connect(&m_resizeSettled, &QTimer::timeout, this, &SettingsPanel::settingsDidEndLiveResize);
 
     retitle();
-    styleButtons();
 }
 
 SettingsPanel::~SettingsPanel() = default;
@@ -100,24 +97,9 @@ void SettingsPanel::retitle()
     m_ui->saveButton6->setText(qtTrId("settingsButtonSave"));
 }
 
-void SettingsPanel::styleButtons()
-{
-}
-
 float SettingsPanel::positionFromText(const QString& text)
 {
-    const QByteArray latin = text.toLatin1();
-    const char* begin = latin.constData();
-    const char* const end = begin + latin.size();
-    while (begin != end && std::isspace(static_cast<unsigned char>(*begin)) != 0) {
-        ++begin;
-    }
-    if (begin != end && *begin == '+') {
-        ++begin;
-    }
-    float value = 0.0F;
-    const auto result = std::from_chars(begin, end, value, std::chars_format::general);
-    return result.ec == std::errc {} ? value : 0.0F;
+    return StoredText::leadingFloat(text);
 }
 
 void SettingsPanel::openSettings()

@@ -62,7 +62,6 @@ protected:
 
 private:
     void retitle();
-    void styleButtons();
 
     AppDelegate& m_app;
     FireworksController& m_firecontroller;

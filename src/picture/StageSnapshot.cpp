@@ -1,5 +1,7 @@
 #include "picture/StageSnapshot.h"
 
+#include "store/StoredText.h"
+
 #include <QApplication>
 #include <QPainter>
 #include <QPixmap>
@@ -7,8 +9,6 @@
 #include <QWidget>
 
 #include <algorithm>
-#include <cctype>
-#include <charconv>
 #include <cmath>
 
 namespace {
@@ -104,18 +104,8 @@ QImage StageSnapshot::take(const QString& appName, const QSizeF& stageSize)
 
 float StageSnapshot::lengthFromText(const QString& text)
 {
-    const QByteArray latin = text.toLatin1();
-    const char* begin = latin.constData();
-    const char* const end = begin + latin.size();
-    while (begin != end && std::isspace(static_cast<unsigned char>(*begin)) != 0) {
-        ++begin;
-    }
-    if (begin != end && *begin == '+') {
-        ++begin;
-    }
-    float value = 0.0F;
-    const auto result = std::from_chars(begin, end, value, std::chars_format::general);
-    if (result.ec != std::errc {} || !std::isfinite(value) || value < 0.0F) {
+    const float value = StoredText::leadingFloat(text);
+    if (!std::isfinite(value) || value < 0.0F) {
         return 0.0F;
     }
     return value;

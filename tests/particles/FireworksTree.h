@@ -4,6 +4,7 @@
 // and benchmarks.
 
 #include "particles/EmitterLayer.h"
+#include "particles/FireworksTree.h"
 #include "particles/Sprite.h"
 
 #include <memory>
@@ -16,8 +17,7 @@ constexpr int kStageHeight = 480; // points
 // The tspark sprite computed in memory (the same pixels as resources/images/tspark.png).
 std::shared_ptr<const Sprite> sparkSprite();
 
-// rocket -> [trail, firework, preSpark], preSpark -> [sparkle], with the starting values.
-EmitterLayer fireworksLayer(std::shared_ptr<const Sprite> sprite);
+using particles::fireworksLayer;
 
 // The starting tree pushed hard: rockets at 5 per second, firework sparks living 6 s.
 EmitterLayer stressLayer(std::shared_ptr<const Sprite> sprite);
