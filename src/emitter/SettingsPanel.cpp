@@ -7,6 +7,7 @@
 #include "emitter/EmitterReadout.h"
 #include "emitter/EmitterSlider.h"
 #include "emitter/FireworksController.h"
+#include "stage/SideClipview.h"
 #include "store/StoredText.h"
 #include "ui_SettingsPanel.h"
 
@@ -36,6 +37,10 @@ SettingsPanel::SettingsPanel(AppDelegate& app, FireworksController& firecontroll
     , m_ui(std::make_unique<Ui::SettingsPanel>())
 {
     m_ui->setupUi(this);
+    // The sliders stay at the top of the panel and scroll when it is made short.
+    m_ui->sideClipView->setBackgroundColor(palette().color(QPalette::Window));
+    m_ui->sideClipView->setDocumentView(m_ui->panelContent);
+    m_ui->sideClipView->setDocumentFollowsWidth(true);
     // A utility window of the main window: no taskbar entry.
     setWindowFlag(Qt::Tool);
 

@@ -3,6 +3,8 @@
 #include <QPaintEvent>
 #include <QPainter>
 
+#include <algorithm>
+
 
 SideClipview::SideClipview(QWidget* parent)
     : ClipView(parent)
@@ -16,6 +18,9 @@ void SideClipview::topView()
     QPointF p = boundsOrigin();
     if (c.height() > d.height()) {
         p.setY(-roundPoint(c.height() - d.height()));
+    } else if (m_followsWidth) {
+        // A panel's content keeps its top in place as the panel changes height.
+        p.setY(d.height() - c.height() - m_fromTop);
     }
     scrollToPoint(constrainScrollPoint(p));
 }
@@ -29,11 +34,44 @@ QPointF SideClipview::constrainScrollPoint(const QPointF& proposed)
     const double y = c.height() > d.height() ? proposed.y()
                                              : constrainAxis(proposed.y(), d.height(), c.height());
     noteViewPoint(x, y);
+    if (m_followsWidth && c.height() <= d.height()) {
+        m_fromTop = d.height() - c.height() - y;
+    }
     return {x, y};
 }
 
 void SideClipview::paintEvent(QPaintEvent* event)
 {
     QPainter painter(viewport());
-    painter.fillRect(event->rect(), QColor::fromRgbF(227.0F / 255.0F, 241.0F / 255.0F, 1.0F));
+    painter.fillRect(event->rect(), m_background);
+}
+
+void SideClipview::setBackgroundColor(const QColor& color)
+{
+    m_background = color;
+    viewport()->update();
+}
+
+void SideClipview::setDocumentFollowsWidth(bool follows)
+{
+    m_followsWidth = follows;
+    fitDocument();
+}
+
+void SideClipview::fitDocument()
+{
+    QWidget* document = documentView();
+    if (!m_followsWidth || document == nullptr) {
+        return;
+    }
+    const QSize needed = document->minimumSizeHint()
+                             .expandedTo(document->sizeHint())
+                             .expandedTo(document->minimumSize());
+    document->resize(std::max(viewport()->width(), needed.width()), needed.height());
+}
+
+void SideClipview::resizeEvent(QResizeEvent* event)
+{
+    fitDocument();
+    ClipView::resizeEvent(event);
 }

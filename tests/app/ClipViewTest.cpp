@@ -60,3 +60,27 @@ TEST(SideClipview, TallAreaShowsTheDocumentAtTheTop)
     EXPECT_EQ(c.view.boundsOrigin().y(), -200);
     EXPECT_EQ(c.document->y(), 0);
 }
+
+TEST(SideClipview, AShortPanelShowsTheTopOfItsContentAndKeepsItWhenResized)
+{
+    SideClipview view;
+    view.setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    view.setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    view.resize(300, 200);
+    auto* content = new QWidget;
+    content->setMinimumSize(250, 500);
+    view.setDocumentView(content);
+    view.setDocumentFollowsWidth(true);
+    view.show();
+    QApplication::processEvents();
+    EXPECT_EQ(content->size(), QSize(300, 500));
+    EXPECT_EQ(content->y(), 0) << "top of the content at the top of the panel";
+    view.resize(320, 260);
+    QApplication::processEvents();
+    EXPECT_EQ(content->width(), 320);
+    EXPECT_EQ(content->y(), 0);
+    view.resize(320, 700);
+    QApplication::processEvents();
+    EXPECT_EQ(content->y(), 0);
+    EXPECT_EQ(view.boundsOrigin().y(), -200);
+}
