@@ -223,8 +223,13 @@ bool MenuController::validateMenuItem(const QAction* /*item*/)
 
 void MenuController::connectCommands()
 {
-    // Windows of later work connect their own items (preferences, tour, file, print, guide,
-    // help); until then those items are titled but send nothing.
+    // The preferences, quick tour, print, guide and help commands have no window to open
+    // yet: they stay titled but disabled. The picture commands connect themselves.
+    for (const char* outlet :
+         {"appPreferences", "appQuicktour", "filePrint", "emitterShow", "helpUserguide",
+          "helpSupport"}) {
+        item(outlet)->setEnabled(false);
+    }
     connect(item("appSavesettings"), &QAction::triggered, this,
             [this] { m_app.settingsWindow()->saveSettings6a(); });
     connect(item("appLoadsettings"), &QAction::triggered, this,

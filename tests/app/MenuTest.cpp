@@ -83,6 +83,7 @@ TEST_F(MenuTest, SnapshotDisablesTheGroupAndRestoresItsFormerStates)
     MenuController& menus = *app.menus();
     EXPECT_TRUE(menus.menuArray().isEmpty());
     // A snapshot of a mixed group: export disabled (no export folder), the rest mostly on.
+    menus.item("appPreferences")->setEnabled(true);
     menus.item("appQuicktour")->setEnabled(false);
     const std::vector<bool> before = groupStates(menus);
     ASSERT_FALSE(before.at(10)) << "fileExport";

@@ -208,7 +208,7 @@ TEST_F(PictureDialogTest, FirstOpeningShowsTheDefaultsOverTheMainWindow)
         EXPECT_EQ(placed.top + placed.height, main.top + main.height - 30);
     });
     EXPECT_TRUE(menuItem("fileExportsettings")->isEnabled());
-    EXPECT_TRUE(menuItem("appPreferences")->isEnabled());
+    EXPECT_TRUE(menuItem("appLoadsettings")->isEnabled());
     // Closing stores nothing.
     EXPECT_FALSE(QFile::exists(settingsFile()));
 }
