@@ -45,15 +45,15 @@ AppDelegate::~AppDelegate() = default;
 
 void AppDelegate::applicationWillFinishLaunching()
 {
-    // 1. Lists.
+    // Lists.
     m_windowArray.clear();
     m_preferenceArray.clear();
     m_checkboxArray.clear();
 
-    // 2. Application name.
+    // Application name.
     screenOptions(true);
 
-    // 3. Data folder and tables, read in the order General, Preferences, Windows.
+    // Data folder and tables, read in the order General, Preferences, Windows.
     m_store = std::make_unique<SettingsStore>(m_appName);
     m_store->createAppFolder();
     m_store->openCreateDB0();
@@ -63,66 +63,66 @@ void AppDelegate::applicationWillFinishLaunching()
     populateDB1();
     populateDB0();
 
-    // 4. The main window becomes visible.
+    // The main window becomes visible.
     m_window->setVisible(true);
 
-    // 6. Menu titles.
+    // Menu titles.
     m_menus->makeNSMenu();
 
-    // 7. Control titles of every window that exists.
+    // Control titles of every window that exists.
     ControlTitles::makeNSControls(
         {m_window.get(), m_settingsWindow.get(), m_picture->exportWindow()});
 
-    // 8. Title.
+    // Title.
     m_window->setWindowTitle(m_appName);
 
-    // 9. Version.
+    // Version.
     m_appVersion = QCoreApplication::applicationVersion();
 
-    // 10. Window observers.
+    // Window observers.
     registerWindowObservers();
 
-    // 11. Toolbar state list.
+    // Toolbar state list.
     m_toolbar->makeToolBar();
 
-    // 13. Stage size item, then the stage's size in its fields.
+    // Stage size item, then the stage's size in its fields.
     m_toolbar->setUpSizeItem();
     m_toolbar->showStageSize();
 
-    // 14. Colour, on/off and folder items; the chrome's height changed with them.
+    // Colour, on/off and folder items; the chrome's height changed with them.
     m_toolbar->setUpColorItem();
     m_toolbar->setUpOnoffItem();
     m_toolbar->setUpFolderItem();
     m_window->layoutChrome();
 
-    // 15. Export folder.
+    // Export folder.
     if (SettingsStore::fileExists(m_store->filePath3())) {
         m_exportFolder->loadSharedFolder();
     } else {
         m_exportFolder->showPlaceholder();
     }
 
-    // 16. Background colour.
+    // Background colour.
     m_toolbar->loadBackgroundColor();
 
-    // 17. Picture dialog: its popup items and stored choices; the picture and movie commands
+    // Picture dialog: its popup items and stored choices; the picture and movie commands
     // follow the export conditions.
     m_picture->addPopupItems();
     m_picture->loadSettings3();
     validateImageExport();
 
-    // 18. The settings panel opens at launch when asked to.
+    // The settings panel opens at launch when asked to.
     if (generalOption(3)) {
         openSettings();
     }
 
-    // 20. The stored emitter values go to the sliders and the display.
+    // The stored emitter values go to the sliders and the display.
     m_settingsWindow->loadSettings6();
 
-    // 21. Coloured titles of the load and save buttons.
+    // Coloured titles of the load and save buttons.
     ControlTitles::styleButtons({m_settingsWindow.get(), m_picture->exportWindow()});
 
-    // 24. The quick tour's key equivalent.
+    // The quick tour's key equivalent.
     m_menus->setQuicktourKeyEquivalent();
 }
 
