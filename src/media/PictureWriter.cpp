@@ -5,7 +5,11 @@
 #include "media/JpegEncoder.h"
 #include "media/QtImageEncoder.h"
 
+#include <QFileInfo>
 #include <QSaveFile>
+#include <QTemporaryFile>
+
+#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
@@ -52,13 +56,43 @@ EncodeResult encodePicture(
     return encoderFor(format).encode(image, std::clamp(compressionFactor, 0.0F, 1.0F), out);
 }
 
-EncodeResult writePicture(
-    const QImage& image, const QString& path, PictureFormat format, float compressionFactor)
+namespace {
+
+// Writes beside the target, then moves the file into place with a rename that never replaces
+// (Qt's rename refuses an existing target and uses the kernel's no-replace rename).
+EncodeResult writeKeepingExisting(const QByteArray& encoded, const QString& path)
+{
+    QTemporaryFile file(path + QStringLiteral(".XXXXXX"));
+    if (!file.open()) {
+        return EncodeResult::failure(
+            QStringLiteral("Cannot create %1: %2").arg(path, file.errorString()));
+    }
+    if (file.write(encoded) != encoded.size() || !file.flush() || ::fsync(file.handle()) != 0) {
+        return EncodeResult::failure(
+            QStringLiteral("Cannot write %1: %2").arg(path, file.errorString()));
+    }
+    if (QFileInfo::exists(path) || !file.rename(path)) {
+        return EncodeResult::failure(QStringLiteral("Cannot finish %1: a file of that name "
+                                                    "exists or the folder refused it")
+                                         .arg(path));
+    }
+    // The file now has its final name; the temporary file object must not remove it.
+    file.setAutoRemove(false);
+    return EncodeResult::success();
+}
+
+} // namespace
+
+EncodeResult writePicture(const QImage& image, const QString& path, PictureFormat format,
+                          float compressionFactor, ExistingFile existing)
 {
     QByteArray encoded;
     const EncodeResult encodedResult = encodePicture(image, format, compressionFactor, encoded);
     if (!encodedResult.ok) {
         return encodedResult;
+    }
+    if (existing == ExistingFile::Keep) {
+        return writeKeepingExisting(encoded, path);
     }
     // QSaveFile writes beside the target and renames on commit; its destructor removes the
     // temporary file when anything before the rename failed.
