@@ -39,11 +39,11 @@ std::shared_ptr<const Sprite> sparkSprite()
     const QImage image = sparkImage();
     if (image.isNull()) {
         std::fprintf(stderr, "bench_particles: %s missing, using the computed sprite\n",
-                     STARBLOOM_TSPARK_PNG);
+            STARBLOOM_TSPARK_PNG);
         return testing::sparkSprite();
     }
-    return Sprite::fromRgba8(image.width(), image.height(), image.constBits(),
-                             image.bytesPerLine());
+    return Sprite::fromRgba8(
+        image.width(), image.height(), image.constBits(), image.bytesPerLine());
 }
 
 std::unique_ptr<Simulation> warmedUp(Scene scene)
@@ -67,12 +67,13 @@ double residentMiB()
         }
         std::fclose(f);
     }
-    return static_cast<double>(resident) * static_cast<double>(sysconf(_SC_PAGESIZE)) /
-           (1024.0 * 1024.0);
+    return static_cast<double>(resident) * static_cast<double>(sysconf(_SC_PAGESIZE))
+        / (1024.0 * 1024.0);
 }
 
 struct Canvas {
-    Canvas() : pixels(static_cast<std::size_t>(testing::kStageWidth * testing::kStageHeight * 4))
+    Canvas()
+        : pixels(static_cast<std::size_t>(testing::kStageWidth * testing::kStageHeight * 4))
     {
         target.pixels = pixels.data();
         target.width = testing::kStageWidth;
@@ -167,9 +168,8 @@ void BM_QPainterReference(benchmark::State& state)
                 for (int x = 0; x < tinted.width(); ++x) {
                     const QRgb c = line[x];
                     line[x] = qRgba(static_cast<int>(static_cast<float>(qRed(c)) * p.color.r),
-                                    static_cast<int>(static_cast<float>(qGreen(c)) * p.color.g),
-                                    static_cast<int>(static_cast<float>(qBlue(c)) * p.color.b),
-                                    qAlpha(c));
+                        static_cast<int>(static_cast<float>(qGreen(c)) * p.color.g),
+                        static_cast<int>(static_cast<float>(qBlue(c)) * p.color.b), qAlpha(c));
                 }
             }
             QTransform transform;
@@ -190,19 +190,19 @@ void BM_QPainterReference(benchmark::State& state)
 } // namespace
 
 BENCHMARK(BM_Frame)
-    ->ArgNames({"scene", "threads"})
-    ->Args({Starting, 1})
-    ->Args({Starting, 0})
-    ->Args({Stress, 1})
-    ->Args({Stress, 0})
+    ->ArgNames({ "scene", "threads" })
+    ->Args({ Starting, 1 })
+    ->Args({ Starting, 0 })
+    ->Args({ Stress, 1 })
+    ->Args({ Stress, 0 })
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 BENCHMARK(BM_Step)->ArgName("scene")->Arg(Starting)->Arg(Stress)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Render)
-    ->ArgNames({"scene", "threads"})
-    ->Args({Starting, 1})
-    ->Args({Stress, 1})
-    ->Args({Stress, 0})
+    ->ArgNames({ "scene", "threads" })
+    ->Args({ Starting, 1 })
+    ->Args({ Stress, 1 })
+    ->Args({ Stress, 0 })
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 BENCHMARK(BM_QPainterReference)

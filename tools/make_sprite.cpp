@@ -15,7 +15,7 @@ int main(int argc, char** argv)
     QImage image(size, size, QImage::Format_RGBA8888);
     for (int y = 0; y < size; ++y) {
         std::memcpy(image.scanLine(y), pixels.data() + static_cast<std::size_t>(y) * size * 4,
-                    static_cast<std::size_t>(size) * 4);
+            static_cast<std::size_t>(size) * 4);
     }
     if (!image.save(QString::fromLocal8Bit(output), "PNG")) {
         std::fprintf(stderr, "make_sprite: cannot write %s\n", output);

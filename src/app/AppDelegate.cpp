@@ -35,10 +35,10 @@ AppDelegate::AppDelegate(QObject* parent)
     m_exportFolder = std::make_unique<ExportFolder>(*this, *m_window->ui().pathControlT1);
     m_openCommand = std::make_unique<OpenCommand>(*this);
     Ui::MainWindow& ui = m_window->ui();
-    m_stageSize = std::make_unique<StageSize>(*m_window, *ui.fireworksView, *ui.widthFieldT1,
-                                              *ui.heightFieldT1, ui.stageClipView);
+    m_stageSize = std::make_unique<StageSize>(
+        *m_window, *ui.fireworksView, *ui.widthFieldT1, *ui.heightFieldT1, ui.stageClipView);
     connect(m_settingsWindow.get(), &SettingsPanel::settingsWillClose, this,
-            &AppDelegate::settingsDidClose);
+        &AppDelegate::settingsDidClose);
 }
 
 AppDelegate::~AppDelegate() = default;
@@ -71,7 +71,7 @@ void AppDelegate::applicationWillFinishLaunching()
 
     // Control titles of every window that exists.
     ControlTitles::makeNSControls(
-        {m_window.get(), m_settingsWindow.get(), m_picture->exportWindow()});
+        { m_window.get(), m_settingsWindow.get(), m_picture->exportWindow() });
 
     // Title.
     m_window->setWindowTitle(m_appName);
@@ -120,7 +120,7 @@ void AppDelegate::applicationWillFinishLaunching()
     m_settingsWindow->loadSettings6();
 
     // Coloured titles of the load and save buttons.
-    ControlTitles::styleButtons({m_settingsWindow.get(), m_picture->exportWindow()});
+    ControlTitles::styleButtons({ m_settingsWindow.get(), m_picture->exportWindow() });
 
     // The quick tour's key equivalent.
     m_menus->setQuicktourKeyEquivalent();
@@ -133,15 +133,15 @@ void AppDelegate::screenOptions(bool /*flag*/)
 
 void AppDelegate::registerWindowObservers()
 {
-    connect(m_window.get(), &MainWindow::windowDidMove, m_frames.get(),
-            &WindowFrames::saveWindowFrame);
+    connect(
+        m_window.get(), &MainWindow::windowDidMove, m_frames.get(), &WindowFrames::saveWindowFrame);
     connect(m_window.get(), &MainWindow::windowDidEndLiveResize, m_frames.get(),
-            &WindowFrames::saveWindowFrame);
+        &WindowFrames::saveWindowFrame);
     connect(m_window.get(), &MainWindow::windowWillClose, this, &AppDelegate::windowWillClose);
-    connect(m_window.get(), &MainWindow::windowDidResize, m_stageSize.get(),
-            &StageSize::showStageSize);
+    connect(
+        m_window.get(), &MainWindow::windowDidResize, m_stageSize.get(), &StageSize::showStageSize);
     connect(m_stageSize.get(), &StageSize::stageResized, m_frames.get(),
-            &WindowFrames::saveWindowFrame);
+        &WindowFrames::saveWindowFrame);
 
     SettingsPanel* panel = m_settingsWindow.get();
     const auto saveSidebar = [this, panel] { m_frames->sidebarSaveFrame(*panel); };
@@ -149,7 +149,7 @@ void AppDelegate::registerWindowObservers()
     connect(panel, &SettingsPanel::settingsDidResize, this, saveSidebar);
     connect(panel, &SettingsPanel::settingsDidEndLiveResize, this, saveSidebar);
     connect(panel, &SettingsPanel::settingsWillClose, this,
-            [this, panel] { m_frames->rememberSettingsFrame(*panel); });
+        [this, panel] { m_frames->rememberSettingsFrame(*panel); });
 }
 
 void AppDelegate::populateDB0()
@@ -196,8 +196,8 @@ void AppDelegate::editData1(qint64 index, const QString& value)
         return;
     }
     while (m_preferenceArray.size() <= index) {
-        m_preferenceArray.append(
-            SettingsStore::defaultValue(Table::Preferences, static_cast<int>(m_preferenceArray.size())));
+        m_preferenceArray.append(SettingsStore::defaultValue(
+            Table::Preferences, static_cast<int>(m_preferenceArray.size())));
     }
     m_preferenceArray[static_cast<int>(index)] = value;
 }

@@ -24,7 +24,7 @@ public:
     QColorDialog* openPanel();
     QColorDialog* panel() const { return m_panel; }
 
-    QSize sizeHint() const override { return {44, 24}; }
+    QSize sizeHint() const override { return { 44, 24 }; }
 
 signals:
     // The user picked a colour.

@@ -68,54 +68,54 @@ void apply(QObject* control, const ControlTitles::Row& row, const QString& text)
 const QList<ControlTitles::Row>& ControlTitles::rows()
 {
     static const QList<Row> table = {
-        {"exportWindow", "controlExport3Window", Kind::Title, 0},
-        {"box3", "controlExport3Box3", Kind::Title, 0},
-        {"label3a", "controlExport3Label3a", Kind::Text, 0},
-        {"label3b", "controlExport3Label3b", Kind::Text, 0},
-        {"label3c", "controlExport3Label3c", Kind::Text, 0},
-        {"saveButton3", "controlExport3SaveButton", Kind::Title, 0},
-        {"cancelButton3", "controlExport3CancelButton", Kind::Title, 0},
-        {"makemovieWindow", "controlMakemovie4Window", Kind::Title, 0},
-        {"box4", "controlMakemovie4Box4", Kind::Title, 0},
-        {"label4a", "controlMakemovie4Label4a", Kind::Text, 0},
-        {"label4b", "controlMakemovie4Label4b", Kind::Text, 0},
-        {"fadeinButton4", "controlMakemovie4Fadein", Kind::Title, 0},
-        {"loadButton4", "controlMakemovie4Load", Kind::Title, 0},
-        {"saveButton4", "controlMakemovie4Save", Kind::Title, 0},
-        {"createButton4", "controlMakemovie4Create", Kind::Title, 0},
-        {"closeButton4", "controlMakemovie4Cancel", Kind::Title, 0},
-        {"label5", "controlMakemovie5Label5", Kind::Text, 0},
-        {"abortButton5", "controlMakemovie5Abortbutton5", Kind::Title, 0},
-        {"introductionWindow", "controlIntroductionWindow", Kind::Title, 0},
-        {"noshowButton7", "controlIntroductionDont", Kind::Title, 0},
-        {"preferencesWindow", "controlPreferencesWindow", Kind::Title, 0},
-        {"closeButton1p", "controlPreferencesClose1", Kind::Title, 0},
-        {"saveButton1p", "controlPreferencesSave1", Kind::Title, 0},
-        {"somechangesLabel1", "controlPreferencesSomeLabel", Kind::Text, 0},
-        {"generalCheckbox01p", "controlPreferencesGeneral1", Kind::Title, 0},
-        {"generalCheckbox02p", "controlPreferencesGeneral2", Kind::Title, 0},
-        {"generalCheckbox03p", "controlPreferencesGeneral3", Kind::Title, 0},
-        {"generalCheckbox04p", "controlPreferencesGeneral4", Kind::Title, 0},
-        {"generalCheckbox05p", "controlPreferencesGeneral5", Kind::Title, 0},
-        {"generalCheckbox06p", "controlPreferencesGeneral6", Kind::Title, 0},
-        {"generalCheckbox07p", "controlPreferencesGeneral7", Kind::Title, 0},
-        {"generalCheckbox08p", "controlPreferencesGeneral8", Kind::Title, 0},
-        {"generalCheckbox09p", "controlPreferencesGeneral9", Kind::Title, 0},
-        {"generalCheckbox10p", "controlPreferencesGeneral10", Kind::Title, 0},
-        {"generalCheckbox11p", "controlPreferencesGeneral11", Kind::Title, 0},
-        {"generalCheckbox12p", "controlPreferencesGeneral12", Kind::Title, 0},
-        {"tabView1p", "controlPreferencesTabName0", Kind::Tab, 0},
-        {"tabView1p", "controlPreferencesTabName1", Kind::Tab, 1},
-        {"openBox1p", "controlPreferencesOpenfolderTitle", Kind::Title, 0},
-        {"boxLabel1p", "controlPreferencesOpenfolderLabel", Kind::Text, 0},
-        {"defaultButton1p", "controlPreferencesOpenfolderDefault", Kind::Title, 0},
-        {"exportBox1p", "controlPreferencesExportfolderTitle", Kind::Title, 0},
-        {"boxLabel2p", "controlPreferencesExportfolderLabel", Kind::Text, 0},
-        {"defaultButton2p", "controlPreferencesExportfolderDefault", Kind::Title, 0},
-        {"exportingBox1p", "controlPreferencesExportingBox", Kind::Title, 0},
-        {"exportingLabel1p", "controlPreferencesExportingLabel1", Kind::Text, 0},
-        {"exportingLabel2p", "controlPreferencesExportingLabel2", Kind::Text, 0},
-        {"preferencesToolbar", "controlToolbarPreferences", Kind::Label, 0},
+        { "exportWindow", "controlExport3Window", Kind::Title, 0 },
+        { "box3", "controlExport3Box3", Kind::Title, 0 },
+        { "label3a", "controlExport3Label3a", Kind::Text, 0 },
+        { "label3b", "controlExport3Label3b", Kind::Text, 0 },
+        { "label3c", "controlExport3Label3c", Kind::Text, 0 },
+        { "saveButton3", "controlExport3SaveButton", Kind::Title, 0 },
+        { "cancelButton3", "controlExport3CancelButton", Kind::Title, 0 },
+        { "makemovieWindow", "controlMakemovie4Window", Kind::Title, 0 },
+        { "box4", "controlMakemovie4Box4", Kind::Title, 0 },
+        { "label4a", "controlMakemovie4Label4a", Kind::Text, 0 },
+        { "label4b", "controlMakemovie4Label4b", Kind::Text, 0 },
+        { "fadeinButton4", "controlMakemovie4Fadein", Kind::Title, 0 },
+        { "loadButton4", "controlMakemovie4Load", Kind::Title, 0 },
+        { "saveButton4", "controlMakemovie4Save", Kind::Title, 0 },
+        { "createButton4", "controlMakemovie4Create", Kind::Title, 0 },
+        { "closeButton4", "controlMakemovie4Cancel", Kind::Title, 0 },
+        { "label5", "controlMakemovie5Label5", Kind::Text, 0 },
+        { "abortButton5", "controlMakemovie5Abortbutton5", Kind::Title, 0 },
+        { "introductionWindow", "controlIntroductionWindow", Kind::Title, 0 },
+        { "noshowButton7", "controlIntroductionDont", Kind::Title, 0 },
+        { "preferencesWindow", "controlPreferencesWindow", Kind::Title, 0 },
+        { "closeButton1p", "controlPreferencesClose1", Kind::Title, 0 },
+        { "saveButton1p", "controlPreferencesSave1", Kind::Title, 0 },
+        { "somechangesLabel1", "controlPreferencesSomeLabel", Kind::Text, 0 },
+        { "generalCheckbox01p", "controlPreferencesGeneral1", Kind::Title, 0 },
+        { "generalCheckbox02p", "controlPreferencesGeneral2", Kind::Title, 0 },
+        { "generalCheckbox03p", "controlPreferencesGeneral3", Kind::Title, 0 },
+        { "generalCheckbox04p", "controlPreferencesGeneral4", Kind::Title, 0 },
+        { "generalCheckbox05p", "controlPreferencesGeneral5", Kind::Title, 0 },
+        { "generalCheckbox06p", "controlPreferencesGeneral6", Kind::Title, 0 },
+        { "generalCheckbox07p", "controlPreferencesGeneral7", Kind::Title, 0 },
+        { "generalCheckbox08p", "controlPreferencesGeneral8", Kind::Title, 0 },
+        { "generalCheckbox09p", "controlPreferencesGeneral9", Kind::Title, 0 },
+        { "generalCheckbox10p", "controlPreferencesGeneral10", Kind::Title, 0 },
+        { "generalCheckbox11p", "controlPreferencesGeneral11", Kind::Title, 0 },
+        { "generalCheckbox12p", "controlPreferencesGeneral12", Kind::Title, 0 },
+        { "tabView1p", "controlPreferencesTabName0", Kind::Tab, 0 },
+        { "tabView1p", "controlPreferencesTabName1", Kind::Tab, 1 },
+        { "openBox1p", "controlPreferencesOpenfolderTitle", Kind::Title, 0 },
+        { "boxLabel1p", "controlPreferencesOpenfolderLabel", Kind::Text, 0 },
+        { "defaultButton1p", "controlPreferencesOpenfolderDefault", Kind::Title, 0 },
+        { "exportBox1p", "controlPreferencesExportfolderTitle", Kind::Title, 0 },
+        { "boxLabel2p", "controlPreferencesExportfolderLabel", Kind::Text, 0 },
+        { "defaultButton2p", "controlPreferencesExportfolderDefault", Kind::Title, 0 },
+        { "exportingBox1p", "controlPreferencesExportingBox", Kind::Title, 0 },
+        { "exportingLabel1p", "controlPreferencesExportingLabel1", Kind::Text, 0 },
+        { "exportingLabel2p", "controlPreferencesExportingLabel2", Kind::Text, 0 },
+        { "preferencesToolbar", "controlToolbarPreferences", Kind::Label, 0 },
     };
     return table;
 }
@@ -139,8 +139,8 @@ QColor ControlTitles::loadTitleColor()
     return QColor::fromRgbF(1.0F, 0.5F, 0.0F, 1.0F);
 }
 
-void ControlTitles::setButtonText(const QColor& color, const QString& fontName, double size,
-                                  QAbstractButton* button)
+void ControlTitles::setButtonText(
+    const QColor& color, const QString& fontName, double size, QAbstractButton* button)
 {
     if (button == nullptr) {
         return;
@@ -164,12 +164,15 @@ void ControlTitles::styleButtons(const QList<QObject*>& windows)
         const char* outlet;
         QColor color;
     } buttons[] = {
-        {"noshowButton7", QColor(Qt::black)}, {"saveButton3", saveTitleColor()},
-        {"loadButton4", loadTitleColor()},    {"saveButton4", saveTitleColor()},
-        {"loadButton6", loadTitleColor()},    {"saveButton6", saveTitleColor()},
+        { "noshowButton7", QColor(Qt::black) },
+        { "saveButton3", saveTitleColor() },
+        { "loadButton4", loadTitleColor() },
+        { "saveButton4", saveTitleColor() },
+        { "loadButton6", loadTitleColor() },
+        { "saveButton6", saveTitleColor() },
     };
     for (const auto& b : buttons) {
         setButtonText(b.color, system.family(), size,
-                      qobject_cast<QAbstractButton*>(findOutlet(windows, b.outlet)));
+            qobject_cast<QAbstractButton*>(findOutlet(windows, b.outlet)));
     }
 }

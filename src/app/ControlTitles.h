@@ -28,8 +28,8 @@ public:
 
     // Gives the button's title the colour (while enabled; a disabled button keeps the theme's
     // grey) and the named font at the given size.
-    static void setButtonText(const QColor& color, const QString& fontName, double size,
-                              QAbstractButton* button);
+    static void setButtonText(
+        const QColor& color, const QString& fontName, double size, QAbstractButton* button);
 
     // The load buttons orange, the save buttons blue and the tour checkbox black, in the
     // system font; buttons of windows that do not exist are skipped.

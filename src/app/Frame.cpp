@@ -38,7 +38,7 @@ QRect Frame::toQt() const
     const int h = toInt(height);
     const int x = primaryLeft() + toInt(left);
     const int y = primaryBottom() - toInt(top) - h;
-    return {x, y, w, h};
+    return { x, y, w, h };
 }
 
 Frame Frame::fromQt(const QRect& geometry)

@@ -49,13 +49,14 @@ void MainWindow::layoutChrome()
         chrome += bar->sizeHint().height();
     }
     for (const QToolBar* toolbar : findChildren<QToolBar*>(Qt::FindDirectChildrenOnly)) {
-        if (toolbar->isVisibleTo(this) && toolBarArea(const_cast<QToolBar*>(toolbar)) == Qt::TopToolBarArea) {
+        if (toolbar->isVisibleTo(this)
+            && toolBarArea(const_cast<QToolBar*>(toolbar)) == Qt::TopToolBarArea) {
             chrome += toolbar->sizeHint().height();
         }
     }
     const int top = std::max(0, kStageMarginHeight - kStageBottom - chrome);
     m_ui->contentLayout->setContentsMargins(kStageLeft, top, kStageMarginWidth - kStageLeft,
-                                            kStageBottom - m_ui->bottomBorder->minimumHeight());
+        kStageBottom - m_ui->bottomBorder->minimumHeight());
 }
 
 void MainWindow::closeEvent(QCloseEvent* event)

@@ -26,106 +26,118 @@ using Command = MenuController::EditCommand;
 namespace {
 
 // Flat dark menus: disabled items greyed rather than etched, separators that show.
-const char* const kMenuStyle =
-    "QMenuBar { background: #222326; color: #d9dadf; border-bottom: 1px solid #18191c; }"
-    "QMenuBar::item { padding: 2px 8px; background: transparent; border-radius: 4px; }"
-    "QMenuBar::item:selected { background: #3d4046; }"
-    "QMenuBar::item:pressed { background: #e08a2c; color: #16171a; }"
-    "QMenu { background: #2b2d31; color: #e0e1e5; border: 1px solid #17181a; padding: 4px; }"
-    "QMenu::item { padding: 4px 28px 4px 22px; border-radius: 4px; }"
-    "QMenu::item:selected { background: #e08a2c; color: #16171a; }"
-    "QMenu::item:disabled { color: #6c6e74; background: transparent; }"
-    "QMenu::separator { height: 1px; background: #404248; margin: 4px 8px; }"
-    "QMenu::right-arrow { width: 8px; height: 8px; }";
+const char* const kMenuStyle
+    = "QMenuBar { background: #222326; color: #d9dadf; border-bottom: 1px solid #18191c; }"
+      "QMenuBar::item { padding: 2px 8px; background: transparent; border-radius: 4px; }"
+      "QMenuBar::item:selected { background: #3d4046; }"
+      "QMenuBar::item:pressed { background: #e08a2c; color: #16171a; }"
+      "QMenu { background: #2b2d31; color: #e0e1e5; border: 1px solid #17181a; padding: 4px; }"
+      "QMenu::item { padding: 4px 28px 4px 22px; border-radius: 4px; }"
+      "QMenu::item:selected { background: #e08a2c; color: #16171a; }"
+      "QMenu::item:disabled { color: #6c6e74; background: transparent; }"
+      "QMenu::separator { height: 1px; background: #404248; margin: 4px 8px; }"
+      "QMenu::right-arrow { width: 8px; height: 8px; }";
 
 } // namespace
 
 const std::array<const char*, MenuController::kGroupSize> MenuController::kGroupItems = {
-    "appPreferences", "appQuicktour", "appSavesettings",    "appLoadsettings",
-    "appDefaultsettings", "fileOpen", "fileClose",          "fileSave",
-    "fileSaveAs",     "fileExportsettings", "fileExport",   "fileExport2",
-    "filePrint",      "filePrintsetup", "windowOpensettings", "helpSupport",
+    "appPreferences",
+    "appQuicktour",
+    "appSavesettings",
+    "appLoadsettings",
+    "appDefaultsettings",
+    "fileOpen",
+    "fileClose",
+    "fileSave",
+    "fileSaveAs",
+    "fileExportsettings",
+    "fileExport",
+    "fileExport2",
+    "filePrint",
+    "filePrintsetup",
+    "windowOpensettings",
+    "helpSupport",
     "helpUserguide",
 };
 
 const std::array<MenuController::Title, 72>& MenuController::titles()
 {
-    static const std::array<Title, 72> table = {{
-        {"fileMenu", "makeMenuFile", false},
-        {"editMenu", "makeMenuEdit", false},
-        {"toolbarMenu", "makeMenuToolbar", false},
-        {"emitterMenu", "makeMenuEmitter", false},
-        {"windowMenu", "makeMenuWindow", false},
-        {"helpMenu", "makeMenuHelp", false},
+    static const std::array<Title, 72> table = { {
+        { "fileMenu", "makeMenuFile", false },
+        { "editMenu", "makeMenuEdit", false },
+        { "toolbarMenu", "makeMenuToolbar", false },
+        { "emitterMenu", "makeMenuEmitter", false },
+        { "windowMenu", "makeMenuWindow", false },
+        { "helpMenu", "makeMenuHelp", false },
         // Items with a command of the application.
-        {"appPreferences", "makeMenuAppPreferences", false},
-        {"appQuicktour", "makeMenuAppQuicktour", false},
-        {"appSavesettings", "makeMenuAppSavesettings", false},
-        {"appLoadsettings", "makeMenuAppLoadsettings", false},
-        {"appDefaultsettings", "makeMenuAppDefaultsettings", false},
-        {"fileOpen", "makeMenuFileOpen", false},
-        {"fileExportsettings", "makeMenuFileExportsettings", false},
-        {"fileExport", "makeMenuFileExport", false},
-        {"fileExport2", "makeMenuFileExport2", false},
-        {"filePrint", "makeMenuFilePrint", false},
-        {"emitterShow", "makeMenuEmitterShow", false},
-        {"windowOpensettings", "makeMenuWindowOpensettings", false},
-        {"helpUserguide", "makeMenuHelpUserguide", false},
-        {"helpSupport", "makeMenuHelpSupport", false},
+        { "appPreferences", "makeMenuAppPreferences", false },
+        { "appQuicktour", "makeMenuAppQuicktour", false },
+        { "appSavesettings", "makeMenuAppSavesettings", false },
+        { "appLoadsettings", "makeMenuAppLoadsettings", false },
+        { "appDefaultsettings", "makeMenuAppDefaultsettings", false },
+        { "fileOpen", "makeMenuFileOpen", false },
+        { "fileExportsettings", "makeMenuFileExportsettings", false },
+        { "fileExport", "makeMenuFileExport", false },
+        { "fileExport2", "makeMenuFileExport2", false },
+        { "filePrint", "makeMenuFilePrint", false },
+        { "emitterShow", "makeMenuEmitterShow", false },
+        { "windowOpensettings", "makeMenuWindowOpensettings", false },
+        { "helpUserguide", "makeMenuHelpUserguide", false },
+        { "helpSupport", "makeMenuHelpSupport", false },
         // Standard items.
-        {"appAbout", "makeMenuAppAbout", true},
-        {"appHideapp", "makeMenuAppHide", true},
-        {"appQuit", "makeMenuAppQuit", true},
-        {"appServices", "makeMenuAppServices", false},
-        {"appHideothers", "makeMenuAppHideothers", false},
-        {"appShowall", "makeMenuAppShowall", false},
-        {"fileNew", "makeMenuFileNew", false},
-        {"fileClose", "makeMenuFileClose", false},
-        {"fileSave", "makeMenuFileSave", false},
-        {"fileSaveAs", "makeMenuFileSaveAs", false},
-        {"filePrintsetup", "makeMenuFilePrintsetup", false},
-        {"editUndo", "makeMenuEditUndo", false},
-        {"editRedo", "makeMenuEditRedo", false},
-        {"editCut", "makeMenuEditCut", false},
-        {"editCopy", "makeMenuEditCopy", false},
-        {"editPaste", "makeMenuEditPaste", false},
-        {"editPastematch", "makeMenuEditPastematch", false},
-        {"editDelete", "makeMenuEditDelete", false},
-        {"editSelectall", "makeMenuEditSelectall", false},
-        {"editFind", "makeMenuEditFind", false},
-        {"editSpelling", "makeMenuEditSpelling", false},
-        {"editSubstitute", "makeMenuEditSubstitute", false},
-        {"editTransform", "makeMenuEditTransform", false},
-        {"editSpeech", "makeMenuEditSpeech", false},
-        {"editFindfind", "makeMenuEditFindFind", false},
-        {"editFindreplace", "makeMenuEditFindReplace", false},
-        {"editFindnext", "makeMenuEditFindNext", false},
-        {"editFindprev", "makeMenuEditFindPrev", false},
-        {"editFinduseselect", "makeMenuEditFindUseselect", false},
-        {"editFindjump", "makeMenuEditFindJump", false},
-        {"editSpellshow", "makeMenuEditSpellShow", false},
-        {"editSpellcheckdoc", "makeMenuEditSpellCheckdoc", false},
-        {"editSpellcheckspell", "makeMenuEditSpellCheckspell", false},
-        {"editSpellcheckgrammar", "makeMenuEditSpellCheckgram", false},
-        {"editSpellcorrect", "makeMenuEditSpellCorrect", false},
-        {"editSubstshow", "makeMenuSubstShow", false},
-        {"editSubstsmartcopy", "makeMenuSubstSmartcopy", false},
-        {"editSubstsmartquotes", "makeMenuSubstSmartquo", false},
-        {"editSubstsmartdashes", "makeMenuSubstSmartdash", false},
-        {"editSubstsmartlinks", "makeMenuSubstSmartlinks", false},
-        {"editSubstdata", "makeMenuSubstData", false},
-        {"editSubsttext", "makeMenuSubstText", false},
-        {"editTransupper", "makeMenuEditTransformUpp", false},
-        {"editTranslower", "makeMenuEditTransformLow", false},
-        {"editTranscapital", "makeMenuEditTransformCap", false},
-        {"editSpeechstart", "makeMenuEditSpeechStart", false},
-        {"editSpeechstop", "makeMenuEditSpeechStop", false},
-        {"toolbarShow", "makeMenuToolbarShow", false},
-        {"toolbarCustomize", "makeMenuToolbarCustomize", false},
-        {"windowMinimize", "makeMenuWindowMinimize", false},
-        {"windowZoom", "makeMenuWindowZoom", false},
-        {"windowBringfront", "makeMenuWindowBringfront", false},
-    }};
+        { "appAbout", "makeMenuAppAbout", true },
+        { "appHideapp", "makeMenuAppHide", true },
+        { "appQuit", "makeMenuAppQuit", true },
+        { "appServices", "makeMenuAppServices", false },
+        { "appHideothers", "makeMenuAppHideothers", false },
+        { "appShowall", "makeMenuAppShowall", false },
+        { "fileNew", "makeMenuFileNew", false },
+        { "fileClose", "makeMenuFileClose", false },
+        { "fileSave", "makeMenuFileSave", false },
+        { "fileSaveAs", "makeMenuFileSaveAs", false },
+        { "filePrintsetup", "makeMenuFilePrintsetup", false },
+        { "editUndo", "makeMenuEditUndo", false },
+        { "editRedo", "makeMenuEditRedo", false },
+        { "editCut", "makeMenuEditCut", false },
+        { "editCopy", "makeMenuEditCopy", false },
+        { "editPaste", "makeMenuEditPaste", false },
+        { "editPastematch", "makeMenuEditPastematch", false },
+        { "editDelete", "makeMenuEditDelete", false },
+        { "editSelectall", "makeMenuEditSelectall", false },
+        { "editFind", "makeMenuEditFind", false },
+        { "editSpelling", "makeMenuEditSpelling", false },
+        { "editSubstitute", "makeMenuEditSubstitute", false },
+        { "editTransform", "makeMenuEditTransform", false },
+        { "editSpeech", "makeMenuEditSpeech", false },
+        { "editFindfind", "makeMenuEditFindFind", false },
+        { "editFindreplace", "makeMenuEditFindReplace", false },
+        { "editFindnext", "makeMenuEditFindNext", false },
+        { "editFindprev", "makeMenuEditFindPrev", false },
+        { "editFinduseselect", "makeMenuEditFindUseselect", false },
+        { "editFindjump", "makeMenuEditFindJump", false },
+        { "editSpellshow", "makeMenuEditSpellShow", false },
+        { "editSpellcheckdoc", "makeMenuEditSpellCheckdoc", false },
+        { "editSpellcheckspell", "makeMenuEditSpellCheckspell", false },
+        { "editSpellcheckgrammar", "makeMenuEditSpellCheckgram", false },
+        { "editSpellcorrect", "makeMenuEditSpellCorrect", false },
+        { "editSubstshow", "makeMenuSubstShow", false },
+        { "editSubstsmartcopy", "makeMenuSubstSmartcopy", false },
+        { "editSubstsmartquotes", "makeMenuSubstSmartquo", false },
+        { "editSubstsmartdashes", "makeMenuSubstSmartdash", false },
+        { "editSubstsmartlinks", "makeMenuSubstSmartlinks", false },
+        { "editSubstdata", "makeMenuSubstData", false },
+        { "editSubsttext", "makeMenuSubstText", false },
+        { "editTransupper", "makeMenuEditTransformUpp", false },
+        { "editTranslower", "makeMenuEditTransformLow", false },
+        { "editTranscapital", "makeMenuEditTransformCap", false },
+        { "editSpeechstart", "makeMenuEditSpeechStart", false },
+        { "editSpeechstop", "makeMenuEditSpeechStop", false },
+        { "toolbarShow", "makeMenuToolbarShow", false },
+        { "toolbarCustomize", "makeMenuToolbarCustomize", false },
+        { "windowMinimize", "makeMenuWindowMinimize", false },
+        { "windowZoom", "makeMenuWindowZoom", false },
+        { "windowBringfront", "makeMenuWindowBringfront", false },
+    } };
     return table;
 }
 
@@ -225,21 +237,20 @@ void MenuController::connectCommands()
 {
     // The preferences, quick tour, print, guide and help commands have no window to open
     // yet: they stay titled but disabled. The picture commands connect themselves.
-    for (const char* outlet :
-         {"appPreferences", "appQuicktour", "filePrint", "emitterShow", "helpUserguide",
-          "helpSupport"}) {
+    for (const char* outlet : { "appPreferences", "appQuicktour", "filePrint", "emitterShow",
+             "helpUserguide", "helpSupport" }) {
         item(outlet)->setEnabled(false);
     }
     connect(item("appSavesettings"), &QAction::triggered, this,
-            [this] { m_app.settingsWindow()->saveSettings6a(); });
+        [this] { m_app.settingsWindow()->saveSettings6a(); });
     connect(item("appLoadsettings"), &QAction::triggered, this,
-            [this] { m_app.settingsWindow()->loadSettings6(); });
+        [this] { m_app.settingsWindow()->loadSettings6(); });
     connect(item("appDefaultsettings"), &QAction::triggered, this,
-            [this] { m_app.firecontroller()->resetSliders(); });
-    connect(item("windowOpensettings"), &QAction::triggered, this,
-            [this] { m_app.openSettings(); });
-    connect(item("fileOpen"), &QAction::triggered, this,
-            [this] { m_app.openCommand()->openFile1(); });
+        [this] { m_app.firecontroller()->resetSliders(); });
+    connect(
+        item("windowOpensettings"), &QAction::triggered, this, [this] { m_app.openSettings(); });
+    connect(
+        item("fileOpen"), &QAction::triggered, this, [this] { m_app.openCommand()->openFile1(); });
 }
 
 void MenuController::connectStandardItems()
@@ -247,8 +258,8 @@ void MenuController::connectStandardItems()
     connect(item("appAbout"), &QAction::triggered, this, &MenuController::showAbout);
     connect(item("appHideapp"), &QAction::triggered, this, [] {
         for (QWidget* w : QApplication::topLevelWidgets()) {
-            if (w->isVisible() && w->isWindow() && !w->isMinimized() &&
-                qobject_cast<QMenu*>(w) == nullptr) {
+            if (w->isVisible() && w->isWindow() && !w->isMinimized()
+                && qobject_cast<QMenu*>(w) == nullptr) {
                 w->showMinimized();
             }
         }
@@ -277,9 +288,9 @@ void MenuController::connectStandardItems()
     connectEdit("editTranscapital", Command::Capitalize);
 
     connect(item("toolbarShow"), &QAction::toggled, this,
-            [this](bool shown) { m_app.toolbar()->setToolbarShown(shown); });
+        [this](bool shown) { m_app.toolbar()->setToolbarShown(shown); });
     connect(item("toolbarCustomize"), &QAction::triggered, this,
-            [this] { m_app.toolbar()->showCustomizeMenu(); });
+        [this] { m_app.toolbar()->showCustomizeMenu(); });
 
     connect(item("windowMinimize"), &QAction::triggered, this, [this] {
         if (QWidget* w = activeWindow(); w != nullptr) {
@@ -312,11 +323,11 @@ void MenuController::connectStandardItems()
 void MenuController::disableUnavailableItems()
 {
     // No counterpart on this platform: the items stay in their menus, disabled.
-    for (const char* outlet : {"appServices", "appHideothers", "appShowall", "fileNew",
-                               "fileSave", "fileSaveAs", "filePrintsetup"}) {
+    for (const char* outlet : { "appServices", "appHideothers", "appShowall", "fileNew", "fileSave",
+             "fileSaveAs", "filePrintsetup" }) {
         item(outlet)->setEnabled(false);
     }
-    for (const char* submenu : {"editFind", "editSpelling", "editSubstitute", "editSpeech"}) {
+    for (const char* submenu : { "editFind", "editSpelling", "editSubstitute", "editSpeech" }) {
         QMenu* m = menu(submenu);
         for (QAction* a : m->actions()) {
             a->setEnabled(false);
@@ -328,7 +339,7 @@ void MenuController::disableUnavailableItems()
 void MenuController::connectEdit(const char* outlet, EditCommand command)
 {
     connect(item(outlet), &QAction::triggered, this,
-            [command] { editCommand(command, QApplication::focusWidget()); });
+        [command] { editCommand(command, QApplication::focusWidget()); });
 }
 
 QWidget* MenuController::activeWindow() const
@@ -344,8 +355,8 @@ void MenuController::showAbout()
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->setWindowTitle(Strings::format("makeMenuAppAbout", appName));
     box->setIconPixmap(QIcon(QStringLiteral(":/icons/starbloom.svg")).pixmap(64, 64));
-    box->setText(QStringLiteral("<b>%1</b> %2").arg(appName.toHtmlEscaped(),
-                                                   m_app.appVersion().toHtmlEscaped()));
+    box->setText(QStringLiteral("<b>%1</b> %2")
+                     .arg(appName.toHtmlEscaped(), m_app.appVersion().toHtmlEscaped()));
     box->setInformativeText(Strings::format("aboutDescription", appName));
     box->setStandardButtons(QMessageBox::Ok);
     box->show();
@@ -383,8 +394,7 @@ namespace {
 
 bool isTransform(Command command)
 {
-    return command == Command::Upper || command == Command::Lower ||
-           command == Command::Capitalize;
+    return command == Command::Upper || command == Command::Lower || command == Command::Capitalize;
 }
 
 void editLine(Command command, QLineEdit& line)
@@ -435,8 +445,7 @@ void editLine(Command command, QLineEdit& line)
 }
 
 // QTextEdit and QPlainTextEdit share these operations without sharing a base class.
-template <typename Edit>
-void editText(Command command, Edit& edit)
+template <typename Edit> void editText(Command command, Edit& edit)
 {
     const bool editable = !edit.isReadOnly();
     switch (command) {

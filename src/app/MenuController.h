@@ -54,7 +54,17 @@ public:
 
     // The standard edit commands on whichever text field has the focus.
     enum class EditCommand {
-        Undo, Redo, Cut, Copy, Paste, PasteMatch, Delete, SelectAll, Upper, Lower, Capitalize
+        Undo,
+        Redo,
+        Cut,
+        Copy,
+        Paste,
+        PasteMatch,
+        Delete,
+        SelectAll,
+        Upper,
+        Lower,
+        Capitalize
     };
     static void editCommand(EditCommand command, QWidget* focus);
     // The text transformations of the Edit menu.

@@ -13,13 +13,13 @@ QString segmentStyle(bool first, bool last)
     const QString left = first ? QStringLiteral("5px") : QStringLiteral("0px");
     const QString right = last ? QStringLiteral("5px") : QStringLiteral("0px");
     return QStringLiteral(
-               "QToolButton { background: #3a3c41; color: #d9dadf; border: 1px solid #1b1c1f;"
-               " border-top-left-radius: %1; border-bottom-left-radius: %1;"
-               " border-top-right-radius: %2; border-bottom-right-radius: %2;"
-               " padding: 0px 6px; font-weight: 600; }"
-               "QToolButton:hover { background: #45484e; }"
-               "QToolButton:checked { background: #e08a2c; color: #16171a; }"
-               "QToolButton:disabled { color: #707277; }")
+        "QToolButton { background: #3a3c41; color: #d9dadf; border: 1px solid #1b1c1f;"
+        " border-top-left-radius: %1; border-bottom-left-radius: %1;"
+        " border-top-right-radius: %2; border-bottom-right-radius: %2;"
+        " padding: 0px 6px; font-weight: 600; }"
+        "QToolButton:hover { background: #45484e; }"
+        "QToolButton:checked { background: #e08a2c; color: #16171a; }"
+        "QToolButton:disabled { color: #707277; }")
         .arg(left, right);
 }
 
@@ -34,7 +34,7 @@ SegmentedControl::SegmentedControl(QWidget* parent)
     layout->setSpacing(0);
     m_group->setExclusive(true);
     connect(m_group, &QButtonGroup::idClicked, this, &SegmentedControl::segmentClicked);
-    setLabels({QStringLiteral("0"), QStringLiteral("1")});
+    setLabels({ QStringLiteral("0"), QStringLiteral("1") });
 }
 
 void SegmentedControl::setLabels(const QStringList& labels)

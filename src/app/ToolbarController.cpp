@@ -29,37 +29,37 @@
 
 namespace {
 
-const char* const kToolbarStyle =
-    "QToolBar#toolbar { background: qlineargradient(x1:0, y1:0, x2:0, y2:1,"
-    " stop:0 #34363b, stop:1 #2a2c30); border: none; border-bottom: 1px solid #18191c;"
-    " padding: 2px 3px; spacing: 2px; }"
-    "QToolBar#toolbar::separator { background: #45474d; width: 1px; margin: 6px 2px; }"
-    "QToolBar#toolbar > QToolButton { color: #d9dadf; border: 1px solid transparent;"
-    " border-radius: 5px; padding: 1px; }"
-    "QToolBar#toolbar > QToolButton:hover { background: #40434a; border-color: #4b4e55; }"
-    "QToolBar#toolbar > QToolButton:pressed { background: #4a4d54; }"
-    "QToolBar#toolbar > QToolButton:disabled { color: #6f7177; }"
-    "QToolBar#toolbar QLineEdit { background: #1d1e21; color: #e8e8ea;"
-    " border: 1px solid #17181a; border-radius: 4px; padding: 0px 4px;"
-    " selection-background-color: #e08a2c; selection-color: #16171a; }"
-    "QToolBar#toolbar QLineEdit:focus { border-color: #e08a2c; }"
-    "QToolBar#toolbar QLineEdit[readOnly=\"true\"] { color: #a9abb1; }"
-    "QToolBar#toolbar QLineEdit[invalid=\"true\"] { color: #ff4f4f; }"
-    "QToolBar#toolbar QLabel { color: #8d8f95; }"
-    "QToolBar#toolbar QToolButton#selectButtonT1 { border-radius: 4px; }"
-    "QToolBar#toolbar QToolButton#selectButtonT1:hover { background: #40434a; }";
+const char* const kToolbarStyle
+    = "QToolBar#toolbar { background: qlineargradient(x1:0, y1:0, x2:0, y2:1,"
+      " stop:0 #34363b, stop:1 #2a2c30); border: none; border-bottom: 1px solid #18191c;"
+      " padding: 2px 3px; spacing: 2px; }"
+      "QToolBar#toolbar::separator { background: #45474d; width: 1px; margin: 6px 2px; }"
+      "QToolBar#toolbar > QToolButton { color: #d9dadf; border: 1px solid transparent;"
+      " border-radius: 5px; padding: 1px; }"
+      "QToolBar#toolbar > QToolButton:hover { background: #40434a; border-color: #4b4e55; }"
+      "QToolBar#toolbar > QToolButton:pressed { background: #4a4d54; }"
+      "QToolBar#toolbar > QToolButton:disabled { color: #6f7177; }"
+      "QToolBar#toolbar QLineEdit { background: #1d1e21; color: #e8e8ea;"
+      " border: 1px solid #17181a; border-radius: 4px; padding: 0px 4px;"
+      " selection-background-color: #e08a2c; selection-color: #16171a; }"
+      "QToolBar#toolbar QLineEdit:focus { border-color: #e08a2c; }"
+      "QToolBar#toolbar QLineEdit[readOnly=\"true\"] { color: #a9abb1; }"
+      "QToolBar#toolbar QLineEdit[invalid=\"true\"] { color: #ff4f4f; }"
+      "QToolBar#toolbar QLabel { color: #8d8f95; }"
+      "QToolBar#toolbar QToolButton#selectButtonT1 { border-radius: 4px; }"
+      "QToolBar#toolbar QToolButton#selectButtonT1:hover { background: #40434a; }";
 
 QColor toColor(const StoredColor& c)
 {
     return QColor::fromRgbF(static_cast<float>(c.red), static_cast<float>(c.green),
-                            static_cast<float>(c.blue), static_cast<float>(c.alpha));
+        static_cast<float>(c.blue), static_cast<float>(c.alpha));
 }
 
 // The icons are light grey already; disabled ones fade out instead of turning grey.
 QIcon withFadedDisabledMode(const QIcon& icon)
 {
     QIcon result;
-    for (const int side : {24, 48}) {
+    for (const int side : { 24, 48 }) {
         const QPixmap normal = icon.pixmap(QSize(side, side));
         result.addPixmap(normal, QIcon::Normal);
         QPixmap faded(normal.size());
@@ -76,7 +76,7 @@ QIcon withFadedDisabledMode(const QIcon& icon)
 StoredColor toStored(const QColor& color)
 {
     const QColor rgb = color.toRgb();
-    return {rgb.redF(), rgb.greenF(), rgb.blueF(), rgb.alphaF()};
+    return { rgb.redF(), rgb.greenF(), rgb.blueF(), rgb.alphaF() };
 }
 
 } // namespace
@@ -90,15 +90,15 @@ ToolbarController::ToolbarController(AppDelegate& app)
     ui.onoffControlT1->setSelectedSegment(0);
 
     connect(ui.showsettingsToolbar, &QAction::triggered, this,
-            &ToolbarController::toolShowsettingsClicked);
+        &ToolbarController::toolShowsettingsClicked);
     connect(ui.onoffControlT1, &SegmentedControl::segmentClicked, this,
-            &ToolbarController::toolOnoffT1Changed);
-    connect(ui.colorWellT1, &ColorWell::colorChanged, this,
-            &ToolbarController::toolBackcolorT1Changed);
+        &ToolbarController::toolOnoffT1Changed);
+    connect(
+        ui.colorWellT1, &ColorWell::colorChanged, this, &ToolbarController::toolBackcolorT1Changed);
     connect(ui.selectButtonT1, &QToolButton::clicked, this,
-            &ToolbarController::toolFolderselectClicked);
-    connect(ui.toolbar, &QWidget::customContextMenuRequested, this,
-            [this] { showCustomizeMenu(); });
+        &ToolbarController::toolFolderselectClicked);
+    connect(
+        ui.toolbar, &QWidget::customContextMenuRequested, this, [this] { showCustomizeMenu(); });
     buildCustomizeMenu();
 }
 
@@ -130,8 +130,8 @@ QAction* ToolbarController::item(const char* outlet) const
 
 void ToolbarController::makeToolBar()
 {
-    m_state = {QStringLiteral("1"), QStringLiteral("0"), QStringLiteral("1"),
-               QStringLiteral("0")};
+    m_state
+        = { QStringLiteral("1"), QStringLiteral("0"), QStringLiteral("1"), QStringLiteral("0") };
 
     Ui::MainWindow& ui = m_app.window()->ui();
     ui.showsettingsToolbar->setText(Strings::text("controlToolbarShowsettings"));
@@ -141,8 +141,8 @@ void ToolbarController::makeToolBar()
     ui.showsettingsToolbar->setToolTip(Strings::text("toolbarTipShowsettings"));
     ui.savepictToolbar->setToolTip(Strings::text("toolbarTipSavepicture"));
     ui.savemovieToolbar->setToolTip(Strings::text("toolbarTipSavemovie"));
-    for (QAction* button : {ui.preferencesToolbar, ui.showsettingsToolbar, ui.savepictToolbar,
-                            ui.savemovieToolbar}) {
+    for (QAction* button : { ui.preferencesToolbar, ui.showsettingsToolbar, ui.savepictToolbar,
+             ui.savemovieToolbar }) {
         button->setIcon(withFadedDisabledMode(button->icon()));
     }
     updateButtons();
@@ -175,14 +175,14 @@ bool ToolbarController::validateToolbarItem(const QAction* item) const
 void ToolbarController::updateButtons()
 {
     Ui::MainWindow& ui = m_app.window()->ui();
-    for (QAction* button : {ui.preferencesToolbar, ui.showsettingsToolbar, ui.savepictToolbar,
-                            ui.savemovieToolbar}) {
+    for (QAction* button : { ui.preferencesToolbar, ui.showsettingsToolbar, ui.savepictToolbar,
+             ui.savemovieToolbar }) {
         button->setEnabled(validateToolbarItem(button));
     }
 }
 
-QAction* ToolbarController::setUpItem(QWidget* view, const char* outlet, QSize size,
-                                      QAction* before)
+QAction* ToolbarController::setUpItem(
+    QWidget* view, const char* outlet, QSize size, QAction* before)
 {
     view->setFixedSize(size);
     QAction* action = toolbar()->insertWidget(before, view);
@@ -212,13 +212,13 @@ void ToolbarController::setUpOnoffItem()
 {
     Ui::MainWindow& ui = m_app.window()->ui();
     const int selected = ui.onoffControlT1->selectedSegment();
-    ui.onoffControlT1->setLabels({Strings::text("toolbarOn"), Strings::text("toolbarOff")});
+    ui.onoffControlT1->setLabels({ Strings::text("toolbarOn"), Strings::text("toolbarOff") });
     ui.onoffControlT1->setSelectedSegment(selected < 0 ? 0 : selected);
     ui.onoffControlT1->setToolTip(Strings::text("toolbarTipOnoff"));
     // The switch sits before the colour well when that is already in place.
     QAction* before = item("backcolorToolbar");
     setUpItem(ui.onoffView, "onoffToolbar", kOnoffViewSize,
-              before != nullptr ? before : ui.savepictToolbar);
+        before != nullptr ? before : ui.savepictToolbar);
 }
 
 void ToolbarController::setUpFolderItem()
@@ -267,14 +267,14 @@ bool ToolbarController::isAnimationOn() const
 bool ToolbarController::exportFolderExists() const
 {
     const PlistPtr root = PlistFile::read(m_app.store().filePath3());
-    if (root == nullptr || plist_get_node_type(root.get()) != PLIST_ARRAY ||
-        plist_array_get_size(root.get()) == 0) {
+    if (root == nullptr || plist_get_node_type(root.get()) != PLIST_ARRAY
+        || plist_array_get_size(root.get()) == 0) {
         return false;
     }
     plist_t entry = plist_array_get_item(root.get(), 0);
     plist_t path = entry != nullptr && plist_get_node_type(entry) == PLIST_DICT
-                       ? plist_dict_get_item(entry, "path")
-                       : nullptr;
+        ? plist_dict_get_item(entry, "path")
+        : nullptr;
     if (path == nullptr || plist_get_node_type(path) != PLIST_STRING) {
         return false;
     }
@@ -300,9 +300,9 @@ void ToolbarController::buildCustomizeMenu()
         const char* key;
         Qt::ToolButtonStyle style;
     } choices[] = {
-        {"toolbarDisplayIcon", Qt::ToolButtonIconOnly},
-        {"toolbarDisplayIconText", Qt::ToolButtonTextBesideIcon},
-        {"toolbarDisplayText", Qt::ToolButtonTextOnly},
+        { "toolbarDisplayIcon", Qt::ToolButtonIconOnly },
+        { "toolbarDisplayIconText", Qt::ToolButtonTextBesideIcon },
+        { "toolbarDisplayText", Qt::ToolButtonTextOnly },
     };
     for (const auto& choice : choices) {
         QAction* action = m_customizeMenu->addAction(Strings::text(choice.key));

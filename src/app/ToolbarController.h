@@ -29,13 +29,14 @@ public:
     static constexpr int kTagSaveMovie = 3;
 
     // Sizes of the control groups in points (minimum = maximum).
-    static constexpr QSize kSizeViewSize{142, 32};
-    static constexpr QSize kOnoffViewSize{98, 32};
-    static constexpr QSize kFolderViewSize{180, 32};
-    static constexpr QSize kBackcolorViewSize{56, 32};
+    static constexpr QSize kSizeViewSize { 142, 32 };
+    static constexpr QSize kOnoffViewSize { 98, 32 };
+    static constexpr QSize kFolderViewSize { 180, 32 };
+    static constexpr QSize kBackcolorViewSize { 56, 32 };
 
     // The path control's text while no export folder is known.
-    static constexpr const char* kNoFolderText = "/Users/???" "/???";
+    static constexpr const char* kNoFolderText = "/Users/???"
+                                                 "/???";
 
     explicit ToolbarController(AppDelegate& app);
 

@@ -19,9 +19,9 @@ WindowFrames::WindowFrames(AppDelegate& app)
 
 QString WindowFrames::storedNumber(double value)
 {
-    std::array<char, 32> buffer{};
-    const auto result =
-        std::to_chars(buffer.data(), buffer.data() + buffer.size(), static_cast<float>(value));
+    std::array<char, 32> buffer {};
+    const auto result
+        = std::to_chars(buffer.data(), buffer.data() + buffer.size(), static_cast<float>(value));
     return QString::fromLatin1(buffer.data(), static_cast<int>(result.ptr - buffer.data()));
 }
 
@@ -68,11 +68,11 @@ void WindowFrames::launchPlacement()
         return;
     }
     if (w0 > 0 && h0 > 0) {
-        const Frame stored{x0, y0, w0, h0};
+        const Frame stored { x0, y0, w0, h0 };
         const Frame placed = reachable(stored);
         Frame::apply(*m_app.window(), placed);
         if (m_app.generalOption(5)) {
-            m_settings = Frame{x1, y1, w1, h1};
+            m_settings = Frame { x1, y1, w1, h1 };
         }
         if (!(placed == stored)) {
             saveWindowFrame();

@@ -18,21 +18,21 @@ struct Readout {
 
 constexpr Readout kReadouts[kSliderCount] = {
     // Launch height as a share of the stage height above its bottom edge.
-    {"settingsLabelHeight", -5, 10, 0, "settingsUnitPercent"},
-    {"settingsLabelRate", 0, 0.1, 1, "settingsUnitPerSecond"},
+    { "settingsLabelHeight", -5, 10, 0, "settingsUnitPercent" },
+    { "settingsLabelRate", 0, 0.1, 1, "settingsUnitPerSecond" },
     // Quarters of pi shown in degrees.
-    {"settingsLabelAngle", 0, 45, 0, "settingsUnitDegrees"},
-    {"settingsLabelSpeed", 0, 1, 0, "settingsUnitPointsPerSecond"},
-    {"settingsLabelSpread", 0, 1, 0, "settingsUnitPointsPerSecond"},
-    {"settingsLabelGravity", 0, 1, 0, "settingsUnitAcceleration"},
-    {"settingsLabelLife", 0, 0.1, 1, "settingsUnitSeconds"},
-    {"settingsLabelSpeed", 0, 1, 0, "settingsUnitPointsPerSecond"},
-    {"settingsLabelSpread", 0, 1, 0, "settingsUnitPointsPerSecond"},
-    {"settingsLabelGravity", 0, 1, 0, "settingsUnitAcceleration"},
-    {"settingsLabelRate", 0, 10, 0, "settingsUnitPerSecond"},
-    {"settingsLabelLife", 0, 0.1, 1, "settingsUnitSeconds"},
-    {"settingsLabelSize", 0, 10, 0, "settingsUnitPercent"},
-    {"settingsLabelSpeed", 0, 1, 0, "settingsUnitPercent"},
+    { "settingsLabelAngle", 0, 45, 0, "settingsUnitDegrees" },
+    { "settingsLabelSpeed", 0, 1, 0, "settingsUnitPointsPerSecond" },
+    { "settingsLabelSpread", 0, 1, 0, "settingsUnitPointsPerSecond" },
+    { "settingsLabelGravity", 0, 1, 0, "settingsUnitAcceleration" },
+    { "settingsLabelLife", 0, 0.1, 1, "settingsUnitSeconds" },
+    { "settingsLabelSpeed", 0, 1, 0, "settingsUnitPointsPerSecond" },
+    { "settingsLabelSpread", 0, 1, 0, "settingsUnitPointsPerSecond" },
+    { "settingsLabelGravity", 0, 1, 0, "settingsUnitAcceleration" },
+    { "settingsLabelRate", 0, 10, 0, "settingsUnitPerSecond" },
+    { "settingsLabelLife", 0, 0.1, 1, "settingsUnitSeconds" },
+    { "settingsLabelSize", 0, 10, 0, "settingsUnitPercent" },
+    { "settingsLabelSpeed", 0, 1, 0, "settingsUnitPercent" },
 };
 
 // Up to two more decimals than usual when a set position needs them (1.25 s, 4.5°).

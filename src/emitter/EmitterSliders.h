@@ -35,19 +35,19 @@ struct SliderInfo {
     int resetPosition;
 };
 
-inline constexpr std::array<SliderInfo, kSliderCount> kSliders {{
-    {"yPosition", 5},
-    {"rocketBirth", 5},
-    {"rocketRange", 1},
-    {"rocketVelocity", 400},
-    {"rocketVelocityRange", 100},
-    {"rocketGravity", 250},
-    {"fireworkLifetime", 20},
-    {"fireworkVelocity", 130},
-    {"fireworkVelocityRange", 0},
-    {"fireworkGravity", 80},
-    {"sparkleBirth", 10},
-    {"sparkleLifetime", 18},
-    {"sparkleScale", 6},
-    {"animationSpeed", 100},
-}};
+inline constexpr std::array<SliderInfo, kSliderCount> kSliders { {
+    { "yPosition", 5 },
+    { "rocketBirth", 5 },
+    { "rocketRange", 1 },
+    { "rocketVelocity", 400 },
+    { "rocketVelocityRange", 100 },
+    { "rocketGravity", 250 },
+    { "fireworkLifetime", 20 },
+    { "fireworkVelocity", 130 },
+    { "fireworkVelocityRange", 0 },
+    { "fireworkGravity", 80 },
+    { "sparkleBirth", 10 },
+    { "sparkleLifetime", 18 },
+    { "sparkleScale", 6 },
+    { "animationSpeed", 100 },
+} };

@@ -22,7 +22,7 @@ constexpr double kPi = 3.141592653589793;
 
 FireworksController::FireworksController(QObject* parent)
     : QObject(parent)
-    , m_simulation(std::make_unique<sp::Simulation>(sp::EmitterLayer{}))
+    , m_simulation(std::make_unique<sp::Simulation>(sp::EmitterLayer {}))
 {
 }
 
@@ -41,8 +41,8 @@ std::shared_ptr<const sp::Sprite> FireworksController::loadSprite()
     for (int y = 0; y < image.height(); ++y) {
         packed.append(reinterpret_cast<const char*>(image.constScanLine(y)), image.width() * 4);
     }
-    return sp::Sprite::fromRgba8(image.width(), image.height(),
-                                 reinterpret_cast<const std::uint8_t*>(packed.constData()));
+    return sp::Sprite::fromRgba8(
+        image.width(), image.height(), reinterpret_cast<const std::uint8_t*>(packed.constData()));
 }
 
 sp::EmitterLayer FireworksController::makeEmitterTree(std::shared_ptr<const sp::Sprite> sprite)
@@ -52,7 +52,7 @@ sp::EmitterLayer FireworksController::makeEmitterTree(std::shared_ptr<const sp::
 
 void FireworksController::awakeFromNib()
 {
-    m_rootSize = {640, 480};
+    m_rootSize = { 640, 480 };
     sp::EmitterLayer mortor = makeEmitterTree(loadSprite());
     // Each run shows a different display; tests seed the engine themselves.
     mortor.seed = QRandomGenerator::global()->generate64();
@@ -156,7 +156,7 @@ void FireworksController::slidersMoved()
     }
     const auto height = static_cast<double>(position(SliderId::RocketHeight));
     mortor().emitterPosition
-        = {static_cast<float>(w / 2), static_cast<float>(h * height * 0.1 - h * 0.5)};
+        = { static_cast<float>(w / 2), static_cast<float>(h * height * 0.1 - h * 0.5) };
 
     const float explodeVelocity = position(SliderId::ExplodeVelocity);
     const float explodeGravity = position(SliderId::ExplodeGravity);

@@ -94,7 +94,7 @@ private:
 
     std::unique_ptr<starbloom::particles::Simulation> m_simulation;
     StageView* m_fireworksView = nullptr;
-    QSizeF m_rootSize {640, 480};
+    QSizeF m_rootSize { 640, 480 };
     std::array<QPointer<EmitterSlider>, kSliderCount> m_sliders;
     QPointer<QAbstractButton> m_resetButton;
     bool m_off = false;

@@ -118,8 +118,8 @@ void SettingsPanel::openSettings()
     Frame place = m_app.frames().settingsFrame();
     if (place.width == 0 || place.height == 0) {
         const Frame main = Frame::of(*m_app.window());
-        place = Frame {main.left + main.width - kDefaultWidth,
-            main.top + main.height - kDefaultTopOffset, kDefaultWidth, kDefaultHeight};
+        place = Frame { main.left + main.width - kDefaultWidth,
+            main.top + main.height - kDefaultTopOffset, kDefaultWidth, kDefaultHeight };
     }
     Frame::apply(*this, place);
     setWindowTitle(qtTrId("settingsWindowTitle"));

@@ -84,7 +84,7 @@ EncodeResult writeKeepingExisting(const QByteArray& encoded, const QString& path
 } // namespace
 
 EncodeResult writePicture(const QImage& image, const QString& path, PictureFormat format,
-                          float compressionFactor, ExistingFile existing)
+    float compressionFactor, ExistingFile existing)
 {
     QByteArray encoded;
     const EncodeResult encodedResult = encodePicture(image, format, compressionFactor, encoded);

@@ -29,11 +29,11 @@ EncodeResult encodePicture(
 // What happens to a file that already lies at the target path.
 enum class ExistingFile {
     Replace, // replaced by the complete new file
-    Keep,    // kept: the write fails instead, even if the file appeared a moment ago
+    Keep, // kept: the write fails instead, even if the file appeared a moment ago
 };
 
 // Encodes, then writes the file whole and atomically: on failure (encoding, folder gone, no
 // permission, disk full, a kept file in the way) no file and no temporary file is left at or
 // beside `path`.
 EncodeResult writePicture(const QImage& image, const QString& path, PictureFormat format,
-                          float compressionFactor, ExistingFile existing = ExistingFile::Replace);
+    float compressionFactor, ExistingFile existing = ExistingFile::Replace);

@@ -22,13 +22,38 @@ inline void deterministicSinCos(double angle, double& sine, double& cosine)
     const double r = (angle - k * kPio2Hi) - k * kPio2Lo;
     const double r2 = r * r;
     // Taylor series; |r| <= pi/4 makes the first omitted term smaller than 5e-17.
-    const double s =
-        r * (1.0 + r2 * (-1.0 / 6 + r2 * (1.0 / 120 + r2 * (-1.0 / 5040 + r2 * (1.0 / 362880 +
-             r2 * (-1.0 / 39916800 + r2 * (1.0 / 6227020800 + r2 * (-1.0 / 1307674368000))))))));
-    const double c =
-        1.0 + r2 * (-1.0 / 2 + r2 * (1.0 / 24 + r2 * (-1.0 / 720 + r2 * (1.0 / 40320 +
-        r2 * (-1.0 / 3628800 + r2 * (1.0 / 479001600 + r2 * (-1.0 / 87178291200 +
-        r2 * (1.0 / 20922789888000))))))));
+    const double s = r
+        * (1.0
+            + r2
+                * (-1.0 / 6
+                    + r2
+                        * (1.0 / 120
+                            + r2
+                                * (-1.0 / 5040
+                                    + r2
+                                        * (1.0 / 362880
+                                            + r2
+                                                * (-1.0 / 39916800
+                                                    + r2
+                                                        * (1.0 / 6227020800
+                                                            + r2 * (-1.0 / 1307674368000))))))));
+    const double c = 1.0
+        + r2
+            * (-1.0 / 2
+                + r2
+                    * (1.0 / 24
+                        + r2
+                            * (-1.0 / 720
+                                + r2
+                                    * (1.0 / 40320
+                                        + r2
+                                            * (-1.0 / 3628800
+                                                + r2
+                                                    * (1.0 / 479001600
+                                                        + r2
+                                                            * (-1.0 / 87178291200
+                                                                + r2
+                                                                    * (1.0 / 20922789888000))))))));
     const double kMod = k - 4.0 * std::floor(k * 0.25);
     const int quadrant = static_cast<int>(kMod);
     switch (quadrant) {

@@ -10,7 +10,7 @@ namespace starbloom::particles {
 // covering [i, i+1) x [j, j+1)).
 struct DrawItem {
     enum class Kind : std::uint8_t {
-        Point,   // smaller than a pixel or two: a bilinear splat of the sprite's total colour
+        Point, // smaller than a pixel or two: a bilinear splat of the sprite's total colour
         Upright, // scaled sprite, not rotated
         Rotated, // scaled and rotated sprite
     };
@@ -28,7 +28,7 @@ struct DrawItem {
     float dudy = 0.0f;
     float dvdy = 0.0f;
     // Premultiplied tint (colour * alpha, alpha); for a point the colour it adds in total.
-    float tint[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+    float tint[4] = { 0.0f, 0.0f, 0.0f, 0.0f };
     const Sprite* sprite = nullptr;
     // Pixel rows and columns touched: [y0, y1) x [x0, x1), inside the target.
     int y0 = 0;

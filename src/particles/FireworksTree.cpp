@@ -18,7 +18,7 @@ EmitterLayer fireworksLayer(std::shared_ptr<const Sprite> sprite)
     rocket.velocityRange = 100;
     rocket.yAcceleration = -250;
     rocket.emissionRange = pi / 4;
-    rocket.color = Color{0.5f, 0.5f, 0.5f, 1.0f};
+    rocket.color = Color { 0.5f, 0.5f, 0.5f, 1.0f };
     rocket.redRange = 0.5f;
     rocket.greenRange = 0.5f;
     rocket.blueRange = 0.5f;
@@ -75,13 +75,13 @@ EmitterLayer fireworksLayer(std::shared_ptr<const Sprite> sprite)
     sparkle.beginTime = 0.8;
     sparkle.birthRate = 10;
 
-    preSpark.emitterCells = {sparkle};
-    rocket.emitterCells = {trail, firework, preSpark};
+    preSpark.emitterCells = { sparkle };
+    rocket.emitterCells = { trail, firework, preSpark };
 
     EmitterLayer layer;
-    layer.emitterPosition = Vec2{320, 0};
+    layer.emitterPosition = Vec2 { 320, 0 };
     layer.renderMode = RenderMode::Additive;
-    layer.emitterCells = {rocket};
+    layer.emitterCells = { rocket };
     return layer;
 }
 

@@ -20,8 +20,8 @@ namespace starbloom::particles {
 
 // Sets the value; false (and a message naming the path in *error) for an unknown cell or
 // property or a malformed path. The layer is unchanged on failure.
-bool setValue(EmitterLayer& layer, std::string_view path, double value,
-              std::string* error = nullptr);
+bool setValue(
+    EmitterLayer& layer, std::string_view path, double value, std::string* error = nullptr);
 
 // The value, or nullopt for an unknown cell, property or malformed path.
 std::optional<double> value(const EmitterLayer& layer, std::string_view path);

@@ -19,8 +19,8 @@ void ParticlePool::push(const Birth& birth, const float* accumulatorPhases)
     m_alpha.push_back(birth.color.a);
     m_scale.push_back(birth.scale);
     m_spin.push_back(birth.spin);
-    m_accumulators.insert(m_accumulators.end(), accumulatorPhases,
-                          accumulatorPhases + m_subCellCount);
+    m_accumulators.insert(
+        m_accumulators.end(), accumulatorPhases, accumulatorPhases + m_subCellCount);
     if (birth.z != 0.0f || birth.vz != 0.0f) {
         m_hasDepth = true;
     }
@@ -67,8 +67,8 @@ void ParticlePool::swapRemove(std::size_t i)
 
 void ParticlePool::clear()
 {
-    for (auto* v : {&m_x, &m_y, &m_vx, &m_vy, &m_age, &m_lifetime, &m_z, &m_vz, &m_red,
-                    &m_green, &m_blue, &m_alpha, &m_scale, &m_spin, &m_accumulators}) {
+    for (auto* v : { &m_x, &m_y, &m_vx, &m_vy, &m_age, &m_lifetime, &m_z, &m_vz, &m_red, &m_green,
+             &m_blue, &m_alpha, &m_scale, &m_spin, &m_accumulators }) {
         v->clear();
     }
     m_hasDepth = false;

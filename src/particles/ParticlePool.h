@@ -49,7 +49,10 @@ public:
         float spin = 0.0f;
     };
 
-    explicit ParticlePool(std::size_t subCellCount = 0) : m_subCellCount(subCellCount) {}
+    explicit ParticlePool(std::size_t subCellCount = 0)
+        : m_subCellCount(subCellCount)
+    {
+    }
 
     std::size_t size() const { return m_x.size(); }
     bool empty() const { return m_x.empty(); }
@@ -106,10 +109,10 @@ public:
     // Values of particle i at age t (seconds).
     Color colorAt(std::size_t i, float t) const
     {
-        return Color{clamp01(m_red[i] + m_rates.redSpeed * t),
-                     clamp01(m_green[i] + m_rates.greenSpeed * t),
-                     clamp01(m_blue[i] + m_rates.blueSpeed * t),
-                     clamp01(m_alpha[i] + m_rates.alphaSpeed * t)};
+        return Color { clamp01(m_red[i] + m_rates.redSpeed * t),
+            clamp01(m_green[i] + m_rates.greenSpeed * t),
+            clamp01(m_blue[i] + m_rates.blueSpeed * t),
+            clamp01(m_alpha[i] + m_rates.alphaSpeed * t) };
     }
     float scaleAt(std::size_t i, float t) const
     {

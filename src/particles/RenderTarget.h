@@ -12,7 +12,7 @@ namespace starbloom::particles {
 // A caller-owned 32-bit image the renderer draws into. Row 0 is the top of the image.
 struct RenderTarget {
     std::uint8_t* pixels = nullptr;
-    int width = 0;  // pixels
+    int width = 0; // pixels
     int height = 0; // pixels
     std::ptrdiff_t strideBytes = 0; // bytes from one row to the next; 0 means width * 4
     PixelOrder order = PixelOrder::Rgba8888;
@@ -22,7 +22,7 @@ struct RenderTarget {
     Vec2 originPoints;
     // What shows where no particle is drawn; the output is opaque (alpha 255), a translucent
     // background is taken as composited over black.
-    Color background{0.0f, 0.0f, 0.0f, 1.0f};
+    Color background { 0.0f, 0.0f, 0.0f, 1.0f };
 };
 
 } // namespace starbloom::particles

@@ -78,8 +78,8 @@ void prepare(const Simulation& simulation, const Frame& frame, Chunk& chunk)
         const auto px = static_cast<float>((pool.x()[i] - frame.originX) * ppp);
         const auto py = height - static_cast<float>((pool.y()[i] - frame.originY) * ppp);
         const float radius = sprite.supportRadius() * scale;
-        if (!(px + radius > 0.0f && px - radius < width && py + radius > 0.0f &&
-              py - radius < height)) {
+        if (!(px + radius > 0.0f && px - radius < width && py + radius > 0.0f
+                && py - radius < height)) {
             continue; // off the target, or not finite
         }
         const Color color = pool.colorAt(i, age);
@@ -143,8 +143,8 @@ void prepare(const Simulation& simulation, const Frame& frame, Chunk& chunk)
         const int c1 = (item.x1 - 1) / frame.tileWidth;
         for (int r = r0; r <= r1; ++r) {
             for (int c = c0; c <= c1; ++c) {
-                f(static_cast<std::size_t>(r) * static_cast<std::size_t>(frame.tileColumns) +
-                  static_cast<std::size_t>(c));
+                f(static_cast<std::size_t>(r) * static_cast<std::size_t>(frame.tileColumns)
+                    + static_cast<std::size_t>(c));
             }
         }
     };
@@ -170,11 +170,15 @@ void prepare(const Simulation& simulation, const Frame& frame, Chunk& chunk)
 } // namespace
 
 struct Renderer::Impl {
-    explicit Impl(int threads) : workers(threads), canvases(static_cast<std::size_t>(threads)) {}
+    explicit Impl(int threads)
+        : workers(threads)
+        , canvases(static_cast<std::size_t>(threads))
+    {
+    }
 
     WorkerPool workers;
     std::vector<TileCanvas> canvases; // one per worker
-    std::vector<Chunk> chunks;        // never shrunk, so their buffers are reused
+    std::vector<Chunk> chunks; // never shrunk, so their buffers are reused
     std::size_t chunkCount = 0;
 };
 
@@ -208,8 +212,8 @@ void Renderer::render(const Simulation& simulation, const RenderTarget& target)
     frame.tileColumns = (target.width + kMaxTileColumns - 1) / kMaxTileColumns;
     frame.tileWidth = (target.width + frame.tileColumns - 1) / frame.tileColumns;
     frame.tileRows = (target.height + kTileRows - 1) / kTileRows;
-    frame.tileCount =
-        static_cast<std::size_t>(frame.tileRows) * static_cast<std::size_t>(frame.tileColumns);
+    frame.tileCount
+        = static_cast<std::size_t>(frame.tileRows) * static_cast<std::size_t>(frame.tileColumns);
 
     impl.chunkCount = 0;
     for (std::size_t c = 0; c < simulation.cellCount(); ++c) {
@@ -228,13 +232,12 @@ void Renderer::render(const Simulation& simulation, const RenderTarget& target)
         }
     }
 
-    impl.workers.run(impl.chunkCount, [&](std::size_t i, int) {
-        prepare(simulation, frame, impl.chunks[i]);
-    });
+    impl.workers.run(
+        impl.chunkCount, [&](std::size_t i, int) { prepare(simulation, frame, impl.chunks[i]); });
 
     const auto blend = simulation.layer().renderMode == RenderMode::Additive
-                           ? TileCanvas::Blend::Add
-                           : TileCanvas::Blend::Over;
+        ? TileCanvas::Blend::Add
+        : TileCanvas::Blend::Over;
     impl.workers.run(frame.tileCount, [&](std::size_t t, int worker) {
         const int row = static_cast<int>(t / static_cast<std::size_t>(frame.tileColumns));
         const int column = static_cast<int>(t % static_cast<std::size_t>(frame.tileColumns));
@@ -242,7 +245,7 @@ void Renderer::render(const Simulation& simulation, const RenderTarget& target)
         const int y = row * kTileRows;
         TileCanvas& canvas = impl.canvases[static_cast<std::size_t>(worker)];
         canvas.begin(x, y, std::min(frame.tileWidth, frame.width - x),
-                     std::min(kTileRows, frame.height - y));
+            std::min(kTileRows, frame.height - y));
         for (std::size_t k = 0; k < impl.chunkCount; ++k) {
             const Chunk& chunk = impl.chunks[k];
             for (std::uint32_t r = chunk.tileStart[t]; r < chunk.tileStart[t + 1]; ++r) {

@@ -51,7 +51,9 @@ std::size_t countOf(double births)
 
 } // namespace
 
-Simulation::Simulation(EmitterLayer layer) : m_layer(std::move(layer)), m_random(m_layer.seed)
+Simulation::Simulation(EmitterLayer layer)
+    : m_layer(std::move(layer))
+    , m_random(m_layer.seed)
 {
     walk(m_layer.emitterCells, -1);
     rebuild();
@@ -59,12 +61,12 @@ Simulation::Simulation(EmitterLayer layer) : m_layer(std::move(layer)), m_random
 }
 
 Simulation::Simulation(const Simulation& other)
-    : m_layer(other.m_layer),
-      m_random(other.m_random),
-      m_nodes(other.m_nodes),
-      m_time(other.m_time),
-      m_liveCount(other.m_liveCount),
-      m_profile(other.m_profile)
+    : m_layer(other.m_layer)
+    , m_random(other.m_random)
+    , m_nodes(other.m_nodes)
+    , m_time(other.m_time)
+    , m_liveCount(other.m_liveCount)
+    , m_profile(other.m_profile)
 {
     // The cell pointers must point into this copy's own tree.
     syncStructure();
@@ -150,7 +152,7 @@ void Simulation::walk(const std::vector<EmitterCell>& cells, std::ptrdiff_t pare
 {
     for (const EmitterCell& cell : cells) {
         const auto index = static_cast<std::ptrdiff_t>(m_walk.size());
-        m_walk.push_back(WalkEntry{&cell, parent});
+        m_walk.push_back(WalkEntry { &cell, parent });
         walk(cell.emitterCells, index);
     }
 }
@@ -161,8 +163,8 @@ void Simulation::syncStructure()
     walk(m_layer.emitterCells, -1);
     bool same = m_walk.size() == m_nodes.size();
     for (std::size_t i = 0; same && i < m_walk.size(); ++i) {
-        same = m_walk[i].parent == m_nodes[i].parent &&
-               m_walk[i].cell->emitterCells.size() == m_nodes[i].children.size();
+        same = m_walk[i].parent == m_nodes[i].parent
+            && m_walk[i].cell->emitterCells.size() == m_nodes[i].children.size();
     }
     if (!same) {
         rebuild();
@@ -300,8 +302,8 @@ void Simulation::emitFromParticles(std::size_t index, double dt)
             // parent born during this step) to the end of the step or its death.
             const double age0 = pool.age()[i];
             const double from = std::max(window.begin, age0);
-            const double to = std::min({window.end, static_cast<double>(pool.lifetime()[i]),
-                                        age0 + dt});
+            const double to
+                = std::min({ window.end, static_cast<double>(pool.lifetime()[i]), age0 + dt });
             if (!(to > from)) {
                 continue;
             }
@@ -322,7 +324,7 @@ void Simulation::emitFromParticles(std::size_t index, double dt)
             Origin origin;
             for (double b = 1.0; b <= births; b += 1.0) {
                 const double t = from + (b - phase) / rate; // parent age at this birth
-                const double tau = t - age0;                // step-local time
+                const double tau = t - age0; // step-local time
                 const double vx = vx0 + ax * tau;
                 const double vy = vy0 + ay * tau;
                 origin.tau = tau;
@@ -359,9 +361,8 @@ bool Simulation::spawn(std::size_t index, const Origin& origin)
     const EmitterCell& cell = *node.cell;
     Random& rng = m_random;
 
-    const double lifetime =
-        (static_cast<double>(cell.lifetime) + rng.spread(cell.lifetimeRange)) *
-        m_layer.lifetime;
+    const double lifetime
+        = (static_cast<double>(cell.lifetime) + rng.spread(cell.lifetimeRange)) * m_layer.lifetime;
     if (!(lifetime > 0.0)) {
         return true; // never born, but not refused either
     }
@@ -514,8 +515,8 @@ void Simulation::forEachParticle(const std::function<void(const ParticleState&)>
         state.sprite = pool.sprite().get();
         for (std::size_t i = 0; i < pool.size(); ++i) {
             const float age = pool.age()[i];
-            state.position = Vec2{pool.x()[i], pool.y()[i]};
-            state.velocity = Vec2{pool.vx()[i], pool.vy()[i]};
+            state.position = Vec2 { pool.x()[i], pool.y()[i] };
+            state.velocity = Vec2 { pool.vx()[i], pool.vy()[i] };
             state.z = pool.z()[i];
             state.age = age;
             state.lifetime = pool.lifetime()[i];

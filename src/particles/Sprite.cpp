@@ -11,9 +11,8 @@ namespace {
 constexpr float kVisibleAlpha = 1.0f / 1024.0f;
 } // namespace
 
-std::shared_ptr<const Sprite> Sprite::fromRgba8(int width, int height,
-                                                const std::uint8_t* straightRgba,
-                                                std::ptrdiff_t strideBytes)
+std::shared_ptr<const Sprite> Sprite::fromRgba8(
+    int width, int height, const std::uint8_t* straightRgba, std::ptrdiff_t strideBytes)
 {
     if (width <= 0 || height <= 0 || straightRgba == nullptr) {
         return nullptr;
@@ -22,9 +21,8 @@ std::shared_ptr<const Sprite> Sprite::fromRgba8(int width, int height,
         new Sprite(width, height, straightRgba, strideBytes, false));
 }
 
-std::shared_ptr<const Sprite> Sprite::fromPremultipliedRgba8(int width, int height,
-                                                             const std::uint8_t* rgba,
-                                                             std::ptrdiff_t strideBytes)
+std::shared_ptr<const Sprite> Sprite::fromPremultipliedRgba8(
+    int width, int height, const std::uint8_t* rgba, std::ptrdiff_t strideBytes)
 {
     if (width <= 0 || height <= 0 || rgba == nullptr) {
         return nullptr;
@@ -32,12 +30,13 @@ std::shared_ptr<const Sprite> Sprite::fromPremultipliedRgba8(int width, int heig
     return std::shared_ptr<const Sprite>(new Sprite(width, height, rgba, strideBytes, true));
 }
 
-Sprite::Sprite(int width, int height, const std::uint8_t* rgba, std::ptrdiff_t strideBytes,
-               bool premultiplied)
-    : m_width(width), m_height(height)
+Sprite::Sprite(
+    int width, int height, const std::uint8_t* rgba, std::ptrdiff_t strideBytes, bool premultiplied)
+    : m_width(width)
+    , m_height(height)
 {
-    const std::ptrdiff_t stride =
-        strideBytes != 0 ? strideBytes : static_cast<std::ptrdiff_t>(width) * 4;
+    const std::ptrdiff_t stride
+        = strideBytes != 0 ? strideBytes : static_cast<std::ptrdiff_t>(width) * 4;
     const int pw = paddedWidth();
     const int ph = height + kPadBefore + kPadAfter;
     m_texels.assign(static_cast<std::size_t>(pw) * static_cast<std::size_t>(ph) * 4, 0.0f);
@@ -46,13 +45,14 @@ Sprite::Sprite(int width, int height, const std::uint8_t* rgba, std::ptrdiff_t s
     float radius2 = 0.0f;
     for (int y = 0; y < height; ++y) {
         for (int x = 0; x < width; ++x) {
-            const std::uint8_t* src = rgba + static_cast<std::ptrdiff_t>(y) * stride +
-                                      static_cast<std::ptrdiff_t>(x) * 4;
+            const std::uint8_t* src = rgba + static_cast<std::ptrdiff_t>(y) * stride
+                + static_cast<std::ptrdiff_t>(x) * 4;
             const float a = static_cast<float>(src[3]) / 255.0f;
             const float k = premultiplied ? 1.0f / 255.0f : a / 255.0f;
-            float* dst = m_texels.data() +
-                         (static_cast<std::size_t>(y + kPadBefore) * static_cast<std::size_t>(pw) +
-                          static_cast<std::size_t>(x + kPadBefore)) * 4;
+            float* dst = m_texels.data()
+                + (static_cast<std::size_t>(y + kPadBefore) * static_cast<std::size_t>(pw)
+                      + static_cast<std::size_t>(x + kPadBefore))
+                    * 4;
             // Premultiplied input may be malformed (colour above alpha): clamp it.
             dst[0] = std::min(a, static_cast<float>(src[0]) * k);
             dst[1] = std::min(a, static_cast<float>(src[1]) * k);
@@ -76,13 +76,13 @@ Sprite::Sprite(int width, int height, const std::uint8_t* rgba, std::ptrdiff_t s
 Color Sprite::texel(int x, int y) const
 {
     if (x < 0 || y < 0 || x >= m_width || y >= m_height) {
-        return Color{0.0f, 0.0f, 0.0f, 0.0f};
+        return Color { 0.0f, 0.0f, 0.0f, 0.0f };
     }
-    const float* t = m_texels.data() +
-                     (static_cast<std::size_t>(y + kPadBefore) *
-                          static_cast<std::size_t>(paddedWidth()) +
-                      static_cast<std::size_t>(x + kPadBefore)) * 4;
-    return Color{t[0], t[1], t[2], t[3]};
+    const float* t = m_texels.data()
+        + (static_cast<std::size_t>(y + kPadBefore) * static_cast<std::size_t>(paddedWidth())
+              + static_cast<std::size_t>(x + kPadBefore))
+            * 4;
+    return Color { t[0], t[1], t[2], t[3] };
 }
 
 } // namespace starbloom::particles

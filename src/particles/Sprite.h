@@ -22,14 +22,12 @@ public:
     // From 8-bit RGBA bytes (R, G, B, A per texel, rows top to bottom), with straight or
     // premultiplied colour. strideBytes is the distance between rows, 0 for width * 4.
     // Returns null for a non-positive size or missing pixels.
-    static std::shared_ptr<const Sprite> fromRgba8(int width, int height,
-                                                   const std::uint8_t* straightRgba,
-                                                   std::ptrdiff_t strideBytes = 0);
-    static std::shared_ptr<const Sprite> fromPremultipliedRgba8(int width, int height,
-                                                                const std::uint8_t* rgba,
-                                                                std::ptrdiff_t strideBytes = 0);
+    static std::shared_ptr<const Sprite> fromRgba8(
+        int width, int height, const std::uint8_t* straightRgba, std::ptrdiff_t strideBytes = 0);
+    static std::shared_ptr<const Sprite> fromPremultipliedRgba8(
+        int width, int height, const std::uint8_t* rgba, std::ptrdiff_t strideBytes = 0);
 
-    int width() const { return m_width; }   // texels
+    int width() const { return m_width; } // texels
     int height() const { return m_height; } // texels
 
     // Premultiplied texel (0..1 per channel); transparent outside the image.
@@ -50,13 +48,13 @@ public:
 
 private:
     Sprite(int width, int height, const std::uint8_t* rgba, std::ptrdiff_t strideBytes,
-           bool premultiplied);
+        bool premultiplied);
 
     int m_width = 0;
     int m_height = 0;
     std::vector<float> m_texels;
     float m_supportRadius = 0.0f;
-    float m_texelSum[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+    float m_texelSum[4] = { 0.0f, 0.0f, 0.0f, 0.0f };
     float m_maxAlpha = 0.0f;
 };
 

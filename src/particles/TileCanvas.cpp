@@ -16,7 +16,7 @@ using Float4 = float __attribute__((vector_size(16)));
 
 using Int4 = int __attribute__((vector_size(16)));
 
-constexpr Float4 kLanes = {0.0f, 1.0f, 2.0f, 3.0f};
+constexpr Float4 kLanes = { 0.0f, 1.0f, 2.0f, 3.0f };
 
 inline Float4 load4(const float* p)
 {
@@ -40,8 +40,8 @@ inline Float4 clampCoordinate(Float4 v, float max)
 // 1 for the lanes 0..last, 0 for the others.
 inline Float4 lanesUpTo(int last)
 {
-    const Float4 limit = Float4{} + static_cast<float>(last);
-    return kLanes <= limit ? Float4{} + 1.0f : Float4{};
+    const Float4 limit = Float4 {} + static_cast<float>(last);
+    return kLanes <= limit ? Float4 {} + 1.0f : Float4 {};
 }
 
 // Rounds towards zero (a floor for the non-negative values used here).
@@ -50,8 +50,7 @@ inline Float4 truncate(Float4 v)
     return __builtin_convertvector(__builtin_convertvector(v, Int4), Float4);
 }
 
-template <TileCanvas::Blend B>
-inline void blendPixel(float* dst, Float4 s)
+template <TileCanvas::Blend B> inline void blendPixel(float* dst, Float4 s)
 {
     if constexpr (B == TileCanvas::Blend::Add) {
         store4(dst, load4(dst) + s);
@@ -62,8 +61,8 @@ inline void blendPixel(float* dst, Float4 s)
 
 // Bilinear blend of the 2x2 texels at p (row below at p + rowFloats), tinted, into dst.
 template <TileCanvas::Blend B>
-inline void sampleInto(float* dst, const float* p, std::ptrdiff_t rowFloats, float fu, float fv,
-                       Float4 tint)
+inline void sampleInto(
+    float* dst, const float* p, std::ptrdiff_t rowFloats, float fu, float fv, Float4 tint)
 {
     const float* q = p + rowFloats;
     const Float4 t00 = load4(p);
@@ -101,8 +100,8 @@ void TileCanvas::begin(int x, int y, int width, int height)
     m_width = width;
     m_height = height;
     // Three spare pixels at the end for the masked lanes of the last four-pixel block.
-    const std::size_t need =
-        (static_cast<std::size_t>(width) * static_cast<std::size_t>(height) + 3) * 4;
+    const std::size_t need
+        = (static_cast<std::size_t>(width) * static_cast<std::size_t>(height) + 3) * 4;
     // The buffer is all zero between tiles (resolve clears what was drawn), so growing it
     // is the only initialisation needed.
     if (m_pixels.size() < need) {
@@ -115,8 +114,8 @@ void TileCanvas::touch(int row, int x0, int x1)
 {
     const int first = x0 >> kSegmentShift;
     const int last = (x1 - 1) >> kSegmentShift;
-    m_touched[static_cast<std::size_t>(row)] |= (~std::uint64_t{0} >> (63 - last)) &
-                                                (~std::uint64_t{0} << first);
+    m_touched[static_cast<std::size_t>(row)]
+        |= (~std::uint64_t { 0 } >> (63 - last)) & (~std::uint64_t { 0 } << first);
 }
 
 void TileCanvas::draw(const DrawItem& item, Blend blend)
@@ -135,8 +134,7 @@ void TileCanvas::draw(const DrawItem& item, Blend blend)
     }
 }
 
-template <TileCanvas::Blend B>
-void TileCanvas::drawPoint(const DrawItem& item)
+template <TileCanvas::Blend B> void TileCanvas::drawPoint(const DrawItem& item)
 {
     const float px = item.cx - 0.5f;
     const float py = item.cy - 0.5f;
@@ -146,24 +144,24 @@ void TileCanvas::drawPoint(const DrawItem& item)
     const float fy = py - fy0;
     const int ix = static_cast<int>(fx0);
     const int iy = static_cast<int>(fy0);
-    const float weights[4] = {(1.0f - fx) * (1.0f - fy), fx * (1.0f - fy), (1.0f - fx) * fy,
-                              fx * fy};
+    const float weights[4]
+        = { (1.0f - fx) * (1.0f - fy), fx * (1.0f - fy), (1.0f - fx) * fy, fx * fy };
     for (int k = 0; k < 4; ++k) {
         const int x = ix + (k & 1) - m_x;
         const int y = iy + (k >> 1) - m_y;
         if (x < 0 || y < 0 || x >= m_width || y >= m_height) {
             continue;
         }
-        float* dst = m_pixels.data() +
-                     (static_cast<std::size_t>(y) * static_cast<std::size_t>(m_width) +
-                      static_cast<std::size_t>(x)) * 4;
+        float* dst = m_pixels.data()
+            + (static_cast<std::size_t>(y) * static_cast<std::size_t>(m_width)
+                  + static_cast<std::size_t>(x))
+                * 4;
         blendPixel<B>(dst, load4(item.tint) * weights[k]);
         touch(y, x, x + 1);
     }
 }
 
-template <TileCanvas::Blend B>
-void TileCanvas::drawRotated(const DrawItem& item)
+template <TileCanvas::Blend B> void TileCanvas::drawRotated(const DrawItem& item)
 {
     const Sprite& sprite = *item.sprite;
     const float* texels = sprite.paddedTexels();
@@ -184,8 +182,8 @@ void TileCanvas::drawRotated(const DrawItem& item)
     const float dvdx = item.dvdx;
     const float dudy = item.dudy;
     const float dvdy = item.dvdy;
-    const Float4 step4u = Float4{} + 4.0f * dudx;
-    const Float4 step4v = Float4{} + 4.0f * dvdx;
+    const Float4 step4u = Float4 {} + 4.0f * dudx;
+    const Float4 step4v = Float4 {} + 4.0f * dvdx;
     const auto paddedWidth = static_cast<float>(sprite.paddedWidth());
 
     for (int y = ya; y < yb; ++y) {
@@ -204,9 +202,10 @@ void TileCanvas::drawRotated(const DrawItem& item)
         // Four pixels at a time: their texel coordinates side by side in one register.
         Float4 u = (u0 + dx * dudx + dy * dudy) + kLanes * dudx;
         Float4 v = (v0 + dx * dvdx + dy * dvdy) + kLanes * dvdx;
-        float* dst = m_pixels.data() +
-                     (static_cast<std::size_t>(y - m_y) * static_cast<std::size_t>(m_width) +
-                      static_cast<std::size_t>(xa - m_x)) * 4;
+        float* dst = m_pixels.data()
+            + (static_cast<std::size_t>(y - m_y) * static_cast<std::size_t>(m_width)
+                  + static_cast<std::size_t>(xa - m_x))
+                * 4;
         for (int x = xa; x <= xb; x += 4) {
             // Clamped into the transparent border, so no sample reads outside the texels;
             // +1 skips the leading border and makes truncation a floor.
@@ -231,8 +230,7 @@ void TileCanvas::drawRotated(const DrawItem& item)
     }
 }
 
-template <TileCanvas::Blend B>
-void TileCanvas::drawUpright(const DrawItem& item)
+template <TileCanvas::Blend B> void TileCanvas::drawUpright(const DrawItem& item)
 {
     const Sprite& sprite = *item.sprite;
     const float* texels = sprite.paddedTexels();
@@ -245,7 +243,7 @@ void TileCanvas::drawUpright(const DrawItem& item)
     const int xLast = m_x + m_width - 1;
     const Float4 tint = load4(item.tint);
     const float step = item.dudx;
-    const Float4 step4 = Float4{} + 4.0f * step; // texels per pixel, the same along both axes
+    const Float4 step4 = Float4 {} + 4.0f * step; // texels per pixel, the same along both axes
     // Columns whose sample falls inside (-1, uMax): outside them the sprite is transparent.
     const float uLeft = item.cx - 0.5f + (-1.0f - item.u0) / step;
     const float uRight = item.cx - 0.5f + (uMax - item.u0) / step;
@@ -268,9 +266,10 @@ void TileCanvas::drawUpright(const DrawItem& item)
         const int iv = static_cast<int>(sv);
         const float fv = sv - static_cast<float>(iv);
         const float* row = texels + iv * rowFloats;
-        float* dst = m_pixels.data() +
-                     (static_cast<std::size_t>(y - m_y) * static_cast<std::size_t>(m_width) +
-                      static_cast<std::size_t>(xa - m_x)) * 4;
+        float* dst = m_pixels.data()
+            + (static_cast<std::size_t>(y - m_y) * static_cast<std::size_t>(m_width)
+                  + static_cast<std::size_t>(xa - m_x))
+                * 4;
         Float4 u = uAtZero + (static_cast<float>(xa) + kLanes) * step;
         for (int x = xa; x <= xb; x += 4) {
             const Float4 su = clampCoordinate(u, uMax) + 1.0f;
@@ -292,9 +291,8 @@ void TileCanvas::resolve(const RenderTarget& target)
 {
     const Color& bg = target.background;
     const float bgAlpha = std::clamp(bg.a, 0.0f, 1.0f);
-    const Float4 background = {std::clamp(bg.r, 0.0f, 1.0f) * bgAlpha,
-                               std::clamp(bg.g, 0.0f, 1.0f) * bgAlpha,
-                               std::clamp(bg.b, 0.0f, 1.0f) * bgAlpha, 1.0f};
+    const Float4 background = { std::clamp(bg.r, 0.0f, 1.0f) * bgAlpha,
+        std::clamp(bg.g, 0.0f, 1.0f) * bgAlpha, std::clamp(bg.b, 0.0f, 1.0f) * bgAlpha, 1.0f };
     const bool bgra = target.order == PixelOrder::Bgra8888;
     const int ri = bgra ? 2 : 0;
     const int bi = bgra ? 0 : 2;
@@ -307,8 +305,8 @@ void TileCanvas::resolve(const RenderTarget& target)
         out[3] = 255;
     };
     const std::size_t rowBytes = static_cast<std::size_t>(m_width) * 4;
-    if (m_backgroundRow.size() < rowBytes || !(load4(m_background) == background)[0] ||
-        m_backgroundOrder != target.order) {
+    if (m_backgroundRow.size() < rowBytes || !(load4(m_background) == background)[0]
+        || m_backgroundOrder != target.order) {
         m_backgroundRow.resize(std::max(rowBytes, m_backgroundRow.size()));
         for (std::size_t x = 0; x < m_backgroundRow.size(); x += 4) {
             toPixel(background, m_backgroundRow.data() + x);
@@ -318,13 +316,13 @@ void TileCanvas::resolve(const RenderTarget& target)
     }
 
     const std::ptrdiff_t stride = target.strideBytes != 0
-                                      ? target.strideBytes
-                                      : static_cast<std::ptrdiff_t>(target.width) * 4;
+        ? target.strideBytes
+        : static_cast<std::ptrdiff_t>(target.width) * 4;
     const int segments = (m_width + (1 << kSegmentShift) - 1) >> kSegmentShift;
-    const Float4 zero = {0.0f, 0.0f, 0.0f, 0.0f};
+    const Float4 zero = { 0.0f, 0.0f, 0.0f, 0.0f };
     for (int row = 0; row < m_height; ++row) {
-        std::uint8_t* out = target.pixels + static_cast<std::ptrdiff_t>(m_y + row) * stride +
-                            static_cast<std::ptrdiff_t>(m_x) * 4;
+        std::uint8_t* out = target.pixels + static_cast<std::ptrdiff_t>(m_y + row) * stride
+            + static_cast<std::ptrdiff_t>(m_x) * 4;
         const std::uint64_t touched = m_touched[static_cast<std::size_t>(row)];
         int segment = 0;
         while (segment < segments) {
@@ -337,12 +335,13 @@ void TileCanvas::resolve(const RenderTarget& target)
             segment += run;
             if (!drawn) {
                 std::memcpy(out + static_cast<std::ptrdiff_t>(from) * 4, m_backgroundRow.data(),
-                            static_cast<std::size_t>(to - from) * 4);
+                    static_cast<std::size_t>(to - from) * 4);
                 continue;
             }
-            float* acc = m_pixels.data() +
-                         (static_cast<std::size_t>(row) * static_cast<std::size_t>(m_width) +
-                          static_cast<std::size_t>(from)) * 4;
+            float* acc = m_pixels.data()
+                + (static_cast<std::size_t>(row) * static_cast<std::size_t>(m_width)
+                      + static_cast<std::size_t>(from))
+                    * 4;
             std::uint8_t* px = out + static_cast<std::ptrdiff_t>(from) * 4;
             for (int x = from; x < to; ++x) {
                 const Float4 a = load4(acc);

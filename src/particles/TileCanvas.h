@@ -28,23 +28,20 @@ public:
     void resolve(const RenderTarget& target);
 
 private:
-    template <Blend B>
-    void drawPoint(const DrawItem& item);
-    template <Blend B>
-    void drawRotated(const DrawItem& item);
-    template <Blend B>
-    void drawUpright(const DrawItem& item);
+    template <Blend B> void drawPoint(const DrawItem& item);
+    template <Blend B> void drawRotated(const DrawItem& item);
+    template <Blend B> void drawUpright(const DrawItem& item);
     void touch(int row, int x0, int x1);
 
     int m_x = 0;
     int m_y = 0;
     int m_width = 0;
     int m_height = 0;
-    std::vector<float> m_pixels;   // m_width * m_height * 4
+    std::vector<float> m_pixels; // m_width * m_height * 4
     std::vector<std::uint64_t> m_touched; // per row, bit s: segment s was drawn into
     // One row of background pixels, rebuilt when the background changes.
     std::vector<std::uint8_t> m_backgroundRow;
-    float m_background[4] = {-1.0f, -1.0f, -1.0f, -1.0f};
+    float m_background[4] = { -1.0f, -1.0f, -1.0f, -1.0f };
     PixelOrder m_backgroundOrder = PixelOrder::Rgba8888;
 };
 

@@ -44,7 +44,7 @@ void WorkerPool::run(std::size_t taskCount, const Task& task)
         m_task = &task;
         m_taskCount = taskCount;
         m_completed.store(0, std::memory_order_relaxed);
-        m_next.store(std::uint64_t{generation} << 32, std::memory_order_release);
+        m_next.store(std::uint64_t { generation } << 32, std::memory_order_release);
         m_published.store(generation, std::memory_order_release);
     }
     const std::size_t helpers = std::min(m_threads.size(), taskCount - 1);
@@ -57,14 +57,13 @@ void WorkerPool::run(std::size_t taskCount, const Task& task)
     }
     drain(generation, taskCount, task, 0);
     std::unique_lock lock(m_mutex);
-    m_done.wait(lock, [this, taskCount] {
-        return m_completed.load(std::memory_order_acquire) == taskCount;
-    });
+    m_done.wait(lock,
+        [this, taskCount] { return m_completed.load(std::memory_order_acquire) == taskCount; });
     m_task = nullptr;
 }
 
-void WorkerPool::drain(std::uint32_t generation, std::size_t taskCount, const Task& task,
-                       int worker)
+void WorkerPool::drain(
+    std::uint32_t generation, std::size_t taskCount, const Task& task, int worker)
 {
     std::uint64_t next = m_next.load(std::memory_order_acquire);
     for (;;) {
@@ -90,8 +89,8 @@ void WorkerPool::workerLoop(int worker)
         const Task* task = nullptr;
         std::size_t taskCount = 0;
         const auto spinUntil = std::chrono::steady_clock::now() + kSpin;
-        while (m_published.load(std::memory_order_acquire) == seen &&
-               std::chrono::steady_clock::now() < spinUntil) {
+        while (m_published.load(std::memory_order_acquire) == seen
+            && std::chrono::steady_clock::now() < spinUntil) {
             std::this_thread::yield();
         }
         {

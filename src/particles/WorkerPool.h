@@ -48,9 +48,9 @@ private:
     std::uint32_t m_generation = 0;
     // Generation in the high half, next task index in the low half: a worker still holding
     // an old job cannot claim a task of the new one.
-    std::atomic<std::uint64_t> m_next{0};
-    std::atomic<std::size_t> m_completed{0};
-    std::atomic<std::uint32_t> m_published{0}; // m_generation, readable without the lock
+    std::atomic<std::uint64_t> m_next { 0 };
+    std::atomic<std::size_t> m_completed { 0 };
+    std::atomic<std::uint32_t> m_published { 0 }; // m_generation, readable without the lock
     bool m_stop = false;
 };
 

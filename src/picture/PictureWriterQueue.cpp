@@ -27,8 +27,8 @@ void PictureWriterQueue::write(
     }
     // QImage is implicitly shared and reentrant: the copy travels without copying pixels.
     m_pool.start([this, image, path, format, compressionFactor] {
-        const EncodeResult result =
-            writePicture(image, path, format, compressionFactor, ExistingFile::Keep);
+        const EncodeResult result
+            = writePicture(image, path, format, compressionFactor, ExistingFile::Keep);
         if (!result.ok) {
             qWarning().noquote() << "Picture not saved:" << result.reason;
         }

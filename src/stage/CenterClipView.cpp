@@ -18,7 +18,7 @@ void CenterClipView::centerView()
                                            : roundPoint(vp.x() * d.width() - c.width() / 2);
     const double y = c.height() > d.height() ? roundPoint((d.height() - c.height()) / 2)
                                              : roundPoint(vp.y() * d.height() - c.height() / 2);
-    scrollToPoint(constrainScrollPoint({x, y}));
+    scrollToPoint(constrainScrollPoint({ x, y }));
 }
 
 void CenterClipView::setTracksAreaSize(bool tracks)

@@ -56,7 +56,7 @@ void ClipView::noteViewPoint(double x, double y)
     const QSizeF d = documentSize();
     const QSizeF c = clipSize();
     if (d.width() > 0 && d.height() > 0) {
-        m_viewPoint = {(x + c.width() * 0.5) / d.width(), (y + c.height() * 0.5) / d.height()};
+        m_viewPoint = { (x + c.width() * 0.5) / d.width(), (y + c.height() * 0.5) / d.height() };
     }
 }
 
@@ -67,7 +67,7 @@ QPointF ClipView::constrainScrollPoint(const QPointF& proposed)
     const double x = constrainAxis(proposed.x(), d.width(), c.width());
     const double y = constrainAxis(proposed.y(), d.height(), c.height());
     noteViewPoint(x, y);
-    return {x, y};
+    return { x, y };
 }
 
 void ClipView::scrollToPoint(const QPointF& p)
@@ -78,7 +78,7 @@ void ClipView::scrollToPoint(const QPointF& p)
         const QSizeF d = documentSize();
         const QSizeF c = clipSize();
         m_document->move(static_cast<int>(std::lround(-p.x())),
-                         static_cast<int>(std::lround(c.height() + p.y() - d.height())));
+            static_cast<int>(std::lround(c.height() + p.y() - d.height())));
     }
     reflectScrolledClipView();
 }
@@ -96,7 +96,8 @@ void ClipView::reflectScrolledClipView()
     verticalScrollBar()->setRange(0, my);
     verticalScrollBar()->setPageStep(static_cast<int>(c.height()));
     // A scroll bar counts from the top; origins count from the bottom.
-    verticalScrollBar()->setValue(std::clamp(my - static_cast<int>(std::lround(m_origin.y())), 0, my));
+    verticalScrollBar()->setValue(
+        std::clamp(my - static_cast<int>(std::lround(m_origin.y())), 0, my));
     m_reflecting = false;
 }
 

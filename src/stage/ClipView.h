@@ -51,7 +51,7 @@ private:
     void reflectScrolledClipView();
 
     QPointer<QWidget> m_document;
-    QPointF m_viewPoint{0, 0};
-    QPointF m_origin{0, 0};
+    QPointF m_viewPoint { 0, 0 };
+    QPointF m_origin { 0, 0 };
     bool m_reflecting = false;
 };

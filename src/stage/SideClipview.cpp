@@ -5,7 +5,6 @@
 
 #include <algorithm>
 
-
 SideClipview::SideClipview(QWidget* parent)
     : ClipView(parent)
 {
@@ -37,7 +36,7 @@ QPointF SideClipview::constrainScrollPoint(const QPointF& proposed)
     if (m_followsWidth && c.height() <= d.height()) {
         m_fromTop = d.height() - c.height() - y;
     }
-    return {x, y};
+    return { x, y };
 }
 
 void SideClipview::paintEvent(QPaintEvent* event)

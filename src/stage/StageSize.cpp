@@ -6,8 +6,8 @@
 
 #include <QApplication>
 #include <QLineEdit>
-#include <QStyle>
 #include <QRegularExpression>
+#include <QStyle>
 
 #include <algorithm>
 #include <cmath>
@@ -20,8 +20,8 @@ constexpr double kMaxWindowSide = 32000;
 
 } // namespace
 
-StageSize::StageSize(QWidget& window, QWidget& stage, QLineEdit& widthField,
-                     QLineEdit& heightField, CenterClipView* clip)
+StageSize::StageSize(QWidget& window, QWidget& stage, QLineEdit& widthField, QLineEdit& heightField,
+    CenterClipView* clip)
     : QObject(&window)
     , m_window(window)
     , m_stage(stage)
@@ -70,8 +70,8 @@ void StageSize::colour(QLineEdit& field, bool valid)
     }
     field.setProperty("invalid", !valid);
     QPalette p = field.palette();
-    p.setColor(QPalette::Text, valid ? QApplication::palette(&field).color(QPalette::Text)
-                                     : QColor(Qt::red));
+    p.setColor(QPalette::Text,
+        valid ? QApplication::palette(&field).color(QPalette::Text) : QColor(Qt::red));
     field.setPalette(p);
     field.style()->unpolish(&field);
     field.style()->polish(&field);
@@ -102,7 +102,7 @@ void StageSize::setFireworksViewSize()
     const double windowW = std::min(W + MainWindow::kStageMarginWidth, kMaxWindowSide);
     const double windowH = std::min(H + MainWindow::kStageMarginHeight, kMaxWindowSide);
     const Frame f = Frame::of(m_window);
-    Frame::apply(m_window, Frame{f.left, f.top + (f.height - windowH), windowW, windowH});
+    Frame::apply(m_window, Frame { f.left, f.top + (f.height - windowH), windowW, windowH });
     const QSize stage(static_cast<int>(W), static_cast<int>(H));
     if (m_clip != nullptr) {
         m_clip->requestDocumentSize(stage);

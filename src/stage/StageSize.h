@@ -20,7 +20,7 @@ public:
     // With a clip view the new size is asked of it, so that the stage keeps following the
     // window afterwards; without one the stage is resized directly.
     StageSize(QWidget& window, QWidget& stage, QLineEdit& widthField, QLineEdit& heightField,
-              CenterClipView* clip = nullptr);
+        CenterClipView* clip = nullptr);
 
     // True when text is a whole number without sign or leading zero ("^[1-9][0-9]*$"), or
     // exactly "0" when zero is allowed.

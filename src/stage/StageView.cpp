@@ -103,8 +103,8 @@ void StageView::renderFrame(const QRect& area)
     double scale = dpr;
     if (pw * ph > kMaxFramePixels) {
         // Render at a lower density and let the painter scale it up.
-        const double shrink =
-            std::sqrt(static_cast<double>(kMaxFramePixels) / static_cast<double>(pw * ph));
+        const double shrink
+            = std::sqrt(static_cast<double>(kMaxFramePixels) / static_cast<double>(pw * ph));
         scale = dpr * shrink;
         pw = std::max<qint64>(1, static_cast<qint64>(static_cast<double>(pw) * shrink));
         ph = std::max<qint64>(1, static_cast<qint64>(static_cast<double>(ph) * shrink));
@@ -126,12 +126,12 @@ void StageView::renderFrame(const QRect& area)
     target.order = sp::PixelOrder::Bgra8888;
     target.pixelsPerPoint = scale;
     // Layer coordinates have their origin at the stage's bottom left, y up.
-    target.originPoints = {static_cast<double>(part.left()),
-                           static_cast<double>(height() - part.top() - part.height())};
+    target.originPoints = { static_cast<double>(part.left()),
+        static_cast<double>(height() - part.top() - part.height()) };
     const double alpha = m_background.alphaF();
-    target.background = {static_cast<float>(m_background.redF() * alpha),
-                         static_cast<float>(m_background.greenF() * alpha),
-                         static_cast<float>(m_background.blueF() * alpha), 1.0F};
+    target.background = { static_cast<float>(m_background.redF() * alpha),
+        static_cast<float>(m_background.greenF() * alpha),
+        static_cast<float>(m_background.blueF() * alpha), 1.0F };
     if (m_simulation != nullptr) {
         m_renderer->render(*m_simulation, target);
     } else {

@@ -32,7 +32,7 @@ public:
     // Time of the last frame's step + render, for diagnostics and benchmarks.
     double lastFrameMs() const { return m_lastFrameMs; }
 
-    QSize sizeHint() const override { return {640, 480}; }
+    QSize sizeHint() const override { return { 640, 480 }; }
 
     // The background drawn under the particles (the root layer's colour).
     void setBackgroundColor(const QColor& color);

@@ -40,8 +40,8 @@ std::optional<StoredColor> colorOf(plist_t entry)
     if (entry == nullptr || plist_get_node_type(entry) != PLIST_DICT) {
         return std::nullopt;
     }
-    const std::optional<double> alpha =
-        plist_dict_get_item(entry, "alpha") != nullptr ? component(entry, "alpha") : 1.0;
+    const std::optional<double> alpha
+        = plist_dict_get_item(entry, "alpha") != nullptr ? component(entry, "alpha") : 1.0;
     if (!alpha) {
         return std::nullopt;
     }
@@ -49,10 +49,10 @@ std::optional<StoredColor> colorOf(plist_t entry)
     const auto green = component(entry, "green");
     const auto blue = component(entry, "blue");
     if (red && green && blue) {
-        return StoredColor{*red, *green, *blue, *alpha};
+        return StoredColor { *red, *green, *blue, *alpha };
     }
     if (const auto white = component(entry, "white"); white) {
-        return StoredColor{*white, *white, *white, *alpha};
+        return StoredColor { *white, *white, *white, *alpha };
     }
     return std::nullopt;
 }
@@ -78,8 +78,8 @@ PlistPtr makeArray(const StoredColor& color)
 
 std::optional<StoredColor> colorOfRoot(plist_t root)
 {
-    if (root == nullptr || plist_get_node_type(root) != PLIST_ARRAY ||
-        plist_array_get_size(root) == 0) {
+    if (root == nullptr || plist_get_node_type(root) != PLIST_ARRAY
+        || plist_array_get_size(root) == 0) {
         return std::nullopt;
     }
     return colorOf(plist_array_get_item(root, 0));

@@ -22,7 +22,7 @@ float leadingFloat(const QString& text)
     }
     float value = 0.0F;
     const auto result = std::from_chars(begin, end, value, std::chars_format::general);
-    return result.ec == std::errc{} ? value : 0.0F;
+    return result.ec == std::errc {} ? value : 0.0F;
 }
 
 } // namespace StoredText

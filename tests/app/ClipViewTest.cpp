@@ -7,8 +7,7 @@
 
 namespace {
 
-template <typename View>
-struct Clip {
+template <typename View> struct Clip {
     View view;
     QWidget* document = new QWidget;
 
@@ -28,16 +27,16 @@ struct Clip {
 
 TEST(CenterClipView, WideAreaShowsTheDocumentCentred)
 {
-    Clip<CenterClipView> c({800, 600}, {640, 480});
+    Clip<CenterClipView> c({ 800, 600 }, { 640, 480 });
     EXPECT_EQ(c.view.boundsOrigin(), QPointF(-80, -60));
     EXPECT_EQ(c.document->pos(), QPoint(80, 60));
 }
 
 TEST(CenterClipView, NarrowAreaKeepsTheFractionInViewWhenResized)
 {
-    Clip<CenterClipView> c({200, 100}, {1000, 800});
+    Clip<CenterClipView> c({ 200, 100 }, { 1000, 800 });
     // Look at the point (700, 300) of the document, then grow the area.
-    c.view.setViewPoint({0.7, 0.375});
+    c.view.setViewPoint({ 0.7, 0.375 });
     c.view.centerView();
     EXPECT_EQ(c.view.boundsOrigin(), QPointF(600, 250));
     c.view.resize(400, 200);
@@ -49,14 +48,14 @@ TEST(CenterClipView, NarrowAreaKeepsTheFractionInViewWhenResized)
 
 TEST(CenterClipView, ConstrainKeepsOriginsInsideALargerDocument)
 {
-    Clip<CenterClipView> c({200, 100}, {1000, 800});
-    EXPECT_EQ(c.view.constrainScrollPoint({-50, 900}), QPointF(0, 700));
-    EXPECT_EQ(c.view.constrainScrollPoint({10.5, 20.4}), QPointF(11, 20));
+    Clip<CenterClipView> c({ 200, 100 }, { 1000, 800 });
+    EXPECT_EQ(c.view.constrainScrollPoint({ -50, 900 }), QPointF(0, 700));
+    EXPECT_EQ(c.view.constrainScrollPoint({ 10.5, 20.4 }), QPointF(11, 20));
 }
 
 TEST(SideClipview, TallAreaShowsTheDocumentAtTheTop)
 {
-    Clip<SideClipview> c({300, 700}, {296, 500});
+    Clip<SideClipview> c({ 300, 700 }, { 296, 500 });
     EXPECT_EQ(c.view.boundsOrigin().y(), -200);
     EXPECT_EQ(c.document->y(), 0);
 }

@@ -24,7 +24,7 @@
 
 namespace {
 
-class MenuTest : public AppFixture {};
+class MenuTest : public AppFixture { };
 
 std::vector<bool> groupStates(const MenuController& menus)
 {
@@ -41,7 +41,7 @@ TEST(StringsTest, LooksUpKeysAndShowsAMissingKeyAsItself)
 {
     EXPECT_EQ(Strings::text("noSuchKeyAnywhere"), QStringLiteral("noSuchKeyAnywhere"));
     EXPECT_EQ(Strings::format("noSuchFormatKey", QStringLiteral("Starbloom")),
-              QStringLiteral("noSuchFormatKey"));
+        QStringLiteral("noSuchFormatKey"));
     // The strings file is embedded and installed: known keys have texts of their own.
     EXPECT_NE(Strings::text("makeMenuFileOpen"), QStringLiteral("makeMenuFileOpen"));
     EXPECT_NE(Strings::text("settingsWindowTitle"), QStringLiteral("settingsWindowTitle"));
@@ -59,8 +59,8 @@ TEST_F(MenuTest, EveryMenuAndItemIsTitledFromItsKey)
         outlets.insert(QString::fromLatin1(t.outlet));
         QAction* a = menus.item(t.outlet);
         ASSERT_NE(a, nullptr) << t.outlet;
-        const QString expected = t.isFormat ? Strings::format(t.key, app.appName())
-                                            : Strings::text(t.key);
+        const QString expected
+            = t.isFormat ? Strings::format(t.key, app.appName()) : Strings::text(t.key);
         EXPECT_EQ(a->text(), expected) << t.outlet;
         EXPECT_NE(a->text(), QString::fromLatin1(t.key)) << t.key << " has no text";
     }
@@ -70,11 +70,11 @@ TEST_F(MenuTest, EveryMenuAndItemIsTitledFromItsKey)
     const QList<QAction*> bar = app.window()->menuBar()->actions();
     ASSERT_EQ(bar.size(), 7);
     EXPECT_EQ(bar.first()->text(), QStringLiteral("Starbloom"));
-    for (const char* outlet : {"appAbout", "appHideapp", "appQuit"}) {
+    for (const char* outlet : { "appAbout", "appHideapp", "appQuit" }) {
         EXPECT_TRUE(menus.item(outlet)->text().contains(QStringLiteral("Starbloom"))) << outlet;
     }
-    EXPECT_EQ(menus.item("appQuicktour")->shortcut(),
-              QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Q));
+    EXPECT_EQ(
+        menus.item("appQuicktour")->shortcut(), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Q));
 }
 
 TEST_F(MenuTest, SnapshotDisablesTheGroupAndRestoresItsFormerStates)
@@ -88,8 +88,8 @@ TEST_F(MenuTest, SnapshotDisablesTheGroupAndRestoresItsFormerStates)
     const std::vector<bool> before = groupStates(menus);
     ASSERT_FALSE(before.at(10)) << "fileExport";
     ASSERT_TRUE(before.at(0)) << "appPreferences";
-    const std::vector<const char*> outside = {"emitterShow", "appAbout", "editCopy",
-                                              "editTransupper", "toolbarShow"};
+    const std::vector<const char*> outside
+        = { "emitterShow", "appAbout", "editCopy", "editTransupper", "toolbarShow" };
     std::vector<bool> outsideBefore;
     for (const char* outlet : outside) {
         outsideBefore.push_back(menus.item(outlet)->isEnabled());
@@ -98,9 +98,8 @@ TEST_F(MenuTest, SnapshotDisablesTheGroupAndRestoresItsFormerStates)
     app.saveMenuStatus();
     ASSERT_EQ(menus.menuArray().size(), MenuController::kGroupSize);
     for (int i = 0; i < MenuController::kGroupSize; ++i) {
-        EXPECT_EQ(menus.menuArray().at(i), before.at(static_cast<std::size_t>(i))
-                                               ? QStringLiteral("1")
-                                               : QStringLiteral("0"))
+        EXPECT_EQ(menus.menuArray().at(i),
+            before.at(static_cast<std::size_t>(i)) ? QStringLiteral("1") : QStringLiteral("0"))
             << i;
     }
     EXPECT_EQ(groupStates(menus), std::vector<bool>(MenuController::kGroupSize, false));
@@ -135,15 +134,14 @@ TEST_F(MenuTest, ItemsWithoutACounterpartStayInTheirMenusDisabled)
 {
     AppDelegate& app = launch();
     MenuController& menus = *app.menus();
-    for (const char* outlet : {"appServices", "appHideothers", "appShowall", "fileNew",
-                               "fileSave", "fileSaveAs", "filePrintsetup", "editSpelling",
-                               "editSpellshow", "editSpeechstart", "editFindfind",
-                               "editSubstsmartquotes"}) {
+    for (const char* outlet : { "appServices", "appHideothers", "appShowall", "fileNew", "fileSave",
+             "fileSaveAs", "filePrintsetup", "editSpelling", "editSpellshow", "editSpeechstart",
+             "editFindfind", "editSubstsmartquotes" }) {
         ASSERT_NE(menus.item(outlet), nullptr) << outlet;
         EXPECT_FALSE(menus.item(outlet)->isEnabled()) << outlet;
     }
-    for (const char* outlet : {"appAbout", "appQuit", "appHideapp", "editCopy", "editTransform",
-                               "windowZoom", "windowBringfront", "toolbarShow"}) {
+    for (const char* outlet : { "appAbout", "appQuit", "appHideapp", "editCopy", "editTransform",
+             "windowZoom", "windowBringfront", "toolbarShow" }) {
         EXPECT_TRUE(menus.item(outlet)->isEnabled()) << outlet;
     }
 }
@@ -156,14 +154,14 @@ TEST(MenuEditTest, TransformationsChangeTheSelection)
         const char* in;
         const char* out;
     } cases[] = {
-        {Command::Upper, "Rocket gravity 2", "ROCKET GRAVITY 2"},
-        {Command::Lower, "Burst LIFE", "burst life"},
-        {Command::Capitalize, "don't wAIT-for the 'big' burst", "Don't Wait-For The 'Big' Burst"},
-        {Command::Capitalize, "", ""},
+        { Command::Upper, "Rocket gravity 2", "ROCKET GRAVITY 2" },
+        { Command::Lower, "Burst LIFE", "burst life" },
+        { Command::Capitalize, "don't wAIT-for the 'big' burst", "Don't Wait-For The 'Big' Burst" },
+        { Command::Capitalize, "", "" },
     };
     for (const auto& c : cases) {
         EXPECT_EQ(MenuController::transformed(c.command, QString::fromUtf8(c.in)),
-                  QString::fromUtf8(c.out))
+            QString::fromUtf8(c.out))
             << c.in;
     }
 

@@ -107,14 +107,14 @@ TEST(SettingsPanelText, StoredTextReadsAsItsLeadingNumber)
         float position;
     };
     const Case cases[] = {
-        {"12.5", 12.5F},
-        {"  7", 7.0F},
-        {"7abc", 7.0F},
-        {"abc", 0.0F},
-        {"", 0.0F},
-        {"-3.25", -3.25F},
-        {"1e2", 100.0F},
-        {"+4", 4.0F},
+        { "12.5", 12.5F },
+        { "  7", 7.0F },
+        { "7abc", 7.0F },
+        { "abc", 0.0F },
+        { "", 0.0F },
+        { "-3.25", -3.25F },
+        { "1e2", 100.0F },
+        { "+4", 4.0F },
     };
     for (const Case& c : cases) {
         EXPECT_EQ(SettingsPanel::positionFromText(QString::fromLatin1(c.text)), c.position)
@@ -125,10 +125,10 @@ TEST(SettingsPanelText, StoredTextReadsAsItsLeadingNumber)
 TEST_F(SettingsPanelTest, StoredValuesApplyAtLaunchAndTheOpenPanelIsNotReloaded)
 {
     // Options 3 (open the panel at launch) and 4 (opening loads the stored values).
-    AppDelegate& app = relaunchWith({{QStringLiteral("Value16"), QStringLiteral("12.5")},
-                                        {QStringLiteral("Value11"), QStringLiteral("7")},
-                                        {QStringLiteral("Value13"), QStringLiteral("abc")}},
-        {QStringLiteral("Value03"), QStringLiteral("Value04")});
+    AppDelegate& app = relaunchWith({ { QStringLiteral("Value16"), QStringLiteral("12.5") },
+                                        { QStringLiteral("Value11"), QStringLiteral("7") },
+                                        { QStringLiteral("Value13"), QStringLiteral("abc") } },
+        { QStringLiteral("Value03"), QStringLiteral("Value04") });
     FireworksController* fire = app.firecontroller();
     SettingsPanel* panel = app.settingsWindow();
     EXPECT_TRUE(app.isSidebarOpen());
@@ -163,7 +163,7 @@ TEST_F(SettingsPanelTest, FirstOpeningPlacesThePanelAtTheMainWindowsRightEdge)
     EXPECT_TRUE(panel->isVisible());
     EXPECT_EQ(panel->objectName(), QStringLiteral("settingsWindow"));
     EXPECT_EQ(panel->windowTitle(), qtTrId("settingsWindowTitle"));
-    const Frame expected {main.left + main.width - 296, main.top + main.height - 640, 296, 559};
+    const Frame expected { main.left + main.width - 296, main.top + main.height - 640, 296, 559 };
     EXPECT_EQ(Frame::of(*panel), expected);
 
     // Closing the main window takes the panel with it.
@@ -175,7 +175,7 @@ TEST_F(SettingsPanelTest, FirstOpeningPlacesThePanelAtTheMainWindowsRightEdge)
 TEST_F(SettingsPanelTest, OpeningUsesTheRememberedFrame)
 {
     AppDelegate& app = launch();
-    const Frame remembered {100, 150, 310, 520};
+    const Frame remembered { 100, 150, 310, 520 };
     app.frames().setSettingsFrame(remembered);
     app.openSettings();
     EXPECT_EQ(Frame::of(*app.settingsWindow()), remembered);

@@ -1,6 +1,6 @@
+#include "stage/StageSize.h"
 #include "app/Frame.h"
 #include "app/MainWindow.h"
-#include "stage/StageSize.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -17,10 +17,19 @@ TEST(StageSizeText, WholeNumbersWithoutSignOrLeadingZero)
         bool valid;
     };
     const Case cases[] = {
-        {"480", false, true},  {"1", false, true},     {"0", false, false}, {"0", true, true},
-        {"0480", false, false}, {"+480", false, false}, {"-480", false, false},
-        {"480 ", false, false}, {" 480", false, false}, {"480.0", false, false},
-        {"4a0", false, false},  {"", false, false},    {"00", true, false},
+        { "480", false, true },
+        { "1", false, true },
+        { "0", false, false },
+        { "0", true, true },
+        { "0480", false, false },
+        { "+480", false, false },
+        { "-480", false, false },
+        { "480 ", false, false },
+        { " 480", false, false },
+        { "480.0", false, false },
+        { "4a0", false, false },
+        { "", false, false },
+        { "00", true, false },
     };
     for (const Case& c : cases) {
         EXPECT_EQ(StageSize::isInteger(QString::fromLatin1(c.text), c.zeroAllowed), c.valid)
@@ -36,19 +45,19 @@ struct Stage {
     QWidget* stage = new QWidget(&window);
     QLineEdit width;
     QLineEdit height;
-    StageSize size{window, *stage, width, height};
+    StageSize size { window, *stage, width, height };
 
     Stage()
     {
-        Frame::apply(window, Frame{100, 200, 650, 589});
+        Frame::apply(window, Frame { 100, 200, 650, 589 });
         stage->resize(640, 480);
         size.showStageSize();
     }
 
     static bool red(const QLineEdit& field)
     {
-        return field.property("invalid").toBool() &&
-               field.palette().color(QPalette::Text) == QColor(Qt::red);
+        return field.property("invalid").toBool()
+            && field.palette().color(QPalette::Text) == QColor(Qt::red);
     }
 };
 
@@ -65,8 +74,9 @@ TEST(StageSize, LimitsAndColours)
         bool widthValid;
         bool heightValid;
     };
-    for (const Case& c : {Case{"480", "320", true, true}, Case{"479", "320", false, true},
-                          Case{"480", "319", true, false}, Case{"99999999999999999999", "320", true, true}}) {
+    for (const Case& c : { Case { "480", "320", true, true }, Case { "479", "320", false, true },
+             Case { "480", "319", true, false },
+             Case { "99999999999999999999", "320", true, true } }) {
         s.width.setText(QString::fromLatin1(c.width));
         s.height.setText(QString::fromLatin1(c.height));
         EXPECT_EQ(s.size.validateWidth(), c.widthValid) << c.width;
@@ -84,8 +94,8 @@ TEST(StageSize, TypingResizesOnceAroundTheStageKeepingTheTopLeftCorner)
     EXPECT_EQ(resized.count(), 1);
     EXPECT_EQ(s.stage->size(), QSize(1280, 480));
     EXPECT_EQ(s.window.geometry().topLeft(), topLeft);
-    EXPECT_EQ(s.window.size(), QSize(1280 + MainWindow::kStageMarginWidth,
-                                     480 + MainWindow::kStageMarginHeight));
+    EXPECT_EQ(s.window.size(),
+        QSize(1280 + MainWindow::kStageMarginWidth, 480 + MainWindow::kStageMarginHeight));
     EXPECT_FALSE(Stage::red(s.width));
 
     s.width.clear();

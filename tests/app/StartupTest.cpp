@@ -10,8 +10,8 @@
 
 #include <QAbstractButton>
 #include <QApplication>
-#include <QFontDatabase>
 #include <QFile>
+#include <QFontDatabase>
 #include <QImage>
 #include <QSignalSpy>
 
@@ -24,7 +24,8 @@ QString storedValue(const QString& file, const QString& table, const QString& fi
 {
     sqlite3* db = nullptr;
     QString result;
-    if (sqlite3_open_v2(file.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+    if (sqlite3_open_v2(file.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr)
+        == SQLITE_OK) {
         const QByteArray sql = "select value from " + table.toUtf8() + " where field=?";
         sqlite3_stmt* stmt = nullptr;
         if (sqlite3_prepare_v2(db, sql.constData(), -1, &stmt, nullptr) == SQLITE_OK) {
@@ -46,7 +47,7 @@ QString storedValue(const QString& file, const QString& table, const QString& fi
 TEST_F(AppFixture, FirstLaunchCreatesDataFolderAndShowsTitledWindow)
 {
     AppDelegate& app = launch();
-    for (const char* name : {"Data0.data", "Data1.data", "Data2.data"}) {
+    for (const char* name : { "Data0.data", "Data1.data", "Data2.data" }) {
         EXPECT_TRUE(QFile::exists(dataFolder() + "/" + name)) << name;
     }
     EXPECT_EQ(app.windowArray().size(), 20);
@@ -65,9 +66,9 @@ TEST_F(AppFixture, FirstLaunchCentresAndStoresTheMainFrame)
     const QSizeF screen = WindowFrames::getScreensize(false);
     EXPECT_DOUBLE_EQ(f.left, std::round((screen.width() - f.width) * 0.5));
     EXPECT_EQ(storedValue(dataFolder() + "/Data0.data", "Windows", "Width0"),
-              WindowFrames::storedNumber(f.width));
+        WindowFrames::storedNumber(f.width));
     EXPECT_EQ(storedValue(dataFolder() + "/Data0.data", "Windows", "Top0"),
-              WindowFrames::storedNumber(f.top));
+        WindowFrames::storedNumber(f.top));
 }
 
 TEST_F(AppFixture, StageIsHostedAt640By480WithTheMarginsOfTheWindow)
@@ -102,7 +103,7 @@ TEST_F(AppFixture, StageShowsBrightSparksOnBlack)
     for (int y = 0; y < shot.height(); ++y) {
         for (int x = 0; x < shot.width(); ++x) {
             const QRgb p = shot.pixel(x, y);
-            const int m = std::max({qRed(p), qGreen(p), qBlue(p)});
+            const int m = std::max({ qRed(p), qGreen(p), qBlue(p) });
             bright += m > 160 ? 1 : 0;
             black += m < 8 ? 1 : 0;
         }
@@ -154,9 +155,9 @@ TEST_F(AppFixture, LoadAndSaveButtonsGetTheirColouredTitlesInTheSystemFont)
     const struct {
         const char* name;
         QColor color;
-    } expected[] = {{"saveButton3", ControlTitles::saveTitleColor()},
-                    {"loadButton6", ControlTitles::loadTitleColor()},
-                    {"saveButton6", ControlTitles::saveTitleColor()}};
+    } expected[] = { { "saveButton3", ControlTitles::saveTitleColor() },
+        { "loadButton6", ControlTitles::loadTitleColor() },
+        { "saveButton6", ControlTitles::saveTitleColor() } };
     const QList<QWidget*> windows = QApplication::topLevelWidgets();
     for (const auto& e : expected) {
         QAbstractButton* button = nullptr;
@@ -166,7 +167,8 @@ TEST_F(AppFixture, LoadAndSaveButtonsGetTheirColouredTitlesInTheSystemFont)
             }
         }
         ASSERT_NE(button, nullptr) << e.name;
-        EXPECT_EQ(button->palette().color(QPalette::Active, QPalette::ButtonText), e.color) << e.name;
+        EXPECT_EQ(button->palette().color(QPalette::Active, QPalette::ButtonText), e.color)
+            << e.name;
         EXPECT_EQ(button->font().family(), system.family()) << e.name;
     }
     EXPECT_EQ(ControlTitles::saveTitleColor().green(), 160);

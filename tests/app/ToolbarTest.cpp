@@ -31,10 +31,8 @@ protected:
     std::array<bool, 4> buttonStates() const
     {
         ToolbarController& t = *m_app->toolbar();
-        return {t.item("preferencesToolbar")->isEnabled(),
-                t.item("savepictToolbar")->isEnabled(),
-                t.item("showsettingsToolbar")->isEnabled(),
-                t.item("savemovieToolbar")->isEnabled()};
+        return { t.item("preferencesToolbar")->isEnabled(), t.item("savepictToolbar")->isEnabled(),
+            t.item("showsettingsToolbar")->isEnabled(), t.item("savemovieToolbar")->isEnabled() };
     }
 
     void relaunch()
@@ -61,10 +59,10 @@ TEST_F(ToolbarTest, ButtonsFollowTheToolbarStateList)
     AppDelegate& app = launch();
     ToolbarController& toolbar = *app.toolbar();
     EXPECT_EQ(toolbar.toolbarItemState(),
-              QStringList({QStringLiteral("1"), QStringLiteral("0"), QStringLiteral("1"),
-                           QStringLiteral("0")}));
+        QStringList({ QStringLiteral("1"), QStringLiteral("0"), QStringLiteral("1"),
+            QStringLiteral("0") }));
     // Indexed by tag: preferences 0, save picture 1, show settings 2, save movie 3.
-    EXPECT_EQ(buttonStates(), (std::array<bool, 4>{true, false, true, false}));
+    EXPECT_EQ(buttonStates(), (std::array<bool, 4> { true, false, true, false }));
     EXPECT_FALSE(app.menus()->item("fileExport")->isEnabled());
     EXPECT_FALSE(app.menus()->item("fileExport2")->isEnabled());
 
@@ -73,12 +71,12 @@ TEST_F(ToolbarTest, ButtonsFollowTheToolbarStateList)
         const char* value;
         std::array<bool, 4> expected;
     } steps[] = {
-        {1, "1", {true, true, true, false}},
-        {3, "1", {true, true, true, true}},
-        {2, "0", {true, true, false, true}},
-        {1, "junk", {true, false, false, true}},
-        {0, "0", {false, false, false, true}},
-        {9, "0", {false, false, false, true}},
+        { 1, "1", { true, true, true, false } },
+        { 3, "1", { true, true, true, true } },
+        { 2, "0", { true, true, false, true } },
+        { 1, "junk", { true, false, false, true } },
+        { 0, "0", { false, false, false, true } },
+        { 9, "0", { false, false, false, true } },
     };
     for (const auto& s : steps) {
         app.editToolItem(s.index, QString::fromLatin1(s.value));
@@ -97,10 +95,10 @@ TEST_F(ToolbarTest, ControlGroupsSitInTheToolbarAtTheirFixedSizes)
         const char* view;
         QSize size;
     } groups[] = {
-        {"setsizeToolbar", "sizeView", ToolbarController::kSizeViewSize},
-        {"onoffToolbar", "onoffView", ToolbarController::kOnoffViewSize},
-        {"folderToolbar", "folderView", ToolbarController::kFolderViewSize},
-        {"backcolorToolbar", "backcolorView", ToolbarController::kBackcolorViewSize},
+        { "setsizeToolbar", "sizeView", ToolbarController::kSizeViewSize },
+        { "onoffToolbar", "onoffView", ToolbarController::kOnoffViewSize },
+        { "folderToolbar", "folderView", ToolbarController::kFolderViewSize },
+        { "backcolorToolbar", "backcolorView", ToolbarController::kBackcolorViewSize },
     };
     for (const auto& g : groups) {
         QAction* item = toolbar.item(g.item);
@@ -121,7 +119,9 @@ TEST_F(ToolbarTest, ControlGroupsSitInTheToolbarAtTheirFixedSizes)
     }
     EXPECT_EQ(field(app, "widthFieldT1")->text(), QStringLiteral("640"));
     EXPECT_EQ(field(app, "heightFieldT1")->text(), QStringLiteral("480"));
-    EXPECT_EQ(field(app, "pathControlT1")->text(), QStringLiteral("/Users/???" "/???"));
+    EXPECT_EQ(field(app, "pathControlT1")->text(),
+        QStringLiteral("/Users/???"
+                       "/???"));
     EXPECT_TRUE(field(app, "pathControlT1")->isReadOnly());
 }
 
@@ -169,7 +169,8 @@ TEST_F(ToolbarTest, ExportCommandsNeedAnExportFolderAndARunningDisplay)
     QFile file(dataFolder() + QStringLiteral("/Data3.data"));
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.write("<?xml version=\"1.0\" encoding=\"UTF-8\"?><plist version=\"1.0\"><array><dict>"
-               "<key>path</key><string>" + folder.toUtf8() + "</string></dict></array></plist>");
+               "<key>path</key><string>"
+        + folder.toUtf8() + "</string></dict></array></plist>");
     file.close();
 
     app.validateImageExport();
@@ -239,7 +240,7 @@ TEST_F(ToolbarTest, CancellingTheColourPanelGoesBackToTheFormerColour)
     panel->reject();
     EXPECT_TRUE(sameColor(well->color(), Qt::black));
     EXPECT_TRUE(sameColor(app.window()->fireworksView()->backgroundColor(), Qt::black));
-    EXPECT_EQ(ColorFile::read(colorFile()), (StoredColor{0, 0, 0, 1}));
+    EXPECT_EQ(ColorFile::read(colorFile()), (StoredColor { 0, 0, 0, 1 }));
 }
 
 TEST_F(ToolbarTest, DamagedColourFileDoesNotStopTheLaunchAndCountsAsMissing)

@@ -24,11 +24,11 @@ void storeFrame(AppDelegate& app, int window, const Frame& f)
 
 TEST(FrameConversion, RoundTripsThroughQtGeometry)
 {
-    const Frame f{100, 200, 800, 600};
+    const Frame f { 100, 200, 800, 600 };
     EXPECT_TRUE(Frame::fromQt(f.toQt()) == f);
     const QRect screen = QGuiApplication::primaryScreen()->geometry();
     // The bottom-left origin: a frame at top 0 touches the primary screen's bottom edge.
-    EXPECT_EQ((Frame{0, 0, 10, 10}).toQt().bottom(), screen.bottom());
+    EXPECT_EQ((Frame { 0, 0, 10, 10 }).toQt().bottom(), screen.bottom());
 }
 
 TEST(StoredNumbers, ShortestSinglePrecisionText)
@@ -42,36 +42,36 @@ TEST(StoredNumbers, ShortestSinglePrecisionText)
 
 TEST_F(AppFixture, StoredMainFrameIsRestoredExactly)
 {
-    storeFrame(launch(), 0, Frame{100, 200, 800, 600});
+    storeFrame(launch(), 0, Frame { 100, 200, 800, 600 });
     AppDelegate& app = launch();
-    EXPECT_EQ(Frame::of(*app.window()), (Frame{100, 200, 800, 600}));
+    EXPECT_EQ(Frame::of(*app.window()), (Frame { 100, 200, 800, 600 }));
 }
 
 TEST_F(AppFixture, CentreOptionCentresEveryLaunchAndSettingsFrameNeedsOptionFive)
 {
     {
         AppDelegate& first = launch();
-        storeFrame(first, 0, Frame{100, 200, 800, 600});
-        storeFrame(first, 1, Frame{30, 40, 296, 559});
+        storeFrame(first, 0, Frame { 100, 200, 800, 600 });
+        storeFrame(first, 1, Frame { 30, 40, 296, 559 });
         first.saveData2("1", "Value05");
     }
     {
         AppDelegate& app = launch();
-        EXPECT_EQ(app.frames().settingsFrame(), (Frame{30, 40, 296, 559}));
+        EXPECT_EQ(app.frames().settingsFrame(), (Frame { 30, 40, 296, 559 }));
         app.saveData2("1", "Value01");
     }
     AppDelegate& app = launch();
     const Frame f = Frame::of(*app.window());
     const QSizeF screen = WindowFrames::getScreensize(false);
     EXPECT_DOUBLE_EQ(f.left, std::round((screen.width() - f.width) * 0.5));
-    EXPECT_TRUE(app.frames().settingsFrame() == Frame{});
+    EXPECT_TRUE(app.frames().settingsFrame() == Frame {});
     // The centred frame is not stored: the table still holds the old one.
     EXPECT_EQ(app.windowValue(2), QStringLiteral("100"));
 }
 
 TEST_F(AppFixture, FrameOffEveryScreenComesBackOntoThePrimaryScreen)
 {
-    storeFrame(launch(), 0, Frame{-20000, 15000, 650, 589});
+    storeFrame(launch(), 0, Frame { -20000, 15000, 650, 589 });
     AppDelegate& app = launch();
     const QRect placed = app.window()->geometry();
     EXPECT_TRUE(QGuiApplication::primaryScreen()->availableGeometry().intersects(placed));
@@ -86,7 +86,7 @@ TEST_F(AppFixture, SettingsPanelFrameIsStoredOnMoveAndRememberedOnClose)
     AppDelegate& app = launch();
     app.openSettings();
     SettingsPanel* panel = app.settingsWindow();
-    const Frame moved{40, 60, 296, 559};
+    const Frame moved { 40, 60, 296, 559 };
     Frame::apply(*panel, moved);
     QApplication::processEvents();
     EXPECT_EQ(app.frames().settingsFrame(), moved);
@@ -94,7 +94,7 @@ TEST_F(AppFixture, SettingsPanelFrameIsStoredOnMoveAndRememberedOnClose)
     AppDelegate& reread = app;
     QStringList rows;
     reread.store().populate(SettingsStore::Table::Windows, rows);
-    EXPECT_EQ(rows.mid(4, 4), (QStringList{"296", "559", "40", "60"}));
+    EXPECT_EQ(rows.mid(4, 4), (QStringList { "296", "559", "40", "60" }));
     panel->close();
     EXPECT_FALSE(app.isSidebarOpen());
     app.openSettings();

@@ -147,18 +147,18 @@ TEST(PictureWriter, KeepingExistingFilesNeverReplacesOne)
 {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("Picture.png"));
-    const EncodeResult first =
-        writePicture(stageFixture(), path, PictureFormat::Png, 1.0F, ExistingFile::Keep);
+    const EncodeResult first
+        = writePicture(stageFixture(), path, PictureFormat::Png, 1.0F, ExistingFile::Keep);
     ASSERT_TRUE(first.ok) << first.reason.toStdString();
     const QByteArray written = readAll(path);
     EXPECT_FALSE(written.isEmpty());
 
     // A file that appeared under the chosen name stays as it is.
     ASSERT_TRUE(writeFile(path, "someone else's"));
-    const EncodeResult second =
-        writePicture(stageFixture(), path, PictureFormat::Png, 1.0F, ExistingFile::Keep);
+    const EncodeResult second
+        = writePicture(stageFixture(), path, PictureFormat::Png, 1.0F, ExistingFile::Keep);
     EXPECT_FALSE(second.ok);
     EXPECT_FALSE(second.reason.isEmpty());
     EXPECT_EQ(readAll(path), QByteArray("someone else's"));
-    EXPECT_EQ(entries(dir.path()), QStringList{QStringLiteral("Picture.png")});
+    EXPECT_EQ(entries(dir.path()), QStringList { QStringLiteral("Picture.png") });
 }

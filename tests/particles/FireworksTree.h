@@ -11,7 +11,7 @@
 
 namespace starbloom::particles::testing {
 
-constexpr int kStageWidth = 640;  // points
+constexpr int kStageWidth = 640; // points
 constexpr int kStageHeight = 480; // points
 
 // The tspark sprite computed in memory (the same pixels as resources/images/tspark.png).

@@ -12,7 +12,7 @@ constexpr double pi = std::numbers::pi;
 TEST(FireworksTree, LayerAndCellListsAreBuiltInOrder)
 {
     const EmitterLayer layer = testing::fireworksLayer(testing::sparkSprite());
-    EXPECT_EQ(layer.emitterPosition, (Vec2{320, 0}));
+    EXPECT_EQ(layer.emitterPosition, (Vec2 { 320, 0 }));
     EXPECT_EQ(layer.renderMode, RenderMode::Additive);
     EXPECT_EQ(layer.speed, 1.0f);
     ASSERT_EQ(layer.emitterCells.size(), 1u);
@@ -55,7 +55,7 @@ TEST(FireworksTree, CellValuesMatchTheStartingDisplay)
     EXPECT_EQ(rocket.emissionLongitude, pi / 2);
     EXPECT_EQ(rocket.emissionRange, pi / 4);
     EXPECT_EQ(rocket.yAcceleration, -250);
-    EXPECT_EQ(rocket.color, (Color{0.5f, 0.5f, 0.5f, 1.0f}));
+    EXPECT_EQ(rocket.color, (Color { 0.5f, 0.5f, 0.5f, 1.0f }));
     EXPECT_EQ(rocket.redRange, 0.5f);
     EXPECT_EQ(rocket.greenRange, 0.5f);
     EXPECT_EQ(rocket.blueRange, 0.5f);

@@ -19,35 +19,34 @@ struct SetCase {
 
 TEST(KeyPath, SetsAndReadsBackNestedValues)
 {
-    const auto rocket = [](const EmitterLayer& l) -> const EmitterCell& {
-        return l.emitterCells[0];
-    };
+    const auto rocket
+        = [](const EmitterLayer& l) -> const EmitterCell& { return l.emitterCells[0]; };
     const SetCase cases[] = {
-        {"speed", 0.25, 0.25, [](const EmitterLayer& l) { return double(l.speed); }},
-        {"birthRate", 2, 2, [](const EmitterLayer& l) { return double(l.birthRate); }},
-        {"emitterPosition.x", 123.4, 123.4,
-         [](const EmitterLayer& l) { return l.emitterPosition.x; }},
-        {"emitterPosition.y", -240, -240,
-         [](const EmitterLayer& l) { return l.emitterPosition.y; }},
+        { "speed", 0.25, 0.25, [](const EmitterLayer& l) { return double(l.speed); } },
+        { "birthRate", 2, 2, [](const EmitterLayer& l) { return double(l.birthRate); } },
+        { "emitterPosition.x", 123.4, 123.4,
+            [](const EmitterLayer& l) { return l.emitterPosition.x; } },
+        { "emitterPosition.y", -240, -240,
+            [](const EmitterLayer& l) { return l.emitterPosition.y; } },
         // Single-precision fields round to float, double ones keep the value.
-        {"emitterCells.rocket.birthRate", 0.1, double(0.1f),
-         [&](const EmitterLayer& l) { return double(rocket(l).birthRate); }},
-        {"emitterCells.rocket.velocity", 0.1, 0.1,
-         [&](const EmitterLayer& l) { return rocket(l).velocity; }},
-        {"emitterCells.rocket.emissionRange", 0.7853981633974483, 0.7853981633974483,
-         [&](const EmitterLayer& l) { return rocket(l).emissionRange; }},
-        {"emitterCells.rocket.color.green", 0.3, double(0.3f),
-         [&](const EmitterLayer& l) { return double(rocket(l).color.g); }},
-        {"emitterCells.rocket.redRange", 0.7, double(0.7f),
-         [&](const EmitterLayer& l) { return double(rocket(l).redRange); }},
-        {"emitterCells.rocket.emitterCells.firework.lifetime", 3.3, double(3.3f),
-         [&](const EmitterLayer& l) { return double(rocket(l).emitterCells[1].lifetime); }},
-        {"emitterCells.rocket.emitterCells.firework.yAcceleration", -12.5, -12.5,
-         [&](const EmitterLayer& l) { return rocket(l).emitterCells[1].yAcceleration; }},
-        {"emitterCells.rocket.emitterCells.preSpark.scale", 0.7, 0.7,
-         [&](const EmitterLayer& l) { return rocket(l).emitterCells[2].scale; }},
-        {"emitterCells.rocket.emitterCells.preSpark.alphaSpeed", -0.3, double(-0.3f),
-         [&](const EmitterLayer& l) { return double(rocket(l).emitterCells[2].alphaSpeed); }},
+        { "emitterCells.rocket.birthRate", 0.1, double(0.1f),
+            [&](const EmitterLayer& l) { return double(rocket(l).birthRate); } },
+        { "emitterCells.rocket.velocity", 0.1, 0.1,
+            [&](const EmitterLayer& l) { return rocket(l).velocity; } },
+        { "emitterCells.rocket.emissionRange", 0.7853981633974483, 0.7853981633974483,
+            [&](const EmitterLayer& l) { return rocket(l).emissionRange; } },
+        { "emitterCells.rocket.color.green", 0.3, double(0.3f),
+            [&](const EmitterLayer& l) { return double(rocket(l).color.g); } },
+        { "emitterCells.rocket.redRange", 0.7, double(0.7f),
+            [&](const EmitterLayer& l) { return double(rocket(l).redRange); } },
+        { "emitterCells.rocket.emitterCells.firework.lifetime", 3.3, double(3.3f),
+            [&](const EmitterLayer& l) { return double(rocket(l).emitterCells[1].lifetime); } },
+        { "emitterCells.rocket.emitterCells.firework.yAcceleration", -12.5, -12.5,
+            [&](const EmitterLayer& l) { return rocket(l).emitterCells[1].yAcceleration; } },
+        { "emitterCells.rocket.emitterCells.preSpark.scale", 0.7, 0.7,
+            [&](const EmitterLayer& l) { return rocket(l).emitterCells[2].scale; } },
+        { "emitterCells.rocket.emitterCells.preSpark.alphaSpeed", -0.3, double(-0.3f),
+            [&](const EmitterLayer& l) { return double(rocket(l).emitterCells[2].alphaSpeed); } },
     };
     for (const SetCase& c : cases) {
         SCOPED_TRACE(c.path);

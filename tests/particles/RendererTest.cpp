@@ -42,7 +42,7 @@ struct Image {
                 sy += v * (y + 0.5);
             }
         }
-        return sum > 0 ? Vec2{sx / sum, sy / sum} : Vec2{-1, -1};
+        return sum > 0 ? Vec2 { sx / sum, sy / sum } : Vec2 { -1, -1 };
     }
     double redSum() const
     {
@@ -58,7 +58,7 @@ struct Image {
 };
 
 Simulation stillParticles(Vec2 position, std::shared_ptr<const Sprite> sprite, Color color,
-                          int count = 1, RenderMode mode = RenderMode::Additive)
+    int count = 1, RenderMode mode = RenderMode::Additive)
 {
     Simulation simulation(testing::stillLayer(position, std::move(sprite), color, mode));
     testing::burst(simulation, count);
@@ -73,14 +73,14 @@ TEST(Renderer, ParticleLandsAtItsPixelWithYFlipped)
         Vec2 expected; // continuous pixel coordinates, y down, in a 32 x 16 point image
     };
     const Case cases[] = {
-        {1.0, {0, 0}, {10.5, 16 - 5.5}},
-        {2.0, {0, 0}, {21, 32 - 11}},
-        {1.0, {4, 2}, {6.5, 16 - 3.5}},
+        { 1.0, { 0, 0 }, { 10.5, 16 - 5.5 } },
+        { 2.0, { 0, 0 }, { 21, 32 - 11 } },
+        { 1.0, { 4, 2 }, { 6.5, 16 - 3.5 } },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.pixelsPerPoint);
-        Simulation simulation =
-            stillParticles({10.5, 5.5}, testing::whiteSprite(4, 4), Color{1, 1, 1, 1});
+        Simulation simulation
+            = stillParticles({ 10.5, 5.5 }, testing::whiteSprite(4, 4), Color { 1, 1, 1, 1 });
         const auto ppp = static_cast<int>(c.pixelsPerPoint);
         Image image(32 * ppp, 16 * ppp, c.pixelsPerPoint);
         image.target.originPoints = c.origin;
@@ -99,9 +99,9 @@ TEST(Renderer, ParticleLandsAtItsPixelWithYFlipped)
 
 TEST(Renderer, BackgroundFillsUndrawnPixelsInEitherByteOrder)
 {
-    for (const PixelOrder order : {PixelOrder::Rgba8888, PixelOrder::Bgra8888}) {
-        Simulation simulation =
-            stillParticles({4, 4}, testing::whiteSprite(2, 2), Color{1, 1, 1, 1});
+    for (const PixelOrder order : { PixelOrder::Rgba8888, PixelOrder::Bgra8888 }) {
+        Simulation simulation
+            = stillParticles({ 4, 4 }, testing::whiteSprite(2, 2), Color { 1, 1, 1, 1 });
         // Rows padded by 8 bytes that must stay untouched.
         const int w = 40;
         const int h = 20;
@@ -113,7 +113,7 @@ TEST(Renderer, BackgroundFillsUndrawnPixelsInEitherByteOrder)
         target.height = h;
         target.strideBytes = stride;
         target.order = order;
-        target.background = Color{0.2f, 0.4f, 0.6f, 1};
+        target.background = Color { 0.2f, 0.4f, 0.6f, 1 };
         Renderer(2).render(simulation, target);
         const std::uint8_t* far = pixels.data() + 5 * stride + 30 * 4;
         const bool bgra = order == PixelOrder::Bgra8888;
@@ -144,21 +144,23 @@ TEST(Renderer, BlendsByRenderMode)
         std::uint8_t expected[3];
     };
     const Case cases[] = {
-        {"one additive", RenderMode::Additive, 1, {0.25f, 0.5f, 0, 1}, {0, 0, 0, 1}, {64, 128, 0}},
-        {"two add up", RenderMode::Additive, 2, {0.25f, 0.5f, 0, 1}, {0, 0, 0, 1}, {128, 255, 0}},
-        {"sum saturates", RenderMode::Additive, 5, {0.25f, 0.5f, 0, 1}, {0, 0, 0, 1},
-         {255, 255, 0}},
-        {"half alpha over background", RenderMode::Additive, 1, {1, 0, 0, 0.5f},
-         {0, 0, 1, 1}, {128, 0, 128}},
-        {"over keeps the top one", RenderMode::Unordered, 2, {0.25f, 0.5f, 0, 1}, {0, 0, 0, 1},
-         {64, 128, 0}},
-        {"over, half alpha twice", RenderMode::OldestFirst, 2, {1, 0, 0, 0.5f}, {0, 0, 1, 1},
-         {191, 0, 64}},
+        { "one additive", RenderMode::Additive, 1, { 0.25f, 0.5f, 0, 1 }, { 0, 0, 0, 1 },
+            { 64, 128, 0 } },
+        { "two add up", RenderMode::Additive, 2, { 0.25f, 0.5f, 0, 1 }, { 0, 0, 0, 1 },
+            { 128, 255, 0 } },
+        { "sum saturates", RenderMode::Additive, 5, { 0.25f, 0.5f, 0, 1 }, { 0, 0, 0, 1 },
+            { 255, 255, 0 } },
+        { "half alpha over background", RenderMode::Additive, 1, { 1, 0, 0, 0.5f }, { 0, 0, 1, 1 },
+            { 128, 0, 128 } },
+        { "over keeps the top one", RenderMode::Unordered, 2, { 0.25f, 0.5f, 0, 1 }, { 0, 0, 0, 1 },
+            { 64, 128, 0 } },
+        { "over, half alpha twice", RenderMode::OldestFirst, 2, { 1, 0, 0, 0.5f }, { 0, 0, 1, 1 },
+            { 191, 0, 64 } },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        Simulation simulation =
-            stillParticles({8, 8}, testing::whiteSprite(6, 6), c.color, c.count, c.mode);
+        Simulation simulation
+            = stillParticles({ 8, 8 }, testing::whiteSprite(6, 6), c.color, c.count, c.mode);
         Image image(16, 16);
         image.target.background = c.background;
         Renderer(1).render(simulation, image.target);
@@ -180,8 +182,8 @@ TEST(Renderer, RotatesCounterClockwise)
             }
         }
     }
-    EmitterLayer layer = testing::stillLayer({16, 16}, Sprite::fromRgba8(8, 8, rgba.data()),
-                                             Color{1, 1, 1, 1});
+    EmitterLayer layer = testing::stillLayer(
+        { 16, 16 }, Sprite::fromRgba8(8, 8, rgba.data()), Color { 1, 1, 1, 1 });
     layer.emitterCells[0].spin = std::numbers::pi / 2;
     Simulation simulation(layer);
     testing::burst(simulation, 1);
@@ -195,8 +197,8 @@ TEST(Renderer, RotatesCounterClockwise)
 
 TEST(Renderer, TinyParticlesKeepTheirTotalLight)
 {
-    EmitterLayer layer =
-        testing::stillLayer({10.75, 5.25}, testing::whiteSprite(4, 4), Color{1, 1, 1, 1});
+    EmitterLayer layer
+        = testing::stillLayer({ 10.75, 5.25 }, testing::whiteSprite(4, 4), Color { 1, 1, 1, 1 });
     layer.emitterCells[0].scale = 0.25; // one pixel: drawn as a point
     Simulation simulation(layer);
     testing::burst(simulation, 1);
@@ -226,8 +228,8 @@ TEST(Renderer, OneAndManyThreadsDrawTheSameImage)
 TEST(Renderer, WideTargetsJoinTheirTilesSeamlessly)
 {
     // Wider than one tile: the particle straddles the seam between two tile columns.
-    Simulation simulation =
-        stillParticles({1024, 4}, testing::whiteSprite(4, 4), Color{1, 1, 1, 1});
+    Simulation simulation
+        = stillParticles({ 1024, 4 }, testing::whiteSprite(4, 4), Color { 1, 1, 1, 1 });
     Image image(2048, 8); // two tile columns of 1024
     Renderer(3).render(simulation, image.target);
     for (int x = 1022; x < 1026; ++x) {
@@ -240,13 +242,13 @@ TEST(Renderer, WideTargetsJoinTheirTilesSeamlessly)
 
 TEST(Renderer, LeavesEmptyTargetsAlone)
 {
-    Simulation simulation =
-        stillParticles({4, 4}, testing::whiteSprite(2, 2), Color{1, 1, 1, 1});
+    Simulation simulation
+        = stillParticles({ 4, 4 }, testing::whiteSprite(2, 2), Color { 1, 1, 1, 1 });
     RenderTarget target; // no pixels
     target.width = 10;
     target.height = 10;
     Renderer(1).render(simulation, target);
-    std::uint8_t pixel[4] = {1, 2, 3, 4};
+    std::uint8_t pixel[4] = { 1, 2, 3, 4 };
     target.pixels = pixel;
     target.width = 0;
     Renderer(1).render(simulation, target);

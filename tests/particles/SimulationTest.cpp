@@ -103,7 +103,7 @@ TEST_F(OneRocket, BurstsIntoAThousandSparksAtOnePointFiveSeconds)
     for (const ParticleState& p : carriers) {
         ASSERT_GE(p.age, rocketAge() - 1.6 - kEps);
         ASSERT_LE(p.age, rocketAge() - 1.3 + kEps);
-        ASSERT_EQ(p.color, (Color{1, 1, 1, 1}));
+        ASSERT_EQ(p.color, (Color { 1, 1, 1, 1 }));
     }
 }
 
@@ -138,7 +138,7 @@ TEST_F(OneRocket, SparksExpandAsASmoothShellAt130PointsPerSecond)
 
 TEST(Simulation, MotionIsExactWhateverTheFrameRate)
 {
-    for (const double hz : {24.0, 60.0, 144.0}) {
+    for (const double hz : { 24.0, 60.0, 144.0 }) {
         SCOPED_TRACE(hz);
         Simulation simulation(testing::fireworksLayer(nullptr));
         testing::burst(simulation, 1);
@@ -148,8 +148,8 @@ TEST(Simulation, MotionIsExactWhateverTheFrameRate)
         const double t = rocket.age - start.age;
         EXPECT_NEAR(t, 1.0, 1e-5);
         EXPECT_NEAR(rocket.position.x, start.position.x + start.velocity.x * t, 1e-3);
-        EXPECT_NEAR(rocket.position.y,
-                    start.position.y + start.velocity.y * t - 0.5 * 250 * t * t, 1e-3);
+        EXPECT_NEAR(
+            rocket.position.y, start.position.y + start.velocity.y * t - 0.5 * 250 * t * t, 1e-3);
         EXPECT_NEAR(rocket.velocity.y, start.velocity.y - 250 * t, 1e-3);
     }
 }
@@ -160,7 +160,7 @@ TEST(Simulation, SubCellsInheritHeadingColourAndScaleButNotVelocity)
         double parentLongitude;
         Vec2 childVelocity;
     };
-    const Case cases[] = {{0, {0, 10}}, {std::numbers::pi / 2, {-10, 0}}};
+    const Case cases[] = { { 0, { 0, 10 } }, { std::numbers::pi / 2, { -10, 0 } } };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.parentLongitude);
         EmitterCell child;
@@ -168,18 +168,18 @@ TEST(Simulation, SubCellsInheritHeadingColourAndScaleButNotVelocity)
         child.lifetime = 10;
         child.velocity = 10;
         child.emissionLongitude = std::numbers::pi / 2; // left of the parent's heading
-        child.color = Color{0.5f, 1, 1, 1};
+        child.color = Color { 0.5f, 1, 1, 1 };
         child.scale = 0.5;
         EmitterCell parent;
         parent.name = "parent";
         parent.lifetime = 10;
         parent.velocity = 100;
         parent.emissionLongitude = c.parentLongitude;
-        parent.color = Color{0.5f, 0.25f, 1, 0.8f};
+        parent.color = Color { 0.5f, 0.25f, 1, 0.8f };
         parent.scale = 2;
-        parent.emitterCells = {child};
+        parent.emitterCells = { child };
         EmitterLayer layer;
-        layer.emitterCells = {parent};
+        layer.emitterCells = { parent };
 
         Simulation simulation(layer);
         testing::burst(simulation, 1);
@@ -205,7 +205,7 @@ TEST(Simulation, LowBirthRatesAreExactOnAverage)
     cell.birthRate = 0.5f;
     cell.lifetime = 1000;
     EmitterLayer layer;
-    layer.emitterCells = {cell};
+    layer.emitterCells = { cell };
     Simulation simulation(layer);
     testing::run(simulation, 100);
     EXPECT_EQ(simulation.liveCount(), 50u);
@@ -283,7 +283,7 @@ TEST(Simulation, ColourStaysInRangeAndScaleNeverNegative)
     EmitterCell cell;
     cell.birthRate = 500;
     cell.lifetime = 2;
-    cell.color = Color{0.5f, 0.5f, 0.5f, 0.5f};
+    cell.color = Color { 0.5f, 0.5f, 0.5f, 0.5f };
     cell.redRange = cell.greenRange = cell.blueRange = cell.alphaRange = 2;
     cell.redSpeed = 3;
     cell.greenSpeed = -3;
@@ -292,14 +292,14 @@ TEST(Simulation, ColourStaysInRangeAndScaleNeverNegative)
     cell.scaleRange = 2;
     cell.scaleSpeed = -3;
     EmitterLayer layer;
-    layer.emitterCells = {cell};
+    layer.emitterCells = { cell };
     Simulation simulation(layer);
     bool sawZero = false;
     bool sawOne = false;
     for (int i = 0; i < 60; ++i) {
         simulation.step(1.0 / 60);
         simulation.forEachParticle([&](const ParticleState& p) {
-            for (const float v : {p.color.r, p.color.g, p.color.b, p.color.a}) {
+            for (const float v : { p.color.r, p.color.g, p.color.b, p.color.a }) {
                 ASSERT_GE(v, 0.0f);
                 ASSERT_LE(v, 1.0f);
                 sawZero = sawZero || v == 0.0f;
@@ -322,7 +322,7 @@ TEST(Simulation, CellsAreFoundByNameOrPreOrderIndex)
     EXPECT_EQ(simulation.cellIndex("#4"), 4u);
     EXPECT_EQ(simulation.parentIndex(4), 3u);
     EXPECT_FALSE(simulation.parentIndex(0).has_value());
-    for (const char* unknown : {"", "#", "#5", "#x", "sparkle"}) {
+    for (const char* unknown : { "", "#", "#5", "#x", "sparkle" }) {
         EXPECT_FALSE(simulation.cellIndex(unknown).has_value()) << unknown;
         EXPECT_EQ(simulation.liveCount(unknown), 0u);
     }
@@ -335,7 +335,7 @@ TEST(Simulation, StructuralEditsRestartThePools)
     testing::run(simulation, 1);
     ASSERT_GT(simulation.liveCount(), 0u);
     simulation.layer().emitterCells[0].emitterCells.pop_back();
-    simulation.layer().emitterCells.push_back(EmitterCell{});
+    simulation.layer().emitterCells.push_back(EmitterCell {});
     simulation.step(1.0 / 60);
     EXPECT_EQ(simulation.cellCount(), 4u);
     EXPECT_EQ(simulation.cellIndex("#3"), 3u);

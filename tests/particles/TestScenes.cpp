@@ -6,8 +6,8 @@
 
 namespace starbloom::particles::testing {
 
-EmitterLayer stillLayer(Vec2 position, std::shared_ptr<const Sprite> sprite, Color color,
-                        RenderMode mode)
+EmitterLayer stillLayer(
+    Vec2 position, std::shared_ptr<const Sprite> sprite, Color color, RenderMode mode)
 {
     EmitterCell cell;
     cell.name = "still";
@@ -17,7 +17,7 @@ EmitterLayer stillLayer(Vec2 position, std::shared_ptr<const Sprite> sprite, Col
     EmitterLayer layer;
     layer.emitterPosition = position;
     layer.renderMode = mode;
-    layer.emitterCells = {cell};
+    layer.emitterCells = { cell };
     return layer;
 }
 
@@ -50,9 +50,8 @@ std::uint64_t hashParticles(const Simulation& simulation)
         }
     };
     simulation.forEachParticle([&mix](const ParticleState& p) {
-        const double values[] = {p.position.x, p.position.y, p.velocity.x, p.velocity.y,
-                                 p.age,        p.lifetime,   p.color.r,    p.color.g,
-                                 p.color.b,    p.color.a,    p.scale,      p.angle};
+        const double values[] = { p.position.x, p.position.y, p.velocity.x, p.velocity.y, p.age,
+            p.lifetime, p.color.r, p.color.g, p.color.b, p.color.a, p.scale, p.angle };
         mix(&p.cellIndex, sizeof p.cellIndex);
         mix(values, sizeof values);
     });

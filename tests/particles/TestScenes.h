@@ -15,7 +15,7 @@ constexpr double kBurstStep = 1.0 / 1024.0;
 
 // One top-level cell whose particles stay where they are born, at `position`, for 100 s.
 EmitterLayer stillLayer(Vec2 position, std::shared_ptr<const Sprite> sprite, Color color,
-                        RenderMode mode = RenderMode::Additive);
+    RenderMode mode = RenderMode::Additive);
 
 // Births exactly `count` particles of every top-level cell within one short step, then
 // stops the top-level cells emitting.
