@@ -276,7 +276,7 @@ void AppDelegate::showExportFrame()
 
 void AppDelegate::windowWillClose()
 {
-    // The tour and the guide close with the main window once they exist.
+    // Windows that belong to the main window close with it.
     if (isSidebarOpen()) {
         m_settingsWindow->close();
     }

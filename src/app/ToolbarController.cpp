@@ -10,13 +10,12 @@
 #include "stage/StageSize.h"
 #include "stage/StageView.h"
 #include "store/ColorFile.h"
-#include "store/PlistFile.h"
+#include "store/ExportFolderFile.h"
 #include "ui_MainWindow.h"
 
 #include <QAction>
 #include <QActionGroup>
 #include <QCursor>
-#include <QFileInfo>
 #include <QIcon>
 #include <QLayout>
 #include <QLineEdit>
@@ -24,8 +23,6 @@
 #include <QPainter>
 #include <QToolBar>
 #include <QToolButton>
-
-#include <cstdlib>
 
 namespace {
 
@@ -266,23 +263,9 @@ bool ToolbarController::isAnimationOn() const
 
 bool ToolbarController::exportFolderExists() const
 {
-    const PlistPtr root = PlistFile::read(m_app.store().filePath3());
-    if (root == nullptr || plist_get_node_type(root.get()) != PLIST_ARRAY
-        || plist_array_get_size(root.get()) == 0) {
-        return false;
-    }
-    plist_t entry = plist_array_get_item(root.get(), 0);
-    plist_t path = entry != nullptr && plist_get_node_type(entry) == PLIST_DICT
-        ? plist_dict_get_item(entry, "path")
-        : nullptr;
-    if (path == nullptr || plist_get_node_type(path) != PLIST_STRING) {
-        return false;
-    }
-    char* text = nullptr;
-    plist_get_string_val(path, &text);
-    const QString folder = QString::fromUtf8(text);
-    std::free(text);
-    return !folder.isEmpty() && QFileInfo::exists(folder);
+    const std::optional<ExportFolderEntry> entry
+        = ExportFolderFile::read(m_app.store().filePath3());
+    return entry.has_value() && SettingsStore::fileExists(entry->path);
 }
 
 void ToolbarController::setToolbarShown(bool shown)

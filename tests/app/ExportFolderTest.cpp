@@ -1,5 +1,5 @@
-#include "AppFixture.h"
 #include "PanelDriver.h"
+#include "TempHomeFixture.h"
 
 #include "app/MainWindow.h"
 #include "app/MenuController.h"
@@ -27,37 +27,8 @@ QByteArray contents(const QString& path)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
-// The home folder (and so the Documents folder) and every chosen folder live in a temporary
-// folder of their own.
-class ExportFolderTest : public AppFixture {
+class ExportFolderTest : public TempHomeFixture {
 protected:
-    void SetUp() override
-    {
-        AppFixture::SetUp();
-        ASSERT_TRUE(m_root.isValid());
-        m_oldHome = qgetenv("HOME");
-        m_oldConfig = qgetenv("XDG_CONFIG_HOME");
-        qputenv("HOME", folder("home").toUtf8());
-        // No user-dirs.dirs there: Documents is ~/Documents.
-        qputenv("XDG_CONFIG_HOME", folder("home/.config").toUtf8());
-        folder("home/Documents");
-    }
-
-    void TearDown() override
-    {
-        AppFixture::TearDown();
-        qputenv("HOME", m_oldHome);
-        qputenv("XDG_CONFIG_HOME", m_oldConfig);
-    }
-
-    // Creates the folder under the temporary root; its canonical path.
-    QString folder(const QString& name) const
-    {
-        const QString path = m_root.path() + QLatin1Char('/') + name;
-        QDir().mkpath(path);
-        return QFileInfo(path).canonicalFilePath();
-    }
-
     QString data3() const { return dataFolder() + QStringLiteral("/Data3.data"); }
 
     void relaunch()
@@ -88,10 +59,6 @@ protected:
         answerNextPanel([path](QFileDialog& panel) { choose(panel, path); });
         m_app->window()->findChild<QToolButton*>(QStringLiteral("selectButtonT1"))->click();
     }
-
-    QTemporaryDir m_root;
-    QByteArray m_oldHome;
-    QByteArray m_oldConfig;
 };
 
 TEST_F(ExportFolderTest, FirstLaunchShowsThePlaceholderAndDisablesExport)

@@ -1,5 +1,5 @@
-#include "AppFixture.h"
 #include "PanelDriver.h"
+#include "TempHomeFixture.h"
 
 #include "app/MenuController.h"
 #include "media/PictureWriter.h"
@@ -15,33 +15,8 @@
 
 namespace {
 
-class OpenCommandTest : public AppFixture {
+class OpenCommandTest : public TempHomeFixture {
 protected:
-    void SetUp() override
-    {
-        AppFixture::SetUp();
-        ASSERT_TRUE(m_root.isValid());
-        m_oldHome = qgetenv("HOME");
-        m_oldConfig = qgetenv("XDG_CONFIG_HOME");
-        qputenv("HOME", folder("home").toUtf8());
-        qputenv("XDG_CONFIG_HOME", folder("home/.config").toUtf8());
-        m_documents = folder("home/Documents");
-    }
-
-    void TearDown() override
-    {
-        AppFixture::TearDown();
-        qputenv("HOME", m_oldHome);
-        qputenv("XDG_CONFIG_HOME", m_oldConfig);
-    }
-
-    QString folder(const QString& name) const
-    {
-        const QString path = m_root.path() + QLatin1Char('/') + name;
-        QDir().mkpath(path);
-        return QFileInfo(path).canonicalFilePath();
-    }
-
     QString picture(const QString& name, QSize size, PictureFormat format) const
     {
         QImage image(size, QImage::Format_RGB32);
@@ -61,11 +36,6 @@ protected:
         }
         return states;
     }
-
-    QTemporaryDir m_root;
-    QByteArray m_oldHome;
-    QByteArray m_oldConfig;
-    QString m_documents;
 };
 
 TEST_F(OpenCommandTest, PanelOffersTheTenTypesAndStartsInTheOpenFolder)
