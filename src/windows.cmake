@@ -10,7 +10,6 @@ configure_file(${CMAKE_CURRENT_LIST_DIR}/starbloom_version.h.in
 add_library(starbloom_windows STATIC
   app/AppDelegate.cpp app/AppDelegate.h
   app/Application.cpp app/Application.h
-  app/Frame.cpp app/Frame.h
   app/MainWindow.cpp app/MainWindow.h
   app/WindowFrames.cpp app/WindowFrames.h
   emitter/FireworksController.cpp emitter/FireworksController.h
@@ -19,7 +18,7 @@ add_library(starbloom_windows STATIC
   ${PROJECT_SOURCE_DIR}/resources/starbloom.qrc
 )
 include(app/shell.cmake)
-foreach(_folder IN ITEMS emitter stage picture movie prefs tour views print)
+foreach(_folder IN ITEMS state emitter stage picture movie prefs tour views print)
   if(EXISTS ${CMAKE_CURRENT_LIST_DIR}/${_folder}/sources.cmake)
     include(${_folder}/sources.cmake)
   endif()

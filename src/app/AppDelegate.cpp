@@ -12,56 +12,88 @@
 #include "prefs/ExportFolder.h"
 #include "prefs/OpenCommand.h"
 #include "stage/StageSize.h"
-#include "stage/StageView.h"
+#include "state/AppState.h"
+#include "store/SettingsStore.h"
 #include "ui_MainWindow.h"
 
+#include <QAction>
 #include <QCoreApplication>
-
-using Table = SettingsStore::Table;
 
 AppDelegate::AppDelegate(QObject* parent)
     : QObject(parent)
+    , m_state(std::make_unique<AppState>())
     , m_window(std::make_unique<MainWindow>())
     , m_firecontroller(std::make_unique<FireworksController>())
 {
     // What the interface file would create and wire up before launching finishes.
     m_firecontroller->setFireworksView(m_window->fireworksView());
     m_firecontroller->awakeFromNib();
-    m_frames = std::make_unique<WindowFrames>(*this);
-    m_settingsWindow = std::make_unique<SettingsPanel>(*this, *m_firecontroller);
-    m_toolbar = std::make_unique<ToolbarController>(*this);
-    m_menus = std::make_unique<MenuController>(*this);
-    m_picture = std::make_unique<PictureController>(*this);
-    m_exportFolder = std::make_unique<ExportFolder>(*this, *m_window->ui().pathControlT1);
-    m_openCommand = std::make_unique<OpenCommand>(*this);
-    Ui::MainWindow& ui = m_window->ui();
+    AppState& state = *m_state;
+    MainWindow& window = *m_window;
+    Ui::MainWindow& ui = window.ui();
+    m_frames = std::make_unique<WindowFrames>(state, window);
+    m_settingsWindow = std::make_unique<SettingsPanel>(state, window, *m_firecontroller);
     m_stageSize = std::make_unique<StageSize>(
-        *m_window, *ui.fireworksView, *ui.widthFieldT1, *ui.heightFieldT1, ui.stageClipView);
+        window, *ui.fireworksView, *ui.widthFieldT1, *ui.heightFieldT1, ui.stageClipView);
+    m_menus = std::make_unique<MenuController>(state, window);
+    m_picture = std::make_unique<PictureController>(state, window, *m_menus);
+    m_exportFolder
+        = std::make_unique<ExportFolder>(state, window, *ui.pathControlT1, *m_menus, *m_picture);
+    m_openCommand = std::make_unique<OpenCommand>(state, window, *m_menus);
+    m_toolbar = std::make_unique<ToolbarController>(state, window, *m_firecontroller, *m_stageSize,
+        *m_settingsWindow, *m_exportFolder, *m_picture);
+    connectMenuCommands();
+    connect(m_settingsWindow.get(), &SettingsPanel::settingsDidOpen, this,
+        &AppDelegate::settingsDidOpen);
     connect(m_settingsWindow.get(), &SettingsPanel::settingsWillClose, this,
         &AppDelegate::settingsDidClose);
 }
 
 AppDelegate::~AppDelegate() = default;
 
+void AppDelegate::connectMenuCommands()
+{
+    MenuController& menus = *m_menus;
+    SettingsPanel* panel = m_settingsWindow.get();
+    connect(
+        menus.item("appSavesettings"), &QAction::triggered, panel, &SettingsPanel::saveSettings6a);
+    connect(
+        menus.item("appLoadsettings"), &QAction::triggered, panel, &SettingsPanel::loadSettings6);
+    FireworksController* fire = m_firecontroller.get();
+    connect(menus.item("appDefaultsettings"), &QAction::triggered, fire,
+        [fire] { fire->resetSliders(); });
+    connect(
+        menus.item("windowOpensettings"), &QAction::triggered, panel, &SettingsPanel::openSettings);
+    OpenCommand* open = m_openCommand.get();
+    connect(menus.item("fileOpen"), &QAction::triggered, open, [open] { open->openFile1(); });
+    ToolbarController* toolbar = m_toolbar.get();
+    connect(
+        menus.item("toolbarShow"), &QAction::toggled, toolbar, &ToolbarController::setToolbarShown);
+    connect(menus.item("toolbarCustomize"), &QAction::triggered, toolbar,
+        &ToolbarController::showCustomizeMenu);
+}
+
 void AppDelegate::applicationWillFinishLaunching()
 {
+    AppState& state = *m_state;
+
     // Lists.
-    m_windowArray.clear();
-    m_preferenceArray.clear();
-    m_checkboxArray.clear();
+    state.clearLists();
 
     // Application name.
     screenOptions(true);
 
     // Data folder and tables, read in the order General, Preferences, Windows.
-    m_store = std::make_unique<SettingsStore>(m_appName);
-    m_store->createAppFolder();
-    m_store->openCreateDB0();
-    m_store->openCreateDB1();
-    m_store->openCreateDB2();
-    populateDB2();
-    populateDB1();
-    populateDB0();
+    state.createStore();
+    SettingsStore& store = state.store();
+    store.createAppFolder();
+    store.openCreateDB0();
+    store.openCreateDB1();
+    store.openCreateDB2();
+    state.populateDB2();
+    state.populateDB1();
+    state.populateDB0();
+    m_frames->launchPlacement();
 
     // The main window becomes visible.
     m_window->setVisible(true);
@@ -74,10 +106,10 @@ void AppDelegate::applicationWillFinishLaunching()
         { m_window.get(), m_settingsWindow.get(), m_picture->exportWindow() });
 
     // Title.
-    m_window->setWindowTitle(m_appName);
+    m_window->setWindowTitle(state.appName());
 
     // Version.
-    m_appVersion = QCoreApplication::applicationVersion();
+    state.setAppVersion(QCoreApplication::applicationVersion());
 
     // Window observers.
     registerWindowObservers();
@@ -96,7 +128,7 @@ void AppDelegate::applicationWillFinishLaunching()
     m_window->layoutChrome();
 
     // Export folder.
-    if (SettingsStore::fileExists(m_store->filePath3())) {
+    if (SettingsStore::fileExists(store.filePath3())) {
         m_exportFolder->loadSharedFolder();
     } else {
         m_exportFolder->showPlaceholder();
@@ -109,11 +141,11 @@ void AppDelegate::applicationWillFinishLaunching()
     // follow the export conditions.
     m_picture->addPopupItems();
     m_picture->loadSettings3();
-    validateImageExport();
+    m_picture->validateImageExport();
 
     // The settings panel opens at launch when asked to.
-    if (generalOption(3)) {
-        openSettings();
+    if (state.generalOption(3)) {
+        m_settingsWindow->openSettings();
     }
 
     // The stored emitter values go to the sliders and the display.
@@ -128,7 +160,7 @@ void AppDelegate::applicationWillFinishLaunching()
 
 void AppDelegate::screenOptions(bool /*flag*/)
 {
-    m_appName = QCoreApplication::applicationName();
+    m_state->setAppName(QCoreApplication::applicationName());
 }
 
 void AppDelegate::registerWindowObservers()
@@ -152,132 +184,22 @@ void AppDelegate::registerWindowObservers()
         [this, panel] { m_frames->rememberSettingsFrame(*panel); });
 }
 
-void AppDelegate::populateDB0()
-{
-    m_store->populate(Table::Windows, m_windowArray);
-    m_frames->launchPlacement();
-}
-
-void AppDelegate::populateDB1()
-{
-    m_store->populate(Table::Preferences, m_preferenceArray);
-}
-
-void AppDelegate::populateDB2()
-{
-    m_store->populate(Table::General, m_checkboxArray);
-}
-
-void AppDelegate::reloadOnlyDB1()
-{
-    m_preferenceArray.clear();
-    m_store->populate(Table::Preferences, m_preferenceArray);
-}
-
-void AppDelegate::saveData0(const QString& value, const QString& field)
-{
-    m_store->saveData0(value, field);
-}
-
-void AppDelegate::saveData1(const QString& value, const QString& field)
-{
-    m_store->saveData1(value, field);
-}
-
-void AppDelegate::saveData2(const QString& value, const QString& field)
-{
-    m_store->saveData2(value, field);
-}
-
-void AppDelegate::editData1(qint64 index, const QString& value)
-{
-    // The table always has 99 rows; a short list (damaged file) grows with defaults first.
-    if (index < 0 || index > 98) {
-        return;
-    }
-    while (m_preferenceArray.size() <= index) {
-        m_preferenceArray.append(SettingsStore::defaultValue(
-            Table::Preferences, static_cast<int>(m_preferenceArray.size())));
-    }
-    m_preferenceArray[static_cast<int>(index)] = value;
-}
-
-QString AppDelegate::windowValue(int index) const
-{
-    return SettingsStore::entry(m_windowArray, Table::Windows, index);
-}
-
-QString AppDelegate::preferenceValue(int index) const
-{
-    return SettingsStore::entry(m_preferenceArray, Table::Preferences, index);
-}
-
-QString AppDelegate::checkboxValue(int index) const
-{
-    return SettingsStore::entry(m_checkboxArray, Table::General, index);
-}
-
-bool AppDelegate::generalOption(int number) const
-{
-    return checkboxValue(number - 1).toInt() != 0;
-}
-
-void AppDelegate::openSettings()
-{
-    m_settingsWindow->openSettings();
-}
-
-bool AppDelegate::isSidebarOpen() const
-{
-    return m_settingsWindow->isSidebarOpen();
-}
-
 void AppDelegate::settingsDidOpen()
 {
     m_menus->item("windowOpensettings")->setEnabled(false);
-    editToolItem(ToolbarController::kTagShowSettings, QStringLiteral("0"));
+    m_state->editToolItem(ToolbarController::kTagShowSettings, QStringLiteral("0"));
 }
 
 void AppDelegate::settingsDidClose()
 {
     m_menus->item("windowOpensettings")->setEnabled(true);
-    editToolItem(ToolbarController::kTagShowSettings, QStringLiteral("1"));
-}
-
-void AppDelegate::saveMenuStatus()
-{
-    m_menus->saveMenuStatus();
-}
-
-void AppDelegate::loadMenuStatus()
-{
-    m_menus->loadMenuStatus();
-}
-
-void AppDelegate::editToolItem(int index, const QString& value)
-{
-    m_toolbar->editToolItem(index, value);
-}
-
-void AppDelegate::validateImageExport()
-{
-    m_picture->validateImageExport();
-}
-
-void AppDelegate::savePicture()
-{
-    m_picture->savePicture();
-}
-
-void AppDelegate::showExportFrame()
-{
-    m_picture->showExportFrame();
+    m_state->editToolItem(ToolbarController::kTagShowSettings, QStringLiteral("1"));
 }
 
 void AppDelegate::windowWillClose()
 {
     // Windows that belong to the main window close with it.
-    if (isSidebarOpen()) {
+    if (m_state->isSidebarOpen()) {
         m_settingsWindow->close();
     }
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "state/StageMargins.h"
+
 #include <QMainWindow>
 #include <QTimer>
 
@@ -18,10 +20,10 @@ class MainWindow : public QMainWindow {
     Q_OBJECT
 
 public:
-    static constexpr int kStageLeft = 5;
-    static constexpr int kStageBottom = 27;
-    static constexpr int kStageMarginWidth = 10;
-    static constexpr int kStageMarginHeight = 109;
+    static constexpr int kStageLeft = StageMargins::kLeft;
+    static constexpr int kStageBottom = StageMargins::kBottom;
+    static constexpr int kStageMarginWidth = StageMargins::kWidth;
+    static constexpr int kStageMarginHeight = StageMargins::kHeight;
 
     explicit MainWindow(QWidget* parent = nullptr);
     ~MainWindow() override;

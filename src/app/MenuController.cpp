@@ -1,12 +1,8 @@
 #include "app/MenuController.h"
 
-#include "app/AppDelegate.h"
 #include "app/MainWindow.h"
 #include "app/Strings.h"
-#include "app/ToolbarController.h"
-#include "emitter/FireworksController.h"
-#include "emitter/SettingsPanel.h"
-#include "prefs/OpenCommand.h"
+#include "state/AppState.h"
 
 #include <QAction>
 #include <QApplication>
@@ -141,25 +137,26 @@ const std::array<MenuController::Title, 72>& MenuController::titles()
     return table;
 }
 
-MenuController::MenuController(AppDelegate& app)
-    : QObject(app.window())
-    , m_app(app)
+MenuController::MenuController(AppState& state, MainWindow& window)
+    : QObject(&window)
+    , m_state(state)
+    , m_window(window)
 {
-    m_app.window()->menuBar()->setStyleSheet(QString::fromLatin1(kMenuStyle));
+    m_window.menuBar()->setStyleSheet(QString::fromLatin1(kMenuStyle));
     // The menu bar stands for the whole application, as it would at the top of the screen.
-    for (const QMenu* m : m_app.window()->menuBar()->findChildren<QMenu*>()) {
+    for (const QMenu* m : m_window.menuBar()->findChildren<QMenu*>()) {
         for (QAction* action : m->actions()) {
             action->setShortcutContext(Qt::ApplicationShortcut);
         }
     }
-    connectCommands();
+    disableCommandsWithoutWindow();
     connectStandardItems();
     disableUnavailableItems();
 }
 
 QMenu* MenuController::menu(const char* outlet) const
 {
-    return m_app.window()->menuBar()->findChild<QMenu*>(QString::fromLatin1(outlet));
+    return m_window.menuBar()->findChild<QMenu*>(QString::fromLatin1(outlet));
 }
 
 QMenu* MenuController::applicationMenu() const
@@ -170,7 +167,7 @@ QMenu* MenuController::applicationMenu() const
 QAction* MenuController::item(const char* outlet) const
 {
     const QString name = QString::fromLatin1(outlet);
-    if (auto* action = m_app.window()->findChild<QAction*>(name); action != nullptr) {
+    if (auto* action = m_window.findChild<QAction*>(name); action != nullptr) {
         return action;
     }
     QMenu* submenu = menu(outlet);
@@ -179,7 +176,7 @@ QAction* MenuController::item(const char* outlet) const
 
 void MenuController::makeNSMenu()
 {
-    const QString& appName = m_app.appName();
+    const QString& appName = m_state.appName();
     if (QMenu* app = applicationMenu(); app != nullptr) {
         app->setTitle(appName);
     }
@@ -233,24 +230,14 @@ bool MenuController::validateMenuItem(const QAction* /*item*/)
     return true;
 }
 
-void MenuController::connectCommands()
+void MenuController::disableCommandsWithoutWindow()
 {
     // The preferences, quick tour, print, guide and help commands have no window to open
-    // yet: they stay titled but disabled. The picture commands connect themselves.
+    // yet: they stay titled but disabled.
     for (const char* outlet : { "appPreferences", "appQuicktour", "filePrint", "emitterShow",
              "helpUserguide", "helpSupport" }) {
         item(outlet)->setEnabled(false);
     }
-    connect(item("appSavesettings"), &QAction::triggered, this,
-        [this] { m_app.settingsWindow()->saveSettings6a(); });
-    connect(item("appLoadsettings"), &QAction::triggered, this,
-        [this] { m_app.settingsWindow()->loadSettings6(); });
-    connect(item("appDefaultsettings"), &QAction::triggered, this,
-        [this] { m_app.firecontroller()->resetSliders(); });
-    connect(
-        item("windowOpensettings"), &QAction::triggered, this, [this] { m_app.openSettings(); });
-    connect(
-        item("fileOpen"), &QAction::triggered, this, [this] { m_app.openCommand()->openFile1(); });
 }
 
 void MenuController::connectStandardItems()
@@ -286,11 +273,6 @@ void MenuController::connectStandardItems()
     connectEdit("editTransupper", Command::Upper);
     connectEdit("editTranslower", Command::Lower);
     connectEdit("editTranscapital", Command::Capitalize);
-
-    connect(item("toolbarShow"), &QAction::toggled, this,
-        [this](bool shown) { m_app.toolbar()->setToolbarShown(shown); });
-    connect(item("toolbarCustomize"), &QAction::triggered, this,
-        [this] { m_app.toolbar()->showCustomizeMenu(); });
 
     connect(item("windowMinimize"), &QAction::triggered, this, [this] {
         if (QWidget* w = activeWindow(); w != nullptr) {
@@ -345,18 +327,18 @@ void MenuController::connectEdit(const char* outlet, EditCommand command)
 QWidget* MenuController::activeWindow() const
 {
     QWidget* active = QApplication::activeWindow();
-    return active != nullptr ? active : m_app.window();
+    return active != nullptr ? active : &m_window;
 }
 
 void MenuController::showAbout()
 {
-    const QString& appName = m_app.appName();
-    auto* box = new QMessageBox(m_app.window());
+    const QString& appName = m_state.appName();
+    auto* box = new QMessageBox(&m_window);
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->setWindowTitle(Strings::format("makeMenuAppAbout", appName));
     box->setIconPixmap(QIcon(QStringLiteral(":/icons/starbloom.svg")).pixmap(64, 64));
     box->setText(QStringLiteral("<b>%1</b> %2")
-                     .arg(appName.toHtmlEscaped(), m_app.appVersion().toHtmlEscaped()));
+                     .arg(appName.toHtmlEscaped(), m_state.appVersion().toHtmlEscaped()));
     box->setInformativeText(Strings::format("aboutDescription", appName));
     box->setStandardButtons(QMessageBox::Ok);
     box->show();

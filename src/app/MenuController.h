@@ -1,11 +1,14 @@
 #pragma once
 
+#include "state/MenuStatus.h"
+
 #include <QObject>
 #include <QStringList>
 
 #include <array>
 
-class AppDelegate;
+class AppState;
+class MainWindow;
 class QAction;
 class QMenu;
 class QWidget;
@@ -13,8 +16,9 @@ class QWidget;
 // The main menu: titles every menu and item from its key, connects the application's
 // commands and the standard items, and keeps the snapshot of the command group that modal
 // windows disable while they are up. Items are found by their object names, the outlet names
-// of the menu (a submenu item is its submenu's menu action).
-class MenuController : public QObject {
+// of the menu (a submenu item is its submenu's menu action). The commands of the other
+// controllers are connected by whoever builds them.
+class MenuController : public QObject, public MenuStatus {
     Q_OBJECT
 
 public:
@@ -30,7 +34,7 @@ public:
     // The 72 titled menus and items: the six menus, then the items menu by menu.
     static const std::array<Title, 72>& titles();
 
-    explicit MenuController(AppDelegate& app);
+    MenuController(AppState& state, MainWindow& window);
 
     // The application menu's title is the application's name; all others come from keys.
     void makeNSMenu();
@@ -44,9 +48,9 @@ public:
 
     // Records the group's enabled states and disables the group; a second call while held
     // records the disabled states.
-    void saveMenuStatus();
+    void saveMenuStatus() override;
     // Restores the group from the snapshot; without a snapshot it changes nothing.
-    void loadMenuStatus();
+    void loadMenuStatus() override;
     const QStringList& menuArray() const { return m_menuArray; }
 
     // Menu items are enabled only explicitly, so every item validates.
@@ -71,13 +75,14 @@ public:
     static QString transformed(EditCommand command, const QString& text);
 
 private:
-    void connectCommands();
+    void disableCommandsWithoutWindow();
     void connectStandardItems();
     void disableUnavailableItems();
     void connectEdit(const char* outlet, EditCommand command);
     QWidget* activeWindow() const;
     void showAbout();
 
-    AppDelegate& m_app;
+    AppState& m_state;
+    MainWindow& m_window;
     QStringList m_menuArray;
 };

@@ -1,16 +1,16 @@
 #include "app/ToolbarController.h"
 
-#include "app/AppDelegate.h"
 #include "app/ColorWell.h"
 #include "app/MainWindow.h"
 #include "app/SegmentedControl.h"
 #include "app/Strings.h"
 #include "emitter/FireworksController.h"
+#include "emitter/SettingsPanel.h"
 #include "prefs/ExportFolder.h"
 #include "stage/StageSize.h"
-#include "stage/StageView.h"
+#include "state/AppState.h"
+#include "state/ImageExportStatus.h"
 #include "store/ColorFile.h"
-#include "store/ExportFolderFile.h"
 #include "ui_MainWindow.h"
 
 #include <QAction>
@@ -78,11 +78,19 @@ StoredColor toStored(const QColor& color)
 
 } // namespace
 
-ToolbarController::ToolbarController(AppDelegate& app)
-    : QObject(app.window())
-    , m_app(app)
+ToolbarController::ToolbarController(AppState& state, MainWindow& window,
+    FireworksController& firecontroller, StageSize& stageSize, SettingsPanel& settingsWindow,
+    ExportFolder& exportFolder, ImageExportStatus& imageExport)
+    : QObject(&window)
+    , m_state(state)
+    , m_window(window)
+    , m_firecontroller(firecontroller)
+    , m_stageSize(stageSize)
+    , m_settingsWindow(settingsWindow)
+    , m_exportFolder(exportFolder)
+    , m_imageExport(imageExport)
 {
-    Ui::MainWindow& ui = m_app.window()->ui();
+    Ui::MainWindow& ui = m_window.ui();
     ui.toolbar->setStyleSheet(QString::fromLatin1(kToolbarStyle));
     ui.onoffControlT1->setSelectedSegment(0);
 
@@ -96,22 +104,29 @@ ToolbarController::ToolbarController(AppDelegate& app)
         &ToolbarController::toolFolderselectClicked);
     connect(
         ui.toolbar, &QWidget::customContextMenuRequested, this, [this] { showCustomizeMenu(); });
+    // Nothing polls the items here, so they follow the list as it changes.
+    connect(&m_state, &AppState::toolbarItemStateChanged, this, &ToolbarController::updateButtons);
     buildCustomizeMenu();
+}
+
+const QStringList& ToolbarController::toolbarItemState() const
+{
+    return m_state.toolbarItemState();
 }
 
 QToolBar* ToolbarController::toolbar() const
 {
-    return m_app.window()->ui().toolbar;
+    return m_window.ui().toolbar;
 }
 
 SegmentedControl* ToolbarController::onoffControl() const
 {
-    return m_app.window()->ui().onoffControlT1;
+    return m_window.ui().onoffControlT1;
 }
 
 ColorWell* ToolbarController::colorWell() const
 {
-    return m_app.window()->ui().colorWellT1;
+    return m_window.ui().colorWellT1;
 }
 
 QAction* ToolbarController::item(const char* outlet) const
@@ -127,10 +142,10 @@ QAction* ToolbarController::item(const char* outlet) const
 
 void ToolbarController::makeToolBar()
 {
-    m_state
-        = { QStringLiteral("1"), QStringLiteral("0"), QStringLiteral("1"), QStringLiteral("0") };
+    m_state.setToolbarItemState(
+        { QStringLiteral("1"), QStringLiteral("0"), QStringLiteral("1"), QStringLiteral("0") });
 
-    Ui::MainWindow& ui = m_app.window()->ui();
+    Ui::MainWindow& ui = m_window.ui();
     ui.showsettingsToolbar->setText(Strings::text("controlToolbarShowsettings"));
     ui.savepictToolbar->setText(Strings::text("controlToolbarSavepicture"));
     ui.savemovieToolbar->setText(Strings::text("controlToolbarSavemovie"));
@@ -145,33 +160,24 @@ void ToolbarController::makeToolBar()
     updateButtons();
 }
 
-void ToolbarController::editToolItem(int index, const QString& value)
-{
-    if (index < 0 || index >= m_state.size()) {
-        return;
-    }
-    m_state[index] = value;
-    // Nothing polls the items here, so they follow the list as it changes.
-    updateButtons();
-}
-
 bool ToolbarController::validateToolbarItem(const QAction* item) const
 {
     if (item == nullptr) {
         return false;
     }
+    const QStringList& state = m_state.toolbarItemState();
     const int tag = item->property("tag").toInt();
-    if (tag < 0 || tag >= m_state.size()) {
+    if (tag < 0 || tag >= state.size()) {
         return false;
     }
     bool whole = false;
-    const qlonglong flag = m_state.at(tag).trimmed().toLongLong(&whole);
+    const qlonglong flag = state.at(tag).trimmed().toLongLong(&whole);
     return whole && flag != 0;
 }
 
 void ToolbarController::updateButtons()
 {
-    Ui::MainWindow& ui = m_app.window()->ui();
+    Ui::MainWindow& ui = m_window.ui();
     for (QAction* button : { ui.preferencesToolbar, ui.showsettingsToolbar, ui.savepictToolbar,
              ui.savemovieToolbar }) {
         button->setEnabled(validateToolbarItem(button));
@@ -191,7 +197,7 @@ QAction* ToolbarController::setUpItem(
 
 void ToolbarController::setUpSizeItem()
 {
-    Ui::MainWindow& ui = m_app.window()->ui();
+    Ui::MainWindow& ui = m_window.ui();
     ui.widthFieldT1->setToolTip(Strings::text("toolbarTipWidth"));
     ui.heightFieldT1->setToolTip(Strings::text("toolbarTipHeight"));
     setUpItem(ui.sizeView, "setsizeToolbar", kSizeViewSize, ui.savepictToolbar);
@@ -199,7 +205,7 @@ void ToolbarController::setUpSizeItem()
 
 void ToolbarController::setUpColorItem()
 {
-    Ui::MainWindow& ui = m_app.window()->ui();
+    Ui::MainWindow& ui = m_window.ui();
     ui.colorWellT1->setToolTip(Strings::text("toolbarTipBackcolor"));
     ui.colorWellT1->setPanelTitle(Strings::text("toolbarBackcolorPanel"));
     setUpItem(ui.backcolorView, "backcolorToolbar", kBackcolorViewSize, ui.savepictToolbar);
@@ -207,7 +213,7 @@ void ToolbarController::setUpColorItem()
 
 void ToolbarController::setUpOnoffItem()
 {
-    Ui::MainWindow& ui = m_app.window()->ui();
+    Ui::MainWindow& ui = m_window.ui();
     const int selected = ui.onoffControlT1->selectedSegment();
     ui.onoffControlT1->setLabels({ Strings::text("toolbarOn"), Strings::text("toolbarOff") });
     ui.onoffControlT1->setSelectedSegment(selected < 0 ? 0 : selected);
@@ -220,7 +226,7 @@ void ToolbarController::setUpOnoffItem()
 
 void ToolbarController::setUpFolderItem()
 {
-    Ui::MainWindow& ui = m_app.window()->ui();
+    Ui::MainWindow& ui = m_window.ui();
     ui.pathControlT1->setToolTip(Strings::text("toolbarTipFolder"));
     if (ui.pathControlT1->text().isEmpty()) {
         ui.pathControlT1->setText(QString::fromLatin1(kNoFolderText));
@@ -234,26 +240,25 @@ void ToolbarController::setUpFolderItem()
 void ToolbarController::showStageSize()
 {
     // The toolbar may have just grown: settle the stage's frame before reading it.
-    MainWindow* window = m_app.window();
-    window->layoutChrome();
-    if (QLayout* layout = window->layout(); layout != nullptr) {
+    m_window.layoutChrome();
+    if (QLayout* layout = m_window.layout(); layout != nullptr) {
         layout->activate();
     }
-    window->ui().contentLayout->activate();
+    m_window.ui().contentLayout->activate();
 
-    m_app.stageSize()->showStageSize();
+    m_stageSize.showStageSize();
 }
 
 void ToolbarController::loadBackgroundColor()
 {
     // A missing or damaged file leaves the well's colour and the black stage.
-    const std::optional<StoredColor> stored = ColorFile::read(m_app.store().filePath6());
+    const std::optional<StoredColor> stored = ColorFile::read(m_state.store().filePath6());
     if (!stored) {
         return;
     }
     const QColor color = toColor(*stored);
     colorWell()->setColor(color);
-    m_app.firecontroller()->setBackgroundColor(color);
+    m_firecontroller.setBackgroundColor(color);
 }
 
 bool ToolbarController::isAnimationOn() const
@@ -261,22 +266,15 @@ bool ToolbarController::isAnimationOn() const
     return onoffControl()->selectedSegment() == 0;
 }
 
-bool ToolbarController::exportFolderExists() const
-{
-    const std::optional<ExportFolderEntry> entry
-        = ExportFolderFile::read(m_app.store().filePath3());
-    return entry.has_value() && SettingsStore::fileExists(entry->path);
-}
-
 void ToolbarController::setToolbarShown(bool shown)
 {
     toolbar()->setVisible(shown);
-    m_app.window()->layoutChrome();
+    m_window.layoutChrome();
 }
 
 void ToolbarController::buildCustomizeMenu()
 {
-    m_customizeMenu = new QMenu(m_app.window());
+    m_customizeMenu = new QMenu(&m_window);
     m_customizeMenu->setObjectName(QStringLiteral("toolbarCustomizeMenu"));
     auto* group = new QActionGroup(m_customizeMenu);
     const struct {
@@ -296,7 +294,7 @@ void ToolbarController::buildCustomizeMenu()
         const Qt::ToolButtonStyle style = choice.style;
         connect(action, &QAction::triggered, this, [this, style] {
             toolbar()->setToolButtonStyle(style);
-            m_app.window()->layoutChrome();
+            m_window.layoutChrome();
         });
     }
 }
@@ -308,24 +306,24 @@ void ToolbarController::showCustomizeMenu()
 
 void ToolbarController::toolShowsettingsClicked()
 {
-    m_app.openSettings();
+    m_settingsWindow.openSettings();
 }
 
 void ToolbarController::toolFolderselectClicked()
 {
-    m_app.exportFolder()->selectedSharedFolder();
+    m_exportFolder.selectedSharedFolder();
 }
 
 void ToolbarController::toolOnoffT1Changed()
 {
-    m_app.firecontroller()->setAnimation(isAnimationOn());
-    m_app.validateImageExport();
+    m_firecontroller.setAnimation(isAnimationOn());
+    m_imageExport.validateImageExport();
 }
 
 void ToolbarController::toolBackcolorT1Changed()
 {
     const QColor color = colorWell()->color().toRgb();
-    m_app.firecontroller()->setBackgroundColor(color);
+    m_firecontroller.setBackgroundColor(color);
     // A failed write goes unreported; the stage keeps the colour for this run.
-    ColorFile::write(m_app.store().filePath6(), toStored(color));
+    ColorFile::write(m_state.store().filePath6(), toStored(color));
 }

@@ -5,18 +5,25 @@
 #include <QSize>
 #include <QStringList>
 
-class AppDelegate;
+class AppState;
 class ColorWell;
+class ExportFolder;
+class FireworksController;
+class ImageExportStatus;
+class MainWindow;
 class QAction;
 class QActionGroup;
 class QMenu;
 class QToolBar;
 class QWidget;
 class SegmentedControl;
+class SettingsPanel;
+class StageSize;
 
 // The main window's toolbar: four command buttons enabled from the toolbar state list, and
 // four fixed-size control groups (stage size, animation on/off, export folder, background
-// colour). The background colour is kept in Data6.data.
+// colour). The buttons follow the toolbar state list of the shared state. The background colour
+// is kept in Data6.data.
 class ToolbarController : public QObject {
     Q_OBJECT
 
@@ -38,15 +45,15 @@ public:
     static constexpr const char* kNoFolderText = "/Users/???"
                                                  "/???";
 
-    explicit ToolbarController(AppDelegate& app);
+    ToolbarController(AppState& state, MainWindow& window, FireworksController& firecontroller,
+        StageSize& stageSize, SettingsPanel& settingsWindow, ExportFolder& exportFolder,
+        ImageExportStatus& imageExport);
 
     // Start flags [1, 0, 1, 0] and the titles of the command buttons.
     void makeToolBar();
-    // Replaces one flag; the buttons follow at once.
-    void editToolItem(int index, const QString& value);
     // True when the flag at the item's tag reads as a non-zero whole number.
     bool validateToolbarItem(const QAction* item) const;
-    const QStringList& toolbarItemState() const { return m_state; }
+    const QStringList& toolbarItemState() const;
 
     // Launch: each control group goes into its toolbar item at its fixed size.
     void setUpSizeItem();
@@ -60,8 +67,6 @@ public:
 
     // Segment 0 of the on/off control (run) is selected.
     bool isAnimationOn() const;
-    // The export folder file names a folder (or file) that exists.
-    bool exportFolderExists() const;
 
     QToolBar* toolbar() const;
     // A toolbar item by outlet name (the four buttons and, once set up, the four groups).
@@ -85,7 +90,12 @@ private:
     void updateButtons();
     void buildCustomizeMenu();
 
-    AppDelegate& m_app;
-    QStringList m_state;
+    AppState& m_state;
+    MainWindow& m_window;
+    FireworksController& m_firecontroller;
+    StageSize& m_stageSize;
+    SettingsPanel& m_settingsWindow;
+    ExportFolder& m_exportFolder;
+    ImageExportStatus& m_imageExport;
     QMenu* m_customizeMenu = nullptr;
 };

@@ -1,7 +1,6 @@
 #include "app/WindowFrames.h"
 
-#include "app/AppDelegate.h"
-#include "app/MainWindow.h"
+#include "state/AppState.h"
 #include "store/StoredText.h"
 
 #include <QGuiApplication>
@@ -11,9 +10,10 @@
 #include <array>
 #include <charconv>
 
-WindowFrames::WindowFrames(AppDelegate& app)
+WindowFrames::WindowFrames(AppState& state, QWidget& mainWindow)
     : QObject(nullptr)
-    , m_app(app)
+    , m_state(state)
+    , m_window(mainWindow)
 {
 }
 
@@ -41,38 +41,37 @@ QSizeF WindowFrames::getScreensize(bool whole)
 
 void WindowFrames::centreMainWindow()
 {
-    MainWindow* window = m_app.window();
-    const Frame current = Frame::of(*window);
+    const Frame current = Frame::of(m_window);
     const QSizeF screen = getScreensize(false);
     Frame f;
     f.width = current.width;
     f.height = current.height;
     f.left = (screen.width() - current.width) * 0.5;
     f.top = (screen.height() - current.height) * 0.5;
-    Frame::apply(*window, f);
+    Frame::apply(m_window, f);
 }
 
 void WindowFrames::launchPlacement()
 {
-    const double w0 = readNumber(m_app.windowValue(0));
-    const double h0 = readNumber(m_app.windowValue(1));
-    const double x0 = readNumber(m_app.windowValue(2));
-    const double y0 = readNumber(m_app.windowValue(3));
-    const double w1 = readNumber(m_app.windowValue(4));
-    const double h1 = readNumber(m_app.windowValue(5));
-    const double x1 = readNumber(m_app.windowValue(6));
-    const double y1 = readNumber(m_app.windowValue(7));
+    const double w0 = readNumber(m_state.windowValue(0));
+    const double h0 = readNumber(m_state.windowValue(1));
+    const double x0 = readNumber(m_state.windowValue(2));
+    const double y0 = readNumber(m_state.windowValue(3));
+    const double w1 = readNumber(m_state.windowValue(4));
+    const double h1 = readNumber(m_state.windowValue(5));
+    const double x1 = readNumber(m_state.windowValue(6));
+    const double y1 = readNumber(m_state.windowValue(7));
 
-    if (m_app.generalOption(1)) {
+    if (m_state.generalOption(1)) {
         centreMainWindow();
         return;
     }
     if (w0 > 0 && h0 > 0) {
         const Frame stored { x0, y0, w0, h0 };
         const Frame placed = reachable(stored);
-        Frame::apply(*m_app.window(), placed);
-        if (m_app.generalOption(5)) {
-            m_settings = Frame { x1, y1, w1, h1 };
+        Frame::apply(m_window, placed);
+        if (m_state.generalOption(5)) {
+            m_state.setSettingsFrame(Frame { x1, y1, w1, h1 });
         }
         if (!(placed == stored)) {
             saveWindowFrame();
@@ -104,35 +103,35 @@ Frame WindowFrames::reachable(const Frame& frame)
 void WindowFrames::storeFrame(const Frame& f, int window)
 {
     const QString n = QString::number(window);
-    m_app.saveData0(storedNumber(f.width), QStringLiteral("Width") + n);
-    m_app.saveData0(storedNumber(f.height), QStringLiteral("Height") + n);
-    m_app.saveData0(storedNumber(f.left), QStringLiteral("Left") + n);
-    m_app.saveData0(storedNumber(f.top), QStringLiteral("Top") + n);
+    m_state.saveData0(storedNumber(f.width), QStringLiteral("Width") + n);
+    m_state.saveData0(storedNumber(f.height), QStringLiteral("Height") + n);
+    m_state.saveData0(storedNumber(f.left), QStringLiteral("Left") + n);
+    m_state.saveData0(storedNumber(f.top), QStringLiteral("Top") + n);
 }
 
 void WindowFrames::saveWindowFrame()
 {
-    storeFrame(Frame::of(*m_app.window()), 0);
+    storeFrame(Frame::of(m_window), 0);
 }
 
 void WindowFrames::sidebarSaveFrame(const QWidget& panel)
 {
-    m_settings = Frame::of(panel);
-    storeFrame(m_settings, 1);
+    m_state.setSettingsFrame(Frame::of(panel));
+    storeFrame(m_state.settingsFrame(), 1);
 }
 
 void WindowFrames::rememberSettingsFrame(const QWidget& panel)
 {
-    m_settings = Frame::of(panel);
+    m_state.setSettingsFrame(Frame::of(panel));
 }
 
 void WindowFrames::guideSaveFrame(const QWidget& guide)
 {
-    m_guide = Frame::of(guide);
-    storeFrame(m_guide, 2);
+    m_state.setGuideFrame(Frame::of(guide));
+    storeFrame(m_state.guideFrame(), 2);
 }
 
 void WindowFrames::rememberGuideFrame(const QWidget& guide)
 {
-    m_guide = Frame::of(guide);
+    m_state.setGuideFrame(Frame::of(guide));
 }

@@ -1,21 +1,21 @@
 #pragma once
 
-#include "app/Frame.h"
+#include "state/Frame.h"
 
 #include <QObject>
 #include <QSizeF>
 #include <QString>
 
-class AppDelegate;
+class AppState;
 class QWidget;
 
 // Remembers where the windows were: stores frames in the Windows table and places the main
-// window at launch.
+// window at launch. The remembered frames are kept in the shared state.
 class WindowFrames : public QObject {
     Q_OBJECT
 
 public:
-    explicit WindowFrames(AppDelegate& app);
+    WindowFrames(AppState& state, QWidget& mainWindow);
 
     // Places the main window from the Windows table (after it has been read).
     void launchPlacement();
@@ -31,12 +31,6 @@ public:
     // A frame that lies entirely off every screen (a monitor that is gone) moved back onto
     // the primary screen, keeping its size where it fits; other frames unchanged.
     static Frame reachable(const Frame& frame);
-
-    // Remembered frames of the settings panel (sLeft…) and the guide window (gLeft…); zero
-    // until known.
-    Frame settingsFrame() const { return m_settings; }
-    void setSettingsFrame(const Frame& frame) { m_settings = frame; }
-    Frame guideFrame() const { return m_guide; }
 
     // Remembers and stores the settings panel's frame (rows Width1…Top1).
     void sidebarSaveFrame(const QWidget& panel);
@@ -54,7 +48,6 @@ private:
     void centreMainWindow();
     void storeFrame(const Frame& frame, int window);
 
-    AppDelegate& m_app;
-    Frame m_settings;
-    Frame m_guide;
+    AppState& m_state;
+    QWidget& m_window;
 };

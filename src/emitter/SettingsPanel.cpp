@@ -1,13 +1,12 @@
 #include "emitter/SettingsPanel.h"
 
-#include "app/AppDelegate.h"
-#include "app/Frame.h"
-#include "app/MainWindow.h"
 #include "app/WindowFrames.h"
 #include "emitter/EmitterReadout.h"
 #include "emitter/EmitterSlider.h"
 #include "emitter/FireworksController.h"
 #include "stage/SideClipview.h"
+#include "state/AppState.h"
+#include "state/Frame.h"
 #include "store/StoredText.h"
 #include "ui_SettingsPanel.h"
 
@@ -30,9 +29,11 @@ constexpr int kFirstRow = 10;
 
 } // namespace
 
-SettingsPanel::SettingsPanel(AppDelegate& app, FireworksController& firecontroller, QWidget* parent)
+SettingsPanel::SettingsPanel(
+    AppState& state, QWidget& mainWindow, FireworksController& firecontroller, QWidget* parent)
     : QWidget(parent)
-    , m_app(app)
+    , m_state(state)
+    , m_mainWindow(mainWindow)
     , m_firecontroller(firecontroller)
     , m_ui(std::make_unique<Ui::SettingsPanel>())
 {
@@ -68,6 +69,11 @@ SettingsPanel::SettingsPanel(AppDelegate& app, FireworksController& firecontroll
 }
 
 SettingsPanel::~SettingsPanel() = default;
+
+bool SettingsPanel::isSidebarOpen() const
+{
+    return m_state.isSidebarOpen();
+}
 
 QPushButton* SettingsPanel::loadButton6() const
 {
@@ -109,15 +115,15 @@ float SettingsPanel::positionFromText(const QString& text)
 
 void SettingsPanel::openSettings()
 {
-    if (m_open) {
+    if (isSidebarOpen()) {
         return;
     }
-    if (m_app.generalOption(4)) {
+    if (m_state.generalOption(4)) {
         loadSettings6();
     }
-    Frame place = m_app.frames().settingsFrame();
+    Frame place = m_state.settingsFrame();
     if (place.width == 0 || place.height == 0) {
-        const Frame main = Frame::of(*m_app.window());
+        const Frame main = Frame::of(m_mainWindow);
         place = Frame { main.left + main.width - kDefaultWidth,
             main.top + main.height - kDefaultTopOffset, kDefaultWidth, kDefaultHeight };
     }
@@ -128,19 +134,19 @@ void SettingsPanel::openSettings()
     if (windowHandle() == nullptr) {
         create();
     }
-    if (QWindow* main = m_app.window()->windowHandle(); main != nullptr) {
+    if (QWindow* main = m_mainWindow.windowHandle(); main != nullptr) {
         windowHandle()->setTransientParent(main);
     }
     show();
-    m_open = true;
-    m_app.settingsDidOpen();
+    m_state.setSidebarOpen(true);
+    emit settingsDidOpen();
 }
 
 void SettingsPanel::loadSettings6()
 {
     for (int i = 0; i < kSliderCount; ++i) {
         if (EmitterSlider* slider = m_firecontroller.slider(static_cast<SliderId>(i))) {
-            slider->setFloatValue(positionFromText(m_app.preferenceValue(kFirstRow + i)));
+            slider->setFloatValue(positionFromText(m_state.preferenceValue(kFirstRow + i)));
         }
     }
     m_firecontroller.slidersMoved();
@@ -158,16 +164,16 @@ void SettingsPanel::saveSettings6b()
     for (int i = 0; i < kSliderCount; ++i) {
         const EmitterSlider* slider = m_firecontroller.slider(static_cast<SliderId>(i));
         const float position = slider != nullptr ? slider->floatValue() : 0.0F;
-        m_app.saveData1(
+        m_state.saveData1(
             WindowFrames::storedNumber(position), QStringLiteral("Value%1").arg(kFirstRow + i));
     }
-    m_app.reloadOnlyDB1();
+    m_state.reloadOnlyDB1();
     m_ui->saveButton6->setEnabled(true);
 }
 
 void SettingsPanel::closeEvent(QCloseEvent* event)
 {
-    m_open = false;
+    m_state.setSidebarOpen(false);
     emit settingsWillClose();
     QWidget::closeEvent(event);
 }

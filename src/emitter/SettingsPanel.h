@@ -8,7 +8,7 @@
 namespace Ui {
 class SettingsPanel;
 }
-class AppDelegate;
+class AppState;
 class FireworksController;
 class QPushButton;
 
@@ -23,11 +23,12 @@ public:
     // How long saving waits after the click; the positions of that moment are stored.
     static constexpr int kSaveDelayMs = 2000;
 
-    SettingsPanel(AppDelegate& app, FireworksController& firecontroller, QWidget* parent = nullptr);
+    SettingsPanel(AppState& state, QWidget& mainWindow, FireworksController& firecontroller,
+        QWidget* parent = nullptr);
     ~SettingsPanel() override;
 
-    // The panel is shown (opened and not closed since).
-    bool isSidebarOpen() const { return m_open; }
+    // The panel is shown (opened and not closed since); the shared state's sidebar flag.
+    bool isSidebarOpen() const;
 
     QPushButton* loadButton6() const;
     QPushButton* saveButton6() const;
@@ -48,6 +49,8 @@ public slots:
     void saveSettings6b();
 
 signals:
+    // The panel has opened; isSidebarOpen() is already true.
+    void settingsDidOpen();
     void settingsDidMove();
     void settingsDidResize();
     // There is no live-resize end on X11: this follows the last resize of a burst.
@@ -63,9 +66,9 @@ protected:
 private:
     void retitle();
 
-    AppDelegate& m_app;
+    AppState& m_state;
+    QWidget& m_mainWindow;
     FireworksController& m_firecontroller;
     std::unique_ptr<Ui::SettingsPanel> m_ui;
     QTimer m_resizeSettled;
-    bool m_open = false;
 };

@@ -1,8 +1,8 @@
 #include "picture/PictureController.h"
 
-#include "app/AppDelegate.h"
 #include "app/MainWindow.h"
 #include "app/MenuController.h"
+#include "app/SegmentedControl.h"
 #include "app/ToolbarController.h"
 #include "media/PictureFormat.h"
 #include "picture/ExportDialog.h"
@@ -10,6 +10,8 @@
 #include "picture/PictureSettingsFile.h"
 #include "picture/PictureWriterQueue.h"
 #include "picture/StageSnapshot.h"
+#include "state/AppState.h"
+#include "store/ExportFolderFile.h"
 #include "ui_MainWindow.h"
 
 #include <QAction>
@@ -23,8 +25,10 @@
 
 #include <algorithm>
 
-PictureController::PictureController(AppDelegate& app)
-    : m_app(app)
+PictureController::PictureController(AppState& state, MainWindow& window, MenuController& menus)
+    : m_state(state)
+    , m_window(window)
+    , m_menus(menus)
     , m_dialog(std::make_unique<ExportDialog>())
     , m_writer(std::make_unique<PictureWriterQueue>())
 {
@@ -34,18 +38,22 @@ PictureController::PictureController(AppDelegate& app)
     connect(m_dialog.get(), &ExportDialog::fileField3Edited, this,
         &PictureController::fileField3Changed);
 
-    MenuController* menus = m_app.menus();
-    connect(menus->item("fileExportsettings"), &QAction::triggered, this,
+    connect(m_menus.item("fileExportsettings"), &QAction::triggered, this,
         &PictureController::showExportFrame);
-    connect(menus->item("fileExport"), &QAction::triggered, this, &PictureController::savePicture);
-    connect(m_app.window()->ui().savepictToolbar, &QAction::triggered, this,
-        &PictureController::savePicture);
+    connect(m_menus.item("fileExport"), &QAction::triggered, this, &PictureController::savePicture);
+    connect(
+        m_window.ui().savepictToolbar, &QAction::triggered, this, &PictureController::savePicture);
 }
 
 PictureController::~PictureController()
 {
     // Pictures still queued are finished, not dropped.
     m_writer->waitForDone();
+}
+
+bool PictureController::isExportOpen() const
+{
+    return m_state.isExportOpen();
 }
 
 void PictureController::addPopupItems()
@@ -55,14 +63,14 @@ void PictureController::addPopupItems()
 
 void PictureController::showExportFrame()
 {
-    if (m_open) {
+    if (isExportOpen()) {
         return;
     }
-    m_app.saveMenuStatus();
-    m_app.reloadOnlyDB1();
+    m_menus.saveMenuStatus();
+    m_state.reloadOnlyDB1();
     loadSettings3();
     placeDialog();
-    m_open = true;
+    m_state.setExportOpen(true);
     m_dialog->runModal();
 }
 
@@ -77,12 +85,12 @@ void PictureController::placeDialog()
     ExportDialog& dialog = *m_dialog;
     dialog.adjustSize();
     const QSize size = dialog.size();
-    Frame::apply(dialog, dialogFrame(Frame::of(*m_app.window()), size.width(), size.height()));
+    Frame::apply(dialog, dialogFrame(Frame::of(m_window), size.width(), size.height()));
     // Kept above the main window, like a sheet.
     if (dialog.windowHandle() == nullptr) {
         dialog.winId();
     }
-    if (QWindow* main = m_app.window()->windowHandle(); main != nullptr) {
+    if (QWindow* main = m_window.windowHandle(); main != nullptr) {
         dialog.windowHandle()->setTransientParent(main);
     }
 }
@@ -91,7 +99,7 @@ void PictureController::loadSettings3()
 {
     ExportDialog& dialog = *m_dialog;
     const std::optional<PictureSettingsFile::Choices> stored
-        = PictureSettingsFile::read(m_app.store().filePath4());
+        = PictureSettingsFile::read(m_state.store().filePath4());
     if (!stored) {
         // The popups keep their selections.
         dialog.fileField3()->setText(PictureName::fallbackName());
@@ -111,7 +119,7 @@ void PictureController::save3Clicked()
     QPushButton* save = dialog.saveButton3();
     save->setEnabled(false);
     // The name is stored as typed, valid or not; a failed write goes unreported.
-    PictureSettingsFile::write(m_app.store().filePath4(),
+    PictureSettingsFile::write(m_state.store().filePath4(),
         { dialog.formatPButton3()->currentIndex(), dialog.compressPButton3()->currentIndex(),
             dialog.fileField3()->text() });
     QTimer::singleShot(kSaveReenableMs, Qt::PreciseTimer, save, [save] { save->setEnabled(true); });
@@ -119,9 +127,9 @@ void PictureController::save3Clicked()
 
 void PictureController::cancel3Clicked()
 {
-    m_app.loadMenuStatus();
+    m_menus.loadMenuStatus();
     validateImageExport();
-    m_open = false;
+    m_state.setExportOpen(false);
     m_dialog->stopModal();
 }
 
@@ -133,26 +141,33 @@ void PictureController::fileField3Changed(const QString& text)
 
 bool PictureController::exportConditionsHold() const
 {
-    const ToolbarController& toolbar = *m_app.toolbar();
-    return toolbar.exportFolderExists() && toolbar.isAnimationOn()
+    // Segment 0 of the on/off switch runs the animation.
+    const bool animationOn = m_window.ui().onoffControlT1->selectedSegment() == 0;
+    return exportFolderExists() && animationOn
         && PictureName::validateName4(m_dialog->fileField3()->text(), 1);
+}
+
+bool PictureController::exportFolderExists() const
+{
+    const std::optional<ExportFolderEntry> entry
+        = ExportFolderFile::read(m_state.store().filePath3());
+    return entry.has_value() && SettingsStore::fileExists(entry->path);
 }
 
 void PictureController::validateImageExport()
 {
     const bool possible = exportConditionsHold();
-    MenuController& menus = *m_app.menus();
-    menus.item("fileExport")->setEnabled(possible);
-    menus.item("fileExport2")->setEnabled(possible);
+    m_menus.item("fileExport")->setEnabled(possible);
+    m_menus.item("fileExport2")->setEnabled(possible);
     const QString flag = possible ? QStringLiteral("1") : QStringLiteral("0");
-    m_app.editToolItem(ToolbarController::kTagSavePicture, flag);
-    m_app.editToolItem(ToolbarController::kTagSaveMovie, flag);
+    m_state.editToolItem(ToolbarController::kTagSavePicture, flag);
+    m_state.editToolItem(ToolbarController::kTagSaveMovie, flag);
 }
 
 void PictureController::savePicture()
 {
     const ExportDialog& dialog = *m_dialog;
-    const Ui::MainWindow& ui = m_app.window()->ui();
+    const Ui::MainWindow& ui = m_window.ui();
 
     const QString base = PictureName::baseName(dialog.fileField3()->text());
     const PictureFormat format = pictureFormatFromIndex(dialog.formatPButton3()->currentIndex())
@@ -166,16 +181,17 @@ void PictureController::savePicture()
     }
     const PictureWriterQueue& writer = *m_writer;
     const QString path = PictureName::freePath(folder, base, pictureExtension(format),
-        m_app.generalOption(4),
+        m_state.generalOption(4),
         [&writer](const QString& p) { return PictureName::isTaken(p) || writer.isReserved(p); });
     const double factor
         = PictureName::compressionFactor(std::max(0, dialog.compressPButton3()->currentIndex()));
 
     const QSizeF stage(StageSnapshot::lengthFromText(ui.widthFieldT1->text()),
         StageSnapshot::lengthFromText(ui.heightFieldT1->text()));
-    QWidget* window = StageSnapshot::findMainWindow(m_app.appName());
+    QWidget* window = StageSnapshot::findMainWindow(m_state.appName());
     if (window == nullptr) {
-        qWarning().noquote() << "Picture not saved: no visible window is titled" << m_app.appName();
+        qWarning().noquote() << "Picture not saved: no visible window is titled"
+                             << m_state.appName();
         return;
     }
     const QImage shot = StageSnapshot::ofWindow(*window, stage, StageSnapshot::isRetina());

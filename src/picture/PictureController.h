@@ -1,20 +1,23 @@
 #pragma once
 
-#include "app/Frame.h"
+#include "state/Frame.h"
+#include "state/ImageExportStatus.h"
 
 #include <QObject>
 #include <QString>
 
 #include <memory>
 
-class AppDelegate;
+class AppState;
 class ExportDialog;
+class MainWindow;
+class MenuController;
 class PictureWriterQueue;
 
 // Picture export: the picture command (base name, free numbered file name, stage snapshot,
 // encoding and writing off the GUI thread), the picture export dialog with its stored choices
 // (Data4.data), and the rule that enables the picture and movie commands.
-class PictureController : public QObject {
+class PictureController : public QObject, public ImageExportStatus {
     Q_OBJECT
 
 public:
@@ -23,13 +26,13 @@ public:
     // Save stays disabled this long after a store.
     static constexpr int kSaveReenableMs = 1500;
 
-    // Builds the dialog and connects the picture items of the menu and the toolbar; call once
-    // the menu and the toolbar exist.
-    explicit PictureController(AppDelegate& app);
+    // Builds the dialog and connects the picture items of the menu and the toolbar.
+    PictureController(AppState& state, MainWindow& window, MenuController& menus);
     ~PictureController() override;
 
     ExportDialog* exportWindow() const { return m_dialog.get(); }
-    bool isExportOpen() const { return m_open; }
+    // The shared state's export flag.
+    bool isExportOpen() const;
     PictureWriterQueue& writer() const { return *m_writer; }
 
     // Launch: the popup items, then the stored choices.
@@ -46,8 +49,10 @@ public:
 
     // The picture and movie commands are enabled only while an export folder exists, the
     // animation runs and the base name is valid.
-    void validateImageExport();
+    void validateImageExport() override;
     bool exportConditionsHold() const;
+    // The export folder file names a folder (or file) that exists.
+    bool exportFolderExists() const;
 
     // Writes the stage into a new numbered picture file in the export folder. The snapshot is
     // taken now; encoding and writing follow on the writer thread.
@@ -62,8 +67,9 @@ public:
 private:
     void placeDialog();
 
-    AppDelegate& m_app;
+    AppState& m_state;
+    MainWindow& m_window;
+    MenuController& m_menus;
     std::unique_ptr<ExportDialog> m_dialog;
     std::unique_ptr<PictureWriterQueue> m_writer;
-    bool m_open = false;
 };

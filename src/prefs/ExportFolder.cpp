@@ -1,10 +1,11 @@
 #include "prefs/ExportFolder.h"
 
-#include "app/AppDelegate.h"
-#include "app/MainWindow.h"
 #include "app/Strings.h"
 #include "prefs/DocumentsFolder.h"
 #include "prefs/OpenPanel.h"
+#include "state/AppState.h"
+#include "state/ImageExportStatus.h"
+#include "state/MenuStatus.h"
 #include "store/ExportFolderFile.h"
 #include "store/FolderBookmark.h"
 #include "store/SettingsStore.h"
@@ -17,9 +18,13 @@
 
 #include <algorithm>
 
-ExportFolder::ExportFolder(AppDelegate& app, QLineEdit& pathControl)
-    : m_app(app)
+ExportFolder::ExportFolder(AppState& state, QWidget& mainWindow, QLineEdit& pathControl,
+    MenuStatus& menus, ImageExportStatus& imageExport)
+    : m_state(state)
+    , m_mainWindow(mainWindow)
     , m_pathControl(pathControl)
+    , m_menus(menus)
+    , m_imageExport(imageExport)
 {
     // The control paints through this filter, to elide the path in the middle.
     m_pathControl.installEventFilter(this);
@@ -44,8 +49,8 @@ void ExportFolder::showPlaceholder()
 
 void ExportFolder::selectedSharedFolder()
 {
-    m_app.saveMenuStatus();
-    OpenPanel panel(m_app.window());
+    m_menus.saveMenuStatus();
+    OpenPanel panel(&m_mainWindow);
     panel.setObjectName(QStringLiteral("exportFolderPanel"));
     panel.setWindowTitle(Strings::text("exportSelectExportfolderTitle"));
     panel.setMessage(Strings::text("exportSelectExportfolderMessage"));
@@ -53,19 +58,19 @@ void ExportFolder::selectedSharedFolder()
     panel.setCanCreateDirectories(true);
     panel.setStartFolder(chooserStartFolder());
     if (!panel.runModal()) {
-        m_app.loadMenuStatus();
+        m_menus.loadMenuStatus();
         return;
     }
     const QString path = panel.chosenPath();
     setStringValue(path);
     startAccess(convertURLtoBookmark(QUrl::fromLocalFile(path)));
-    m_app.loadMenuStatus();
+    m_menus.loadMenuStatus();
     saveSharedFolder(path);
 }
 
 void ExportFolder::saveSharedFolder(const QString& path)
 {
-    const QString file = m_app.store().filePath3();
+    const QString file = m_state.store().filePath3();
     ExportFolderFile::write(file, { path, convertURLtoBookmark(convertpathURL(path, false)) });
     if (SettingsStore::fileExists(file)) {
         loadSharedFolder();
@@ -76,7 +81,7 @@ void ExportFolder::saveSharedFolder(const QString& path)
 
 void ExportFolder::loadSharedFolder()
 {
-    const QString file = m_app.store().filePath3();
+    const QString file = m_state.store().filePath3();
     // A file that is not an array holding a dictionary with a path counts as missing.
     const auto entry
         = SettingsStore::fileExists(file) ? ExportFolderFile::read(file) : std::nullopt;
@@ -86,7 +91,7 @@ void ExportFolder::loadSharedFolder()
     } else {
         showPlaceholder();
     }
-    m_app.validateImageExport();
+    m_imageExport.validateImageExport();
 }
 
 QString ExportFolder::chooserStartFolder() const
@@ -94,7 +99,7 @@ QString ExportFolder::chooserStartFolder() const
     if (const QString shown = stringValue(); SettingsStore::fileExists(shown)) {
         return shown;
     }
-    return DocumentsFolder::orStored(m_app.preferenceValue(1));
+    return DocumentsFolder::orStored(m_state.preferenceValue(1));
 }
 
 QUrl ExportFolder::convertpathURL(const QString& path, bool isDirectory)

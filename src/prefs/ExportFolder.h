@@ -7,8 +7,11 @@
 
 #include <optional>
 
-class AppDelegate;
+class AppState;
+class ImageExportStatus;
+class MenuStatus;
 class QLineEdit;
+class QWidget;
 
 // The export folder: shown by the toolbar's path control `pathControlT1`, chosen with the
 // folder button, and kept for later runs in the export folder file (Data3.data) as the path
@@ -26,7 +29,8 @@ public:
     // It names no existing folder, so picture export stays disabled while it shows.
     static constexpr const char* kPlaceholder = "/Users/?\?\?/?\?\?";
 
-    ExportFolder(AppDelegate& app, QLineEdit& pathControl);
+    ExportFolder(AppState& state, QWidget& mainWindow, QLineEdit& pathControl, MenuStatus& menus,
+        ImageExportStatus& imageExport);
 
     QString stringValue() const;
     void setStringValue(const QString& path);
@@ -64,6 +68,9 @@ private:
     QRect textRect() const;
     void paintPathControl();
 
-    AppDelegate& m_app;
+    AppState& m_state;
+    QWidget& m_mainWindow;
     QLineEdit& m_pathControl;
+    MenuStatus& m_menus;
+    ImageExportStatus& m_imageExport;
 };

@@ -1,14 +1,16 @@
 #include "prefs/OpenCommand.h"
 
-#include "app/AppDelegate.h"
-#include "app/MainWindow.h"
 #include "app/Strings.h"
 #include "media/ImageSizeProbe.h"
 #include "prefs/DocumentsFolder.h"
 #include "prefs/OpenPanel.h"
+#include "state/AppState.h"
+#include "state/MenuStatus.h"
 
-OpenCommand::OpenCommand(AppDelegate& app)
-    : m_app(app)
+OpenCommand::OpenCommand(AppState& state, QWidget& mainWindow, MenuStatus& menus)
+    : m_state(state)
+    , m_mainWindow(mainWindow)
+    , m_menus(menus)
 {
 }
 
@@ -33,8 +35,8 @@ QSizeF OpenCommand::getImageSize(const QString& path)
 
 void OpenCommand::openFile1()
 {
-    m_app.saveMenuStatus();
-    OpenPanel panel(m_app.window());
+    m_menus.saveMenuStatus();
+    OpenPanel panel(&m_mainWindow);
     panel.setObjectName(QStringLiteral("openFilePanel"));
     panel.setWindowTitle(Strings::text("openFileTitle"));
     panel.setMessage(Strings::text("openFileMessage"));
@@ -43,26 +45,26 @@ void OpenCommand::openFile1()
     panel.setAllowedFileTypes(Strings::text("openFileTypes"), fileTypes());
     panel.setStartFolder(startFolder());
     if (!panel.runModal()) {
-        m_app.loadMenuStatus();
+        m_menus.loadMenuStatus();
         return;
     }
     const QString path = panel.chosenPath();
     if (accepts(getImageSize(path))) {
         openImage2(path, true);
     } else {
-        m_app.loadMenuStatus();
+        m_menus.loadMenuStatus();
     }
 }
 
 void OpenCommand::openImage2(const QString& path, bool restore)
 {
     if (restore) {
-        m_app.loadMenuStatus();
+        m_menus.loadMenuStatus();
     }
     emit imageAccepted(path);
 }
 
 QString OpenCommand::startFolder() const
 {
-    return DocumentsFolder::orStored(m_app.preferenceValue(0));
+    return DocumentsFolder::orStored(m_state.preferenceValue(0));
 }

@@ -5,7 +5,9 @@
 #include <QString>
 #include <QStringList>
 
-class AppDelegate;
+class AppState;
+class MenuStatus;
+class QWidget;
 
 // The File Open command: an open panel for picture files, each measured by the image size
 // probe before it is accepted. The program makes no further use of an accepted file.
@@ -13,7 +15,7 @@ class OpenCommand : public QObject {
     Q_OBJECT
 
 public:
-    explicit OpenCommand(AppDelegate& app);
+    OpenCommand(AppState& state, QWidget& mainWindow, MenuStatus& menus);
 
     // The file types the panel offers, in this order: bmp, gif, jpeg, jpg, jp2, pdf, png,
     // psd, tif, tiff.
@@ -39,5 +41,7 @@ signals:
     void imageAccepted(const QString& path);
 
 private:
-    AppDelegate& m_app;
+    AppState& m_state;
+    QWidget& m_mainWindow;
+    MenuStatus& m_menus;
 };

@@ -1,8 +1,8 @@
 #include "stage/StageSize.h"
 
-#include "app/Frame.h"
-#include "app/MainWindow.h"
 #include "stage/CenterClipView.h"
+#include "state/Frame.h"
+#include "state/StageMargins.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -99,8 +99,8 @@ void StageSize::setFireworksViewSize()
     // stage is shown through its clip view, centred.
     const double W = std::min(static_cast<double>(w), static_cast<double>(QWIDGETSIZE_MAX));
     const double H = std::min(static_cast<double>(h), static_cast<double>(QWIDGETSIZE_MAX));
-    const double windowW = std::min(W + MainWindow::kStageMarginWidth, kMaxWindowSide);
-    const double windowH = std::min(H + MainWindow::kStageMarginHeight, kMaxWindowSide);
+    const double windowW = std::min(W + StageMargins::kWidth, kMaxWindowSide);
+    const double windowH = std::min(H + StageMargins::kHeight, kMaxWindowSide);
     const Frame f = Frame::of(m_window);
     Frame::apply(m_window, Frame { f.left, f.top + (f.height - windowH), windowW, windowH });
     const QSize stage(static_cast<int>(W), static_cast<int>(H));

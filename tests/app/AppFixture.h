@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/AppDelegate.h"
+#include "state/AppState.h"
 
 #include <QDir>
 #include <QTemporaryDir>

@@ -60,7 +60,7 @@ TEST_F(MenuTest, EveryMenuAndItemIsTitledFromItsKey)
         QAction* a = menus.item(t.outlet);
         ASSERT_NE(a, nullptr) << t.outlet;
         const QString expected
-            = t.isFormat ? Strings::format(t.key, app.appName()) : Strings::text(t.key);
+            = t.isFormat ? Strings::format(t.key, app.state().appName()) : Strings::text(t.key);
         EXPECT_EQ(a->text(), expected) << t.outlet;
         EXPECT_NE(a->text(), QString::fromLatin1(t.key)) << t.key << " has no text";
     }
@@ -95,7 +95,7 @@ TEST_F(MenuTest, SnapshotDisablesTheGroupAndRestoresItsFormerStates)
         outsideBefore.push_back(menus.item(outlet)->isEnabled());
     }
 
-    app.saveMenuStatus();
+    app.menus()->saveMenuStatus();
     ASSERT_EQ(menus.menuArray().size(), MenuController::kGroupSize);
     for (int i = 0; i < MenuController::kGroupSize; ++i) {
         EXPECT_EQ(menus.menuArray().at(i),
@@ -107,7 +107,7 @@ TEST_F(MenuTest, SnapshotDisablesTheGroupAndRestoresItsFormerStates)
     // Changes made while held are overwritten by the restore.
     menus.item("appQuicktour")->setEnabled(true);
     menus.item("fileExport")->setEnabled(true);
-    app.loadMenuStatus();
+    app.menus()->loadMenuStatus();
     EXPECT_EQ(groupStates(menus), before);
     for (std::size_t i = 0; i < outside.size(); ++i) {
         EXPECT_EQ(menus.item(outside[i])->isEnabled(), outsideBefore[i]) << outside[i];
@@ -120,13 +120,13 @@ TEST_F(MenuTest, SecondSnapshotWhileHeldLeavesTheGroupDisabled)
     MenuController& menus = *app.menus();
     // Without a snapshot a restore changes nothing.
     const std::vector<bool> launched = groupStates(menus);
-    app.loadMenuStatus();
+    app.menus()->loadMenuStatus();
     EXPECT_EQ(groupStates(menus), launched);
 
-    app.saveMenuStatus();
-    app.saveMenuStatus();
+    app.menus()->saveMenuStatus();
+    app.menus()->saveMenuStatus();
     EXPECT_EQ(menus.menuArray(), QStringList(MenuController::kGroupSize, QStringLiteral("0")));
-    app.loadMenuStatus();
+    app.menus()->loadMenuStatus();
     EXPECT_EQ(groupStates(menus), std::vector<bool>(MenuController::kGroupSize, false));
 }
 
@@ -235,8 +235,8 @@ TEST_F(MenuTest, SettingsCommandsResetAndReloadTheSliders)
     EmitterSlider* speed = app.firecontroller()->rocketVelocitySlider();
     ASSERT_NE(speed, nullptr);
     // Rocket speed is the fourth slider, stored in row Value13.
-    app.saveData1(QStringLiteral("320"), QStringLiteral("Value13"));
-    app.reloadOnlyDB1();
+    app.state().saveData1(QStringLiteral("320"), QStringLiteral("Value13"));
+    app.state().reloadOnlyDB1();
 
     app.menus()->item("appLoadsettings")->trigger();
     EXPECT_FLOAT_EQ(speed->floatValue(), 320.0F);

@@ -49,7 +49,7 @@ TEST_F(OpenCommandTest, PanelOffersTheTenTypesAndStartsInTheOpenFolder)
     const QString gone = m_root.path() + QStringLiteral("/gone");
     for (const Case& c : std::vector<Case> { { open, open }, { QStringLiteral("0"), m_documents },
              { QString(), m_documents }, { gone, m_documents } }) {
-        m_app->editData1(0, c.preference);
+        m_app->state().editData1(0, c.preference);
         QString opened;
         QStringList filters;
         bool filesOnly = false;
@@ -135,7 +135,7 @@ TEST_F(OpenCommandTest, OpenImageRestoresTheMenuOnlyWhenAsked)
 {
     launch();
     const std::vector<bool> before = menuGroup();
-    m_app->saveMenuStatus();
+    m_app->menus()->saveMenuStatus();
     command().openImage2(QStringLiteral("/dropped.png"), false);
     EXPECT_EQ(menuGroup(), std::vector<bool>(MenuController::kGroupSize, false));
     command().openImage2(QStringLiteral("/opened.png"), true);

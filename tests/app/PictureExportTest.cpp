@@ -268,9 +268,9 @@ protected:
         plist_t entry = plist_new_dict();
         plist_dict_set_item(entry, "path", plist_new_string(folder.toUtf8().constData()));
         plist_array_append_item(root.get(), entry);
-        EXPECT_TRUE(PlistFile::write(app.store().filePath3(), root.get()));
+        EXPECT_TRUE(PlistFile::write(app.state().store().filePath3(), root.get()));
         outlet<QLineEdit>(app, "pathControlT1")->setText(folder);
-        app.validateImageExport();
+        app.picture()->validateImageExport();
         return app;
     }
 
@@ -298,7 +298,7 @@ protected:
     // The command (whether or not its items are enabled), and its file written.
     void savePicture()
     {
-        m_app->savePicture();
+        m_app->picture()->savePicture();
         m_app->picture()->waitForPictures();
     }
 
@@ -343,7 +343,7 @@ TEST_F(SavePictureTest, QuickSavesGetConsecutiveNumbersInOrder)
     launchWithExportFolder(exports());
     // No wait in between: the second name must skip the one still being written.
     for (int i = 0; i < 3; ++i) {
-        m_app->savePicture();
+        m_app->picture()->savePicture();
     }
     m_app->picture()->waitForPictures();
     EXPECT_EQ(
@@ -354,7 +354,7 @@ TEST_F(SavePictureTest, NumberingOptionNumbersTheFirstPicture)
 {
     {
         AppDelegate& first = launch();
-        first.saveData2(QStringLiteral("1"), QStringLiteral("Value04"));
+        first.state().saveData2(QStringLiteral("1"), QStringLiteral("Value04"));
         m_app.reset();
     }
     launchWithExportFolder(exports());

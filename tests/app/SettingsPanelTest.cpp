@@ -1,11 +1,11 @@
 #include "AppFixture.h"
 
-#include "app/Frame.h"
 #include "app/MainWindow.h"
 #include "app/WindowFrames.h"
 #include "emitter/EmitterSlider.h"
 #include "emitter/FireworksController.h"
 #include "emitter/SettingsPanel.h"
+#include "state/Frame.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -27,10 +27,10 @@ protected:
     {
         AppDelegate& first = launch();
         for (const auto& [row, value] : preferences) {
-            first.saveData1(value, row);
+            first.state().saveData1(value, row);
         }
         for (const QString& row : generalOptionsOn) {
-            first.saveData2(QStringLiteral("1"), row);
+            first.state().saveData2(QStringLiteral("1"), row);
         }
         m_app.reset();
         return launch();
@@ -40,7 +40,7 @@ protected:
     std::string storedPreference(int index) const
     {
         QStringList rows;
-        m_app->store().populate(Table::Preferences, rows);
+        m_app->state().store().populate(Table::Preferences, rows);
         return index < rows.size() ? rows.at(index).toStdString() : std::string();
     }
 
@@ -65,7 +65,7 @@ TEST_F(SettingsPanelTest, FreshInstallationLoadsTheFactoryPositionsAtLaunch)
     EXPECT_EQ(fireworkLifetime(), 2.0F);
     EXPECT_EQ(fire->simulation().value("emitterPosition.x"), 320.0);
     EXPECT_EQ(fire->simulation().value("emitterPosition.y"), 0.0);
-    EXPECT_FALSE(app.isSidebarOpen());
+    EXPECT_FALSE(app.state().isSidebarOpen());
     EXPECT_FALSE(app.settingsWindow()->isVisible());
 }
 
@@ -90,7 +90,7 @@ TEST_F(SettingsPanelTest, SaveStoresThePositionsOfTwoSecondsAfterTheClickAndLoad
     EXPECT_EQ(storedPreference(16), "12.5");
     EXPECT_EQ(storedPreference(13), "650");
     EXPECT_EQ(storedPreference(10), "5");
-    EXPECT_EQ(app.preferenceValue(16).toStdString(), "12.5") << "the table is read again";
+    EXPECT_EQ(app.state().preferenceValue(16).toStdString(), "12.5") << "the table is read again";
 
     fire->resetSliders();
     ASSERT_EQ(fireworkLifetime(), 2.0F);
@@ -131,7 +131,7 @@ TEST_F(SettingsPanelTest, StoredValuesApplyAtLaunchAndTheOpenPanelIsNotReloaded)
         { QStringLiteral("Value03"), QStringLiteral("Value04") });
     FireworksController* fire = app.firecontroller();
     SettingsPanel* panel = app.settingsWindow();
-    EXPECT_TRUE(app.isSidebarOpen());
+    EXPECT_TRUE(app.state().isSidebarOpen());
     EXPECT_TRUE(panel->isVisible());
     EXPECT_EQ(fire->explodeLifeSlider()->floatValue(), 12.5F);
     EXPECT_EQ(fireworkLifetime(), 1.25F);
@@ -141,15 +141,15 @@ TEST_F(SettingsPanelTest, StoredValuesApplyAtLaunchAndTheOpenPanelIsNotReloaded)
     // Opening an open panel does nothing, so unsaved positions stay.
     fire->explodeLifeSlider()->setValue(30);
     const QRect before = panel->geometry();
-    app.openSettings();
+    app.settingsWindow()->openSettings();
     EXPECT_EQ(fire->explodeLifeSlider()->floatValue(), 30.0F);
     EXPECT_EQ(panel->geometry(), before);
 
     // Opening a closed panel replaces them by the stored ones.
     panel->close();
-    EXPECT_FALSE(app.isSidebarOpen());
-    app.openSettings();
-    EXPECT_TRUE(app.isSidebarOpen());
+    EXPECT_FALSE(app.state().isSidebarOpen());
+    app.settingsWindow()->openSettings();
+    EXPECT_TRUE(app.state().isSidebarOpen());
     EXPECT_EQ(fire->explodeLifeSlider()->floatValue(), 12.5F);
 }
 
@@ -158,8 +158,8 @@ TEST_F(SettingsPanelTest, FirstOpeningPlacesThePanelAtTheMainWindowsRightEdge)
     AppDelegate& app = launch();
     SettingsPanel* panel = app.settingsWindow();
     const Frame main = Frame::of(*app.window());
-    app.openSettings();
-    EXPECT_TRUE(app.isSidebarOpen());
+    app.settingsWindow()->openSettings();
+    EXPECT_TRUE(app.state().isSidebarOpen());
     EXPECT_TRUE(panel->isVisible());
     EXPECT_EQ(panel->objectName(), QStringLiteral("settingsWindow"));
     EXPECT_EQ(panel->windowTitle(), qtTrId("settingsWindowTitle"));
@@ -169,15 +169,15 @@ TEST_F(SettingsPanelTest, FirstOpeningPlacesThePanelAtTheMainWindowsRightEdge)
     // Closing the main window takes the panel with it.
     app.window()->close();
     EXPECT_FALSE(panel->isVisible());
-    EXPECT_FALSE(app.isSidebarOpen());
+    EXPECT_FALSE(app.state().isSidebarOpen());
 }
 
 TEST_F(SettingsPanelTest, OpeningUsesTheRememberedFrame)
 {
     AppDelegate& app = launch();
     const Frame remembered { 100, 150, 310, 520 };
-    app.frames().setSettingsFrame(remembered);
-    app.openSettings();
+    app.state().setSettingsFrame(remembered);
+    app.settingsWindow()->openSettings();
     EXPECT_EQ(Frame::of(*app.settingsWindow()), remembered);
 }
 

@@ -1,6 +1,6 @@
 #include "stage/StageSize.h"
-#include "app/Frame.h"
 #include "app/MainWindow.h"
+#include "state/Frame.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -134,9 +134,9 @@ TEST_F(AppFixture, ToolbarFieldsResizeTheRealWindowAndStoreItsFrame)
     QApplication::processEvents();
     EXPECT_EQ(app.window()->fireworksView()->size(), QSize(700, 480));
     EXPECT_EQ(app.window()->size(), QSize(710, 589));
-    EXPECT_EQ(app.windowValue(0), QStringLiteral("0")) << "the list is not reread";
+    EXPECT_EQ(app.state().windowValue(0), QStringLiteral("0")) << "the list is not reread";
     QStringList rows;
-    app.store().populate(SettingsStore::Table::Windows, rows);
+    app.state().store().populate(SettingsStore::Table::Windows, rows);
     EXPECT_EQ(rows.value(0), QStringLiteral("710"));
     EXPECT_EQ(rows.value(1), QStringLiteral("589"));
 }

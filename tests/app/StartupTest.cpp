@@ -50,13 +50,13 @@ TEST_F(AppFixture, FirstLaunchCreatesDataFolderAndShowsTitledWindow)
     for (const char* name : { "Data0.data", "Data1.data", "Data2.data" }) {
         EXPECT_TRUE(QFile::exists(dataFolder() + "/" + name)) << name;
     }
-    EXPECT_EQ(app.windowArray().size(), 20);
-    EXPECT_EQ(app.preferenceArray().size(), 99);
-    EXPECT_EQ(app.checkboxArray().size(), 24);
-    EXPECT_EQ(app.appName(), QStringLiteral("Starbloom"));
+    EXPECT_EQ(app.state().windowArray().size(), 20);
+    EXPECT_EQ(app.state().preferenceArray().size(), 99);
+    EXPECT_EQ(app.state().checkboxArray().size(), 24);
+    EXPECT_EQ(app.state().appName(), QStringLiteral("Starbloom"));
     EXPECT_TRUE(app.window()->isVisible());
     EXPECT_EQ(app.window()->windowTitle(), QStringLiteral("Starbloom"));
-    EXPECT_EQ(app.appVersion(), QCoreApplication::applicationVersion());
+    EXPECT_EQ(app.state().appVersion(), QCoreApplication::applicationVersion());
 }
 
 TEST_F(AppFixture, FirstLaunchCentresAndStoresTheMainFrame)
@@ -123,8 +123,8 @@ TEST_F(AppFixture, DamagedTableFileDoesNotStopTheLaunchAndIsKept)
     }
     AppDelegate& app = launch();
     EXPECT_TRUE(app.window()->isVisible());
-    EXPECT_TRUE(app.windowArray().isEmpty());
-    EXPECT_EQ(app.windowValue(0), QStringLiteral("0"));
+    EXPECT_TRUE(app.state().windowArray().isEmpty());
+    EXPECT_EQ(app.state().windowValue(0), QStringLiteral("0"));
     QFile f(dataFolder() + "/Data0.data");
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(f.readAll(), garbage);
@@ -133,10 +133,10 @@ TEST_F(AppFixture, DamagedTableFileDoesNotStopTheLaunchAndIsKept)
 TEST_F(AppFixture, EditData1ChangesMemoryOnly)
 {
     AppDelegate& app = launch();
-    app.editData1(5, QStringLiteral("7"));
-    EXPECT_EQ(app.preferenceArray().at(5), QStringLiteral("7"));
-    app.reloadOnlyDB1();
-    EXPECT_EQ(app.preferenceArray().at(5), QStringLiteral("14"));
+    app.state().editData1(5, QStringLiteral("7"));
+    EXPECT_EQ(app.state().preferenceArray().at(5), QStringLiteral("7"));
+    app.state().reloadOnlyDB1();
+    EXPECT_EQ(app.state().preferenceArray().at(5), QStringLiteral("14"));
 }
 
 TEST_F(AppFixture, ClosingTheMainWindowAnnouncesIt)

@@ -8,6 +8,7 @@
 #include "emitter/FireworksController.h"
 #include "emitter/SettingsPanel.h"
 #include "particles/Simulation.h"
+#include "picture/PictureController.h"
 #include "stage/StageView.h"
 #include "store/ColorFile.h"
 
@@ -79,7 +80,7 @@ TEST_F(ToolbarTest, ButtonsFollowTheToolbarStateList)
         { 9, "0", { false, false, false, true } },
     };
     for (const auto& s : steps) {
-        app.editToolItem(s.index, QString::fromLatin1(s.value));
+        app.state().editToolItem(s.index, QString::fromLatin1(s.value));
         EXPECT_EQ(buttonStates(), s.expected) << s.index << " = " << s.value;
     }
     EXPECT_EQ(toolbar.toolbarItemState().size(), ToolbarController::kStateSlots);
@@ -173,7 +174,7 @@ TEST_F(ToolbarTest, ExportCommandsNeedAnExportFolderAndARunningDisplay)
         + folder.toUtf8() + "</string></dict></array></plist>");
     file.close();
 
-    app.validateImageExport();
+    app.picture()->validateImageExport();
     EXPECT_TRUE(app.toolbar()->item("savepictToolbar")->isEnabled());
     EXPECT_TRUE(app.toolbar()->item("savemovieToolbar")->isEnabled());
     EXPECT_TRUE(app.menus()->item("fileExport2")->isEnabled());
@@ -187,7 +188,7 @@ TEST_F(ToolbarTest, ExportCommandsNeedAnExportFolderAndARunningDisplay)
     EXPECT_TRUE(app.toolbar()->item("savemovieToolbar")->isEnabled());
 
     ASSERT_TRUE(QDir(folder).removeRecursively());
-    app.validateImageExport();
+    app.picture()->validateImageExport();
     EXPECT_FALSE(app.menus()->item("fileExport")->isEnabled());
 }
 
@@ -199,7 +200,7 @@ TEST_F(ToolbarTest, ShowSettingsItemIsUnavailableWhileThePanelIsOpen)
     ASSERT_TRUE(show->isEnabled());
 
     show->trigger();
-    EXPECT_TRUE(app.isSidebarOpen());
+    EXPECT_TRUE(app.state().isSidebarOpen());
     EXPECT_FALSE(show->isEnabled());
     EXPECT_FALSE(menuItem->isEnabled());
 

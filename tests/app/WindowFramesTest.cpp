@@ -1,9 +1,9 @@
 #include "AppFixture.h"
 
-#include "app/Frame.h"
 #include "app/MainWindow.h"
 #include "app/WindowFrames.h"
 #include "emitter/SettingsPanel.h"
+#include "state/Frame.h"
 
 #include <QApplication>
 #include <QGuiApplication>
@@ -14,10 +14,10 @@ namespace {
 void storeFrame(AppDelegate& app, int window, const Frame& f)
 {
     const QString n = QString::number(window);
-    app.saveData0(WindowFrames::storedNumber(f.width), "Width" + n);
-    app.saveData0(WindowFrames::storedNumber(f.height), "Height" + n);
-    app.saveData0(WindowFrames::storedNumber(f.left), "Left" + n);
-    app.saveData0(WindowFrames::storedNumber(f.top), "Top" + n);
+    app.state().saveData0(WindowFrames::storedNumber(f.width), "Width" + n);
+    app.state().saveData0(WindowFrames::storedNumber(f.height), "Height" + n);
+    app.state().saveData0(WindowFrames::storedNumber(f.left), "Left" + n);
+    app.state().saveData0(WindowFrames::storedNumber(f.top), "Top" + n);
 }
 
 } // namespace
@@ -53,20 +53,20 @@ TEST_F(AppFixture, CentreOptionCentresEveryLaunchAndSettingsFrameNeedsOptionFive
         AppDelegate& first = launch();
         storeFrame(first, 0, Frame { 100, 200, 800, 600 });
         storeFrame(first, 1, Frame { 30, 40, 296, 559 });
-        first.saveData2("1", "Value05");
+        first.state().saveData2("1", "Value05");
     }
     {
         AppDelegate& app = launch();
-        EXPECT_EQ(app.frames().settingsFrame(), (Frame { 30, 40, 296, 559 }));
-        app.saveData2("1", "Value01");
+        EXPECT_EQ(app.state().settingsFrame(), (Frame { 30, 40, 296, 559 }));
+        app.state().saveData2("1", "Value01");
     }
     AppDelegate& app = launch();
     const Frame f = Frame::of(*app.window());
     const QSizeF screen = WindowFrames::getScreensize(false);
     EXPECT_DOUBLE_EQ(f.left, std::round((screen.width() - f.width) * 0.5));
-    EXPECT_TRUE(app.frames().settingsFrame() == Frame {});
+    EXPECT_TRUE(app.state().settingsFrame() == Frame {});
     // The centred frame is not stored: the table still holds the old one.
-    EXPECT_EQ(app.windowValue(2), QStringLiteral("100"));
+    EXPECT_EQ(app.state().windowValue(2), QStringLiteral("100"));
 }
 
 TEST_F(AppFixture, FrameOffEveryScreenComesBackOntoThePrimaryScreen)
@@ -84,19 +84,19 @@ TEST_F(AppFixture, FrameOffEveryScreenComesBackOntoThePrimaryScreen)
 TEST_F(AppFixture, SettingsPanelFrameIsStoredOnMoveAndRememberedOnClose)
 {
     AppDelegate& app = launch();
-    app.openSettings();
+    app.settingsWindow()->openSettings();
     SettingsPanel* panel = app.settingsWindow();
     const Frame moved { 40, 60, 296, 559 };
     Frame::apply(*panel, moved);
     QApplication::processEvents();
-    EXPECT_EQ(app.frames().settingsFrame(), moved);
-    app.reloadOnlyDB1();
+    EXPECT_EQ(app.state().settingsFrame(), moved);
+    app.state().reloadOnlyDB1();
     AppDelegate& reread = app;
     QStringList rows;
-    reread.store().populate(SettingsStore::Table::Windows, rows);
+    reread.state().store().populate(SettingsStore::Table::Windows, rows);
     EXPECT_EQ(rows.mid(4, 4), (QStringList { "296", "559", "40", "60" }));
     panel->close();
-    EXPECT_FALSE(app.isSidebarOpen());
-    app.openSettings();
+    EXPECT_FALSE(app.state().isSidebarOpen());
+    app.settingsWindow()->openSettings();
     EXPECT_EQ(Frame::of(*panel), moved);
 }

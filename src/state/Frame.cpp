@@ -1,4 +1,4 @@
-#include "app/Frame.h"
+#include "state/Frame.h"
 
 #include <QGuiApplication>
 #include <QScreen>
