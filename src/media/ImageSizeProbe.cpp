@@ -5,11 +5,17 @@
 #include <QImage>
 #include <QImageReader>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <limits>
 #include <optional>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -146,10 +152,19 @@ QSizeF imageHeaderSize(QByteArrayView data, const Box& header)
 
 // --- PDF ----------------------------------------------------------------------------------
 
-// Longest object body searched for keys when its "endobj" is missing.
-constexpr qsizetype kMaxObjectBytes = 64 * 1024;
+// Longest object body searched for keys; a longer object (or one without "endobj") is
+// searched in its first kMaxObjectBytes only.
+constexpr qsizetype kMaxObjectBytes = 1024 * 1024;
 // Depth of the page tree followed; deeper trees (or cycles) fall back to the first MediaBox.
 constexpr int kMaxTreeDepth = 64;
+// Objects looked up by reference per file. Each lookup reads at most kMaxObjectBytes, so the
+// whole measurement stays linear in the file's size.
+constexpr int kMaxLookups = 128;
+// Objects indexed per file; a file with more plain-text objects falls back to the first
+// MediaBox for the ones beyond.
+constexpr std::size_t kMaxIndexedObjects = std::size_t { 1 } << 20;
+// Longest run of white space between the parts of "N G obj".
+constexpr qsizetype kMaxHeaderSpace = 32;
 
 bool isPdfSpace(char c)
 {
@@ -280,31 +295,105 @@ std::optional<Reference> referenceOfKey(QByteArrayView body, QByteArrayView key)
     return std::nullopt;
 }
 
-// The text between "N G obj" and "endobj" of the object's last definition (incremental
-// updates append newer ones); empty when the object is not written out in plain text.
-QByteArrayView objectBody(QByteArrayView data, const Reference& reference)
+// The digits that end just before `end`, at most ten; `begin` is set to the first digit.
+std::optional<quint64> integerBefore(QByteArrayView data, qsizetype end, qsizetype& begin)
 {
-    const QByteArray needle = QByteArray::number(reference.number) + ' '
-        + QByteArray::number(reference.generation) + " obj";
-    qsizetype from = data.size();
-    while (from >= 0) {
-        const qsizetype at = data.lastIndexOf(needle, from);
-        if (at < 0) {
+    begin = end;
+    while (begin > 0 && isDigit(data[begin - 1]) && end - begin < 10) {
+        --begin;
+    }
+    if (begin == end || (begin > 0 && isDigit(data[begin - 1]))) {
+        return std::nullopt;
+    }
+    qsizetype next = 0;
+    return integerAt(data, begin, next);
+}
+
+// White space that ends just before `end`, at most kMaxHeaderSpace; where it starts.
+qsizetype spaceBefore(QByteArrayView data, qsizetype end)
+{
+    qsizetype begin = end;
+    while (begin > 0 && isPdfSpace(data[begin - 1]) && end - begin < kMaxHeaderSpace) {
+        --begin;
+    }
+    return begin;
+}
+
+// Where each object is defined, found in one pass over the file, and the bodies looked up
+// through it. Incremental updates append newer definitions; the last one counts.
+class PdfObjects {
+public:
+    explicit PdfObjects(QByteArrayView data)
+        : m_data(data)
+    {
+        const QByteArrayView keyword("obj");
+        for (qsizetype at = data.indexOf(keyword); at >= 0; at = data.indexOf(keyword, at + 3)) {
+            const qsizetype end = at + keyword.size();
+            if (end < data.size() && !isPdfSpace(data[end]) && !isPdfDelimiter(data[end])) {
+                continue;
+            }
+            const qsizetype generationEnd = spaceBefore(data, at);
+            if (generationEnd == at) {
+                continue;
+            }
+            qsizetype generationBegin = 0;
+            const auto generation = integerBefore(data, generationEnd, generationBegin);
+            // Generation numbers have at most five digits.
+            if (!generation || *generation > 0xffff) {
+                continue;
+            }
+            const qsizetype numberEnd = spaceBefore(data, generationBegin);
+            if (numberEnd == generationBegin) {
+                continue;
+            }
+            qsizetype numberBegin = 0;
+            const auto number = integerBefore(data, numberEnd, numberBegin);
+            if (!number) {
+                continue;
+            }
+            if (m_starts.size() >= kMaxIndexedObjects) {
+                break;
+            }
+            m_starts.emplace_back(key({ *number, *generation }), end);
+        }
+        // Stable: for equal keys the file's order stays, so the last entry is the newest.
+        std::stable_sort(m_starts.begin(), m_starts.end(),
+            [](const Start& a, const Start& b) { return a.first < b.first; });
+    }
+
+    // The text between "N G obj" and "endobj" of the object's last definition; empty when it
+    // is not written out in plain text or the lookups are used up.
+    QByteArrayView body(const Reference& reference)
+    {
+        if (reference.generation > 0xffff || ++m_lookups > kMaxLookups) {
             return {};
         }
-        if (at == 0 || !isDigit(data[at - 1])) {
-            const qsizetype start = at + needle.size();
-            qsizetype end = data.indexOf(QByteArrayView("endobj"), start);
-            if (end < 0) {
-                end = std::min(data.size(), start + kMaxObjectBytes);
-            }
-            return data.sliced(start, end - start);
+        const quint64 wanted = key(reference);
+        const auto after = std::upper_bound(m_starts.begin(), m_starts.end(), wanted,
+            [](quint64 value, const Start& entry) { return value < entry.first; });
+        if (after == m_starts.begin() || std::prev(after)->first != wanted) {
+            return {};
         }
-        // at > 0 here; lastIndexOf would take -1 as "from the end".
-        from = at - 1;
+        const qsizetype start = std::prev(after)->second;
+        const QByteArrayView window
+            = m_data.sliced(start, std::min(m_data.size() - start, kMaxObjectBytes));
+        const qsizetype end = window.indexOf(QByteArrayView("endobj"));
+        return end < 0 ? window : window.first(end);
     }
-    return {};
-}
+
+private:
+    using Start = std::pair<quint64, qsizetype>;
+
+    // Object numbers have at most ten digits (below 2^34), generations at most 16 bits.
+    static quint64 key(const Reference& reference)
+    {
+        return (reference.number << 16) | reference.generation;
+    }
+
+    QByteArrayView m_data;
+    std::vector<Start> m_starts;
+    int m_lookups = 0;
+};
 
 // "[llx lly urx ury]" at `at`.
 std::optional<QSizeF> rectangleAt(QByteArrayView data, qsizetype at)
@@ -331,7 +420,7 @@ std::optional<QSizeF> rectangleAt(QByteArrayView data, qsizetype at)
 }
 
 // The first readable /MediaBox in the text, written in place or as a reference to an array.
-std::optional<QSizeF> mediaBoxIn(QByteArrayView data, QByteArrayView text)
+std::optional<QSizeF> mediaBoxIn(PdfObjects& objects, QByteArrayView text)
 {
     const QByteArrayView key("/MediaBox");
     for (qsizetype end = keyEnd(text, key, 0); end >= 0; end = keyEnd(text, key, end)) {
@@ -339,7 +428,7 @@ std::optional<QSizeF> mediaBoxIn(QByteArrayView data, QByteArrayView text)
             return box;
         }
         if (const auto reference = referenceAt(text, end)) {
-            if (const auto box = rectangleAt(objectBody(data, *reference), 0)) {
+            if (const auto box = rectangleAt(objects.body(*reference), 0)) {
                 return box;
             }
         }
@@ -382,21 +471,21 @@ std::optional<Reference> rootReference(QByteArrayView data)
     return std::nullopt;
 }
 
-std::optional<QSizeF> firstPageMediaBox(QByteArrayView data)
+std::optional<QSizeF> firstPageMediaBox(QByteArrayView data, PdfObjects& objects)
 {
     const auto root = rootReference(data);
     if (!root) {
         return std::nullopt;
     }
-    auto node = referenceOfKey(objectBody(data, *root), "/Pages");
+    auto node = referenceOfKey(objects.body(*root), "/Pages");
     // A page takes the MediaBox of its nearest ancestor that has one.
     std::optional<QSizeF> inherited;
     for (int depth = 0; node && depth < kMaxTreeDepth; ++depth) {
-        const QByteArrayView body = objectBody(data, *node);
+        const QByteArrayView body = objects.body(*node);
         if (body.isEmpty()) {
             return std::nullopt;
         }
-        if (const auto box = mediaBoxIn(data, body)) {
+        if (const auto box = mediaBoxIn(objects, body)) {
             inherited = box;
         }
         node = firstKid(body);
@@ -406,6 +495,62 @@ std::optional<QSizeF> firstPageMediaBox(QByteArrayView data)
         }
     }
     return std::nullopt;
+}
+
+// --- Reading the file ---------------------------------------------------------------------
+
+// Opens only regular files (links followed), and never blocks: a named pipe or a device
+// reached by a typed name or a link would otherwise hang open() or read() for ever.
+bool openRegularFile(QFile& file, const QString& path)
+{
+    if (path.isEmpty()) {
+        return false;
+    }
+    const QByteArray name = QFile::encodeName(path);
+    struct stat before { };
+    // Looked at before opening: opening some devices has effects of its own.
+    if (::stat(name.constData(), &before) != 0 || !S_ISREG(before.st_mode)) {
+        return false;
+    }
+    // O_NONBLOCK: the path may have been replaced by a pipe since the stat.
+    const int fd = ::open(name.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0) {
+        return false;
+    }
+    struct stat opened { };
+    if (::fstat(fd, &opened) != 0 || !S_ISREG(opened.st_mode)) {
+        ::close(fd);
+        return false;
+    }
+    const int flags = ::fcntl(fd, F_GETFL);
+    if (flags != -1) {
+        ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+    }
+    if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        return false;
+    }
+    return true;
+}
+
+// Up to maxBytes from the file, in pieces: the buffer grows with what the file holds, not
+// with the limit.
+QByteArray readUpTo(QFile& file, qint64 maxBytes)
+{
+    constexpr qint64 kPieceBytes = 64 * 1024;
+    QByteArray data;
+    const qint64 size = file.size();
+    if (size > 0) {
+        data.reserve(static_cast<qsizetype>(std::min(size, maxBytes)));
+    }
+    while (data.size() < maxBytes) {
+        const QByteArray piece = file.read(std::min(kPieceBytes, maxBytes - data.size()));
+        if (piece.isEmpty()) {
+            break;
+        }
+        data.append(piece);
+    }
+    return data;
 }
 
 // --- Formats Qt reads ---------------------------------------------------------------------
@@ -512,10 +657,11 @@ QSizeF ImageSizeProbe::pdfSize(QByteArrayView data)
     if (!isPdf(data)) {
         return kNoSize;
     }
-    if (const auto box = firstPageMediaBox(data)) {
+    PdfObjects objects(data);
+    if (const auto box = firstPageMediaBox(data, objects)) {
         return *box;
     }
-    if (const auto box = mediaBoxIn(data, data)) {
+    if (const auto box = mediaBoxIn(objects, data)) {
         return *box;
     }
     return kNoSize;
@@ -523,22 +669,19 @@ QSizeF ImageSizeProbe::pdfSize(QByteArrayView data)
 
 QSizeF ImageSizeProbe::getImageSize(const QString& path)
 {
-    if (path.isEmpty()) {
-        return kNoSize;
-    }
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
+    QFile file;
+    if (!openRegularFile(file, path)) {
         return kNoSize;
     }
     const QByteArray head = file.peek(16);
     if (isJpeg2000(head)) {
-        return jpeg2000Size(file.read(kMaxHeaderBytes));
+        return jpeg2000Size(readUpTo(file, kMaxHeaderBytes));
     }
     if (isPsd(head)) {
-        return psdSize(file.read(kMaxHeaderBytes));
+        return psdSize(readUpTo(file, kMaxHeaderBytes));
     }
     if (isPdf(head)) {
-        return pdfSize(file.read(kMaxPdfBytes));
+        return pdfSize(readUpTo(file, kMaxPdfBytes));
     }
     return readerSize(file);
 }

@@ -10,7 +10,10 @@
 //
 // Sizes are in pixels (PDF: points, which the platform draws one to one at 72 dpi). Every
 // failure, a missing or unreadable file, a foreign format or a truncated or damaged header,
-// measures 0 × 0; the parsers check every offset against the data they are given.
+// measures 0 × 0; the parsers check every offset against the data they are given. Only
+// regular files are read: a named pipe, device, socket or folder, also behind a link,
+// measures 0 × 0 at once, without a blocking open or read. The work on a PDF is linear in the
+// bytes read (one pass to index its objects, at most 128 lookups of at most 1 MiB each).
 class ImageSizeProbe {
 public:
     // Header bytes read for JPEG 2000 and PSD: the JP2 header box sits in front of the

@@ -3,6 +3,7 @@
 #include "store/PlistFile.h"
 
 #include <cstdint>
+#include <utility>
 
 namespace {
 
@@ -16,16 +17,15 @@ std::optional<ExportFolderEntry> entryOfRoot(plist_t root)
     if (dict == nullptr || plist_get_node_type(dict) != PLIST_DICT) {
         return std::nullopt;
     }
-    plist_t path = plist_dict_get_item(dict, "path");
-    if (path == nullptr || plist_get_node_type(path) != PLIST_STRING) {
+    std::optional<QString> path = PlistFile::stringOf(plist_dict_get_item(dict, "path"));
+    if (!path) {
         return std::nullopt;
     }
-    uint64_t length = 0;
-    const char* text = plist_get_string_ptr(path, &length);
     ExportFolderEntry entry;
-    entry.path = QString::fromUtf8(text, static_cast<qsizetype>(length));
+    entry.path = std::move(*path);
     plist_t bookmark = plist_dict_get_item(dict, "bookmark");
     if (bookmark != nullptr && plist_get_node_type(bookmark) == PLIST_DATA) {
+        uint64_t length = 0;
         const char* bytes = plist_get_data_ptr(bookmark, &length);
         entry.bookmark = QByteArray(bytes, static_cast<qsizetype>(length));
     }

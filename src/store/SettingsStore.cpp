@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QtGlobal>
 
@@ -69,6 +70,26 @@ constexpr std::array<std::pair<int, const char*>, 16> kPreferenceDefaults { {
     { 22, "6" },
     { 23, "100" },
 } };
+
+// Another connection held the lock for longer than the busy timeout.
+bool isLocked(int rc)
+{
+    const int primary = rc & 0xff;
+    return primary == SQLITE_BUSY || primary == SQLITE_LOCKED;
+}
+
+void warnLockedRead(SettingsStore::Table table, const SqliteConnection& connection)
+{
+    qWarning("%s is locked by another program; its values were not read. '%s'",
+        tableText(table).fileName, sqlite3_errmsg(connection.handle()));
+}
+
+void warnLockedStore(
+    SettingsStore::Table table, const QByteArray& field, const SqliteConnection& connection)
+{
+    qWarning("%s is locked by another program; %s was not stored. '%s'", tableText(table).fileName,
+        field.constData(), sqlite3_errmsg(connection.handle()));
+}
 
 QString twoDigits(int number)
 {
@@ -158,6 +179,26 @@ void SettingsStore::createAppFolder() const
     }
 }
 
+void SettingsStore::removeLeftovers() const
+{
+    const QString folder = filePathA();
+    if (folder.isEmpty()) {
+        return;
+    }
+    // QSaveFile's temporary name: the target's name, a dot and six random letters or digits.
+    static const QRegularExpression kLeftover(
+        QStringLiteral("^Data[0-9]\\.data\\.[A-Za-z0-9]{6}$"));
+    const QFileInfoList entries
+        = QDir(folder).entryInfoList(QDir::Files | QDir::Hidden | QDir::System);
+    for (const QFileInfo& entry : entries) {
+        // Links are left alone: what they point to is not ours to judge.
+        if (entry.isSymLink() || !entry.isFile() || !kLeftover.match(entry.fileName()).hasMatch()) {
+            continue;
+        }
+        QFile::remove(entry.filePath());
+    }
+}
+
 void SettingsStore::openCreate(Table table) const
 {
     const QString path = filePath(table);
@@ -186,18 +227,31 @@ void SettingsStore::populate(Table table, QStringList& list) const
         return;
     }
     sqlite3_stmt* raw = nullptr;
-    if (sqlite3_prepare_v2(connection.handle(), tableText(table).select, -1, &raw, nullptr)
-        != SQLITE_OK) {
+    const int prepared
+        = sqlite3_prepare_v2(connection.handle(), tableText(table).select, -1, &raw, nullptr);
+    if (prepared != SQLITE_OK) {
         sqlite3_finalize(raw);
+        if (isLocked(prepared)) {
+            warnLockedRead(table, connection);
+        }
         return;
     }
     const Statement statement(raw);
-    while (sqlite3_step(statement.get()) == SQLITE_ROW) {
-        // Column 2 is value (0 ID, 1 field). A NULL or missing column reads as an empty
-        // string so that later entries keep their positions.
-        const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement.get(), 2));
-        const int bytes = sqlite3_column_bytes(statement.get(), 2);
-        list.append(text != nullptr ? QString::fromUtf8(text, bytes) : QString());
+    int row = 0;
+    int rc = SQLITE_ROW;
+    while ((rc = sqlite3_step(statement.get())) == SQLITE_ROW) {
+        // Column 2 is value (0 ID, 1 field). A NULL or missing column reads as the row's
+        // default so that later entries keep their positions and no slider drops to 0.
+        const bool hasValue = sqlite3_column_count(statement.get()) > 2;
+        const auto* text = hasValue
+            ? reinterpret_cast<const char*>(sqlite3_column_text(statement.get(), 2))
+            : nullptr;
+        const int bytes = hasValue ? sqlite3_column_bytes(statement.get(), 2) : 0;
+        list.append(text != nullptr ? QString::fromUtf8(text, bytes) : defaultValue(table, row));
+        ++row;
+    }
+    if (isLocked(rc)) {
+        warnLockedRead(table, connection);
     }
 }
 
@@ -207,20 +261,27 @@ void SettingsStore::saveData(Table table, const QString& value, const QString& f
     if (!connection.isOpen()) {
         return;
     }
+    const QByteArray valueText = value.toUtf8();
+    const QByteArray fieldText = field.toUtf8();
     sqlite3_stmt* raw = nullptr;
-    if (sqlite3_prepare_v2(connection.handle(), tableText(table).update, -1, &raw, nullptr)
-        != SQLITE_OK) {
+    const int prepared
+        = sqlite3_prepare_v2(connection.handle(), tableText(table).update, -1, &raw, nullptr);
+    if (prepared != SQLITE_OK) {
         sqlite3_finalize(raw);
-        qWarning(
-            "Error while creating update statement. '%s'", sqlite3_errmsg(connection.handle()));
+        if (isLocked(prepared)) {
+            warnLockedStore(table, fieldText, connection);
+        } else {
+            qWarning(
+                "Error while creating update statement. '%s'", sqlite3_errmsg(connection.handle()));
+        }
         return;
     }
     const Statement statement(raw);
-    const QByteArray valueText = value.toUtf8();
-    const QByteArray fieldText = field.toUtf8();
     sqlite3_bind_text(statement.get(), 1, valueText.constData(), -1, SQLITE_TRANSIENT);
     sqlite3_bind_text(statement.get(), 2, fieldText.constData(), -1, SQLITE_TRANSIENT);
-    sqlite3_step(statement.get());
+    if (isLocked(sqlite3_step(statement.get()))) {
+        warnLockedStore(table, fieldText, connection);
+    }
 }
 
 int SettingsStore::rowCount(Table table)

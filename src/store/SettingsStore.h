@@ -19,9 +19,12 @@
 // Rows are created together with their file and never added or removed afterwards; only
 // their values change, one row at a time by name.
 //
-// Every table operation opens its file, does one thing and closes it again. Failures are
-// absorbed: a missing, damaged or foreign file is never overwritten or recreated; reads then
-// append fewer entries (or none) and updates change nothing. Usable without a QApplication.
+// Every table operation opens its file, does one thing and closes it again; a file locked by
+// another program is waited for SqliteConnection::kBusyTimeoutMs, then the operation gives up
+// with a warning in the log. Failures are absorbed: a missing, damaged or foreign file is
+// never overwritten or recreated; reads then append fewer entries (or none) and updates
+// change nothing. A NULL or missing value reads as the row's default. Usable without a
+// QApplication.
 class SettingsStore {
 public:
     enum class Table { Windows, Preferences, General };
@@ -48,6 +51,10 @@ public:
     // outcome is ignored: callers find out through fileExists.
     static void createFolder(const QString& path);
     void createAppFolder() const;
+    // Removes what an interrupted atomic write leaves in the data folder: regular files named
+    // after a data file plus a dot and six letters or digits ("Data6.data.Ab12Cd"). The data
+    // files themselves, SQLite's journals and everything else stay.
+    void removeLeftovers() const;
 
     // Creates the table file with its default rows, only when the file does not exist.
     void openCreateDB0() const { openCreate(Table::Windows); }

@@ -16,6 +16,9 @@ SqliteConnection::SqliteConnection(const QString& path, Mode mode)
         rc = sqlite3_open_v2(name.constData(), &m_connection, SQLITE_OPEN_READWRITE, nullptr);
     }
     m_open = rc == SQLITE_OK && m_connection != nullptr;
+    if (m_open) {
+        sqlite3_busy_timeout(m_connection, kBusyTimeoutMs);
+    }
 }
 
 SqliteConnection::~SqliteConnection()

@@ -9,6 +9,10 @@ struct sqlite3;
 // destruction. The handle is closed even when the open failed, as SQLite requires.
 class SqliteConnection {
 public:
+    // How long a statement waits for a lock that another process holds on the file before it
+    // gives up with SQLITE_BUSY. Short: the stores run on the GUI thread.
+    static constexpr int kBusyTimeoutMs = 500;
+
     enum class Mode {
         // sqlite3_open: creates the file when it is missing.
         OpenOrCreate,

@@ -82,16 +82,6 @@ TEST(ColorFileTest, ReadsTheFirstEntryOfOtherEncodings)
     for (const Case& c : cases) {
         EXPECT_EQ(ColorFile::fromData(c.data), c.expected) << c.name;
     }
-
-    // The binary encoding reads as well as the XML one.
-    PlistPtr xml = PlistFile::fromData(ColorFile::toData(StoredColor { 0.5, 0.6, 0.7, 1 }));
-    char* bin = nullptr;
-    uint32_t length = 0;
-    plist_to_bin(xml.get(), &bin, &length);
-    ASSERT_NE(bin, nullptr);
-    const QByteArray binary(bin, static_cast<qsizetype>(length));
-    plist_to_bin_free(bin);
-    EXPECT_EQ(ColorFile::fromData(binary), (StoredColor { 0.5, 0.6, 0.7, 1 }));
 }
 
 TEST(ColorFileTest, DamagedOrForeignContentReadsAsMissing)
@@ -116,4 +106,15 @@ TEST(ColorFileTest, DamagedOrForeignContentReadsAsMissing)
     for (const auto& [name, data] : cases) {
         EXPECT_EQ(ColorFile::fromData(data), std::nullopt) << name;
     }
+
+    // The binary encoding is not ours: the program writes XML only.
+    PlistPtr xml = PlistFile::fromData(ColorFile::toData(StoredColor { 0.5, 0.6, 0.7, 1 }));
+    ASSERT_NE(xml, nullptr);
+    char* bin = nullptr;
+    uint32_t length = 0;
+    plist_to_bin(xml.get(), &bin, &length);
+    ASSERT_NE(bin, nullptr);
+    const QByteArray binary(bin, static_cast<qsizetype>(length));
+    plist_to_bin_free(bin);
+    EXPECT_EQ(ColorFile::fromData(binary), std::nullopt);
 }

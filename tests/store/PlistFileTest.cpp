@@ -7,8 +7,14 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
 #include <cstdint>
 #include <cstdlib>
+#include <future>
 #include <utility>
 #include <vector>
 
@@ -74,7 +80,7 @@ TEST_F(PlistFileTest, WritesXmlAndReadsItBack)
         QDir(m_temp.path()).entryList(QDir::Files), QStringList { QStringLiteral("Data4.data") });
 }
 
-TEST_F(PlistFileTest, ReadsBinaryPropertyLists)
+TEST_F(PlistFileTest, BinaryPropertyListsReadAsMissing)
 {
     const PlistPtr settings = sampleSettings();
     char* binary = nullptr;
@@ -85,9 +91,54 @@ TEST_F(PlistFileTest, ReadsBinaryPropertyLists)
     plist_to_bin_free(binary);
 
     writeFile(path("binary"), bytes);
-    const PlistPtr back = PlistFile::read(path("binary"));
-    ASSERT_NE(back, nullptr);
-    EXPECT_EQ(PlistFile::toXml(back.get()), PlistFile::toXml(settings.get()));
+    EXPECT_EQ(PlistFile::read(path("binary")), nullptr);
+    EXPECT_EQ(fileBytes(path("binary")), bytes);
+}
+
+// The property-list library parses recursively: without the bound such a file overflows the
+// stack at every launch.
+TEST_F(PlistFileTest, DeeplyNestedOrHugeListsReadAsMissingAndStayUntouched)
+{
+    auto nested = [](int depth, const char* open, const char* close) {
+        return QByteArray("<?xml version=\"1.0\"?>\n<plist version=\"1.0\">")
+            + QByteArray(open).repeated(depth) + QByteArray(close).repeated(depth) + "</plist>\n";
+    };
+    const std::vector<std::pair<const char*, QByteArray>> files {
+        { "deep-arrays", nested(300000, "<array>", "</array>") },
+        { "deep-dicts", nested(300000, "<dict><key>k</key>", "</dict>") },
+        { "just-too-deep", nested(PlistFile::kMaxDepth, "<array>", "</array>") },
+        { "unclosed", nested(1, "<array><array", "") },
+        { "many-tags",
+            nested(1, "<array>", "</array>")
+                .replace(
+                    "<array>", "<array>" + QByteArray("<true/>").repeated(PlistFile::kMaxTags)) },
+    };
+    for (const auto& [name, bytes] : files) {
+        writeFile(path(name), bytes);
+        EXPECT_EQ(PlistFile::read(path(name)), nullptr) << name;
+        EXPECT_EQ(fileBytes(path(name)), bytes) << name;
+    }
+    // Just within the bounds still reads.
+    const PlistPtr deepest
+        = PlistFile::fromData(nested(PlistFile::kMaxDepth - 1, "<array>", "</array>"));
+    EXPECT_NE(deepest, nullptr);
+}
+
+TEST_F(PlistFileTest, StringsAreReadWithTheirLength)
+{
+    const QByteArray head = "<?xml version=\"1.0\"?><plist version=\"1.0\"><array><string>";
+    const QByteArray tail = "</string></array></plist>";
+    // A raw NUL byte inside a string: no XML at all, and the library would abort on it.
+    EXPECT_EQ(PlistFile::fromData(head + QByteArray("Pic\0ture", 8) + tail), nullptr);
+
+    const PlistPtr plain = PlistFile::fromData(head + "Größe &amp; mehr" + tail);
+    ASSERT_NE(plain, nullptr);
+    EXPECT_EQ(
+        PlistFile::stringOf(plist_array_get_item(plain.get(), 0)), QStringLiteral("Größe & mehr"));
+
+    EXPECT_EQ(PlistFile::stringOf(nullptr), std::nullopt);
+    const PlistPtr number(plist_new_uint(3));
+    EXPECT_EQ(PlistFile::stringOf(number.get()), std::nullopt);
 }
 
 TEST_F(PlistFileTest, UnreadableOrUndecodableFilesReadAsMissing)
@@ -108,6 +159,24 @@ TEST_F(PlistFileTest, UnreadableOrUndecodableFilesReadAsMissing)
     EXPECT_EQ(PlistFile::read(path("missing")), nullptr);
     EXPECT_EQ(PlistFile::read(m_temp.path()), nullptr);
     EXPECT_EQ(PlistFile::read(QString()), nullptr);
+}
+
+// A named pipe where a data file belongs, directly or behind a link, must not hang the launch.
+TEST_F(PlistFileTest, NamedPipesReadAsMissingAtOnce)
+{
+    const QString fifo = path("Data3.data");
+    ASSERT_EQ(mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    ASSERT_TRUE(QFile::link(fifo, path("link.data")));
+    for (const QString& file : { fifo, path("link.data") }) {
+        auto reading = std::async(std::launch::async, [file] { return PlistFile::read(file); });
+        if (reading.wait_for(std::chrono::seconds(10)) != std::future_status::ready) {
+            // Release the blocked reader so that the test can end.
+            const int writer = ::open(QFile::encodeName(fifo).constData(), O_WRONLY | O_NONBLOCK);
+            ::close(writer);
+            ADD_FAILURE() << "reading " << file.toStdString() << " blocked";
+        }
+        EXPECT_EQ(reading.get(), nullptr);
+    }
 }
 
 TEST_F(PlistFileTest, FailedWritesLeaveTheOldFileAlone)

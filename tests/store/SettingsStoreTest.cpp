@@ -1,5 +1,7 @@
 #include "store/SettingsStore.h"
 
+#include "store/SqliteConnection.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -11,8 +13,10 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <chrono>
 #include <map>
 #include <string>
+#include <thread>
 #include <vector>
 
 using Table = SettingsStore::Table;
@@ -457,6 +461,132 @@ TEST_F(SettingsStoreTest, ShortTableReadsFewerEntriesAndDefaultsFillIn)
         EXPECT_EQ(SettingsStore::entry(source, c.table, c.index), QString::fromUtf8(c.expected))
             << tableName(c.table) << " " << c.index;
     }
+}
+
+TEST_F(SettingsStoreTest, NullOrMissingValuesReadAsTheRowsDefault)
+{
+    createAll();
+    execSql(m_store.filePath1(), "UPDATE Preferences SET value = NULL WHERE field = 'Value13'");
+    const QStringList preferences = read(Table::Preferences);
+    ASSERT_EQ(preferences.size(), 99);
+    EXPECT_EQ(preferences.at(13), QStringLiteral("400"));
+    EXPECT_EQ(preferences.at(5), QStringLiteral("14"));
+
+    // A table without its value column gives every row its default.
+    ASSERT_TRUE(QFile::remove(m_store.filePath1()));
+    execSql(m_store.filePath1(),
+        "CREATE TABLE Preferences (ID INTEGER PRIMARY KEY AUTOINCREMENT, field text)");
+    for (int index = 0; index < SettingsStore::rowCount(Table::Preferences); ++index) {
+        execSql(m_store.filePath1(),
+            QStringLiteral("INSERT INTO Preferences (field) VALUES ('%1')")
+                .arg(SettingsStore::fieldName(Table::Preferences, index))
+                .toUtf8()
+                .constData());
+    }
+    QStringList defaults;
+    for (int index = 0; index < SettingsStore::rowCount(Table::Preferences); ++index) {
+        defaults.append(SettingsStore::defaultValue(Table::Preferences, index));
+    }
+    EXPECT_EQ(read(Table::Preferences), defaults);
+}
+
+// Another program holds the write lock on the table file.
+class LockedTableTest : public SettingsStoreTest {
+protected:
+    void SetUp() override
+    {
+        SettingsStoreTest::SetUp();
+        createAll();
+        ASSERT_EQ(sqlite3_open(m_store.filePath1().toUtf8().constData(), &m_other), SQLITE_OK);
+        ASSERT_EQ(sqlite3_exec(m_other, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+    }
+
+    void TearDown() override
+    {
+        if (m_releaser.joinable()) {
+            m_releaser.join();
+        }
+        sqlite3_close(m_other);
+    }
+
+    void releaseAfter(std::chrono::milliseconds delay)
+    {
+        m_releaser = std::thread([this, delay] {
+            std::this_thread::sleep_for(delay);
+            sqlite3_exec(m_other, "COMMIT", nullptr, nullptr, nullptr);
+        });
+    }
+
+    QString stored(int index) const
+    {
+        return readRows(m_store.filePath1(), Table::Preferences).at(index).value;
+    }
+
+    sqlite3* m_other = nullptr;
+    std::thread m_releaser;
+};
+
+TEST_F(LockedTableTest, StoreWaitsForAShortLock)
+{
+    releaseAfter(std::chrono::milliseconds(SqliteConnection::kBusyTimeoutMs / 5));
+    m_store.saveData1(QStringLiteral("77"), QStringLiteral("Value13"));
+    m_releaser.join();
+    EXPECT_EQ(stored(13), QStringLiteral("77"));
+    EXPECT_TRUE(MessageCapture::messages().isEmpty());
+}
+
+TEST_F(LockedTableTest, StoreAndReadGiveUpOnALongLockAndSaySo)
+{
+    QStringList list { QStringLiteral("kept") };
+    m_store.populate(Table::Preferences, list);
+    m_store.saveData1(QStringLiteral("77"), QStringLiteral("Value13"));
+    ASSERT_EQ(sqlite3_exec(m_other, "COMMIT", nullptr, nullptr, nullptr), SQLITE_OK);
+
+    EXPECT_EQ(list, QStringList { QStringLiteral("kept") });
+    EXPECT_EQ(stored(13), QStringLiteral("400"));
+    ASSERT_EQ(MessageCapture::messages().size(), 2);
+    for (const QString& message : MessageCapture::messages()) {
+        EXPECT_TRUE(message.startsWith(QStringLiteral("Data1.data is locked by another program")))
+            << message.toStdString();
+    }
+    EXPECT_TRUE(MessageCapture::messages().at(1).contains(QStringLiteral("Value13")));
+}
+
+TEST_F(SettingsStoreTest, LeftoverTemporaryFilesAreRemovedOwnFilesStay)
+{
+    createAll();
+    const QDir folder(m_store.filePathA());
+    const QStringList leftovers { QStringLiteral("Data6.data.Ab12Cd"),
+        QStringLiteral("Data3.data.x9Y8z7"), QStringLiteral("Data4.data.000000") };
+    const QStringList kept { QStringLiteral("Data6.data"), QStringLiteral("Data1.data-journal"),
+        QStringLiteral("Data6.data.Ab12C"), QStringLiteral("Data6.data.Ab12Cde"),
+        QStringLiteral("Data6.data.Ab-12C"), QStringLiteral("notes.txt"),
+        QStringLiteral("Other.data.Ab12Cd") };
+    for (const QString& name : leftovers + kept) {
+        writeFile(folder.filePath(name), "x");
+    }
+    ASSERT_TRUE(folder.mkdir(QStringLiteral("Data2.data.Folder")));
+    const QString outside = m_temp.filePath(QStringLiteral("outside"));
+    writeFile(outside, "keep me");
+    ASSERT_TRUE(QFile::link(outside, folder.filePath(QStringLiteral("Data0.data.Link01"))));
+
+    m_store.removeLeftovers();
+
+    for (const QString& name : leftovers) {
+        EXPECT_FALSE(QFileInfo::exists(folder.filePath(name))) << name.toStdString();
+    }
+    for (const QString& name : kept
+            + QStringList { QStringLiteral("Data0.data"), QStringLiteral("Data1.data"),
+                QStringLiteral("Data2.data"), QStringLiteral("Data2.data.Folder"),
+                QStringLiteral("Data0.data.Link01") }) {
+        EXPECT_TRUE(QFileInfo::exists(folder.filePath(name))) << name.toStdString();
+    }
+    EXPECT_EQ(fileBytes(outside), QByteArray("keep me"));
+    EXPECT_EQ(read(Table::Preferences).size(), 99);
+
+    // No data folder: nothing happens.
+    setDataHome(m_temp.filePath(QStringLiteral("nowhere")));
+    m_store.removeLeftovers();
 }
 
 enum class Damage { RandomBytes, Text, Empty, Truncated, ForeignDatabase, Folder };
