@@ -13,9 +13,12 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
+#include <future>
 #include <ostream>
 #include <random>
 #include <string>
@@ -211,6 +214,30 @@ TEST_F(ImageSizeProbeTest, PdfTakesTheFirstPagesMediaBox)
         QSizeF(200.5, 100));
 }
 
+// Every reference used to cost a search of the whole file: a file of references to objects
+// that are not in plain text took minutes. The lookups are now indexed and capped.
+TEST_F(ImageSizeProbeTest, PdfWithManyUnresolvableReferencesStillFindsItsBox)
+{
+    QByteArray references = "%PDF-1.5\n";
+    for (int i = 0; i < 60000; ++i) {
+        references += "/MediaBox " + QByteArray::number(i + 10) + " 0 R\n";
+    }
+    EXPECT_EQ(ImageSizeProbe::pdfSize(references + "/MediaBox [0 0 40 30]\n"), QSizeF(40, 30));
+
+    // A box behind a reference still counts while lookups are left.
+    const QByteArray indirect = "%PDF-1.5\n" + QByteArray("/MediaBox 7 0 R\n").repeated(60000)
+        + "7 0 obj\n[0 0 50 70]\nendobj\n";
+    EXPECT_EQ(ImageSizeProbe::pdfSize(indirect), QSizeF(50, 70));
+
+    // Object definitions with odd spacing, a newer definition winning, a missing endobj.
+    const QByteArray odd = "%PDF-1.4\n1  0\n obj << /Type /Catalog /Pages 2 0 R >> endobj\n"
+                           "2 0 obj << /Kids [3 0 R] /MediaBox [0 0 1 1] >> endobj\n"
+                           "3 0 obj << /MediaBox [0 0 5 5] >> endobj\n"
+                           "3 0 obj << /MediaBox [0 0 8 6] >>\n"
+                           "trailer << /Root 1 0 R >>\n";
+    EXPECT_EQ(ImageSizeProbe::pdfSize(odd), QSizeF(8, 6));
+}
+
 TEST_F(ImageSizeProbeTest, PdfWrittenByQtMeasuresItsFirstPage)
 {
     const QString path = m_dir.filePath(QStringLiteral("pages.pdf"));
@@ -237,6 +264,27 @@ TEST_F(ImageSizeProbeTest, UnreadableFilesMeasureNothing)
     };
     for (const QString& path : paths) {
         EXPECT_EQ(ImageSizeProbe::getImageSize(path), kNoSize) << path.toStdString();
+    }
+}
+
+// A named pipe or device reached by a typed name or a link used to block the probe for ever.
+TEST_F(ImageSizeProbeTest, SpecialFilesMeasureNothingAtOnce)
+{
+    const QString fifo = m_dir.filePath(QStringLiteral("pipe.png"));
+    ASSERT_EQ(mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    const QString link = m_dir.filePath(QStringLiteral("link.jpg"));
+    ASSERT_TRUE(QFile::link(fifo, link));
+    const QString deviceLink = m_dir.filePath(QStringLiteral("zero.pdf"));
+    ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), deviceLink));
+    for (const QString& path : { fifo, link, QStringLiteral("/dev/zero"), deviceLink }) {
+        auto probing
+            = std::async(std::launch::async, [path] { return ImageSizeProbe::getImageSize(path); });
+        if (probing.wait_for(std::chrono::seconds(10)) != std::future_status::ready) {
+            // Release a reader blocked on the pipe so that the test can end.
+            ::close(::open(QFile::encodeName(fifo).constData(), O_WRONLY | O_NONBLOCK));
+            ADD_FAILURE() << "probing " << path.toStdString() << " blocked";
+        }
+        EXPECT_EQ(probing.get(), kNoSize) << path.toStdString();
     }
 }
 
