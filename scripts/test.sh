@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds everything with warnings as errors and runs the whole test
-# suite, then runs the library tests again under AddressSanitizer + UndefinedBehaviorSanitizer.
+# suite, then runs the library tests again under AddressSanitizer + UndefinedBehaviorSanitizer
+# and gives each fuzz target 20 seconds (when clang is present).
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 jobs="$(nproc)"
@@ -11,3 +12,4 @@ ctest --preset ci -j "$jobs"
 cmake --preset asan >/dev/null
 cmake --build --preset asan -j "$jobs"
 ctest --preset asan -j "$jobs"
+"$root/scripts/fuzz.sh" 20
