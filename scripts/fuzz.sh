@@ -23,9 +23,14 @@ mkdir -p "$out/artifacts" "$out/logs"
 run_one() {
     local target="$1" seconds="$2" out="$3"
     mkdir -p "$out/corpus/$target"
+    local dict=()
+    case "$target" in
+    fuzz_*_file) dict=(-dict=tests/fuzz/plist.dict) ;;
+    fuzz_image_size_probe) dict=(-dict=tests/fuzz/pdf.dict) ;;
+    esac
     # -timeout: one input taking seconds is a fault of its own (slow parsing).
     if "$out/tests/fuzz/$target" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
-        -max_len=65536 -print_final_stats=1 -artifact_prefix="$out/artifacts/$target-" \
+        -max_len=65536 -print_final_stats=1 -artifact_prefix="$out/artifacts/$target-" "${dict[@]}" \
         "$out/corpus/$target" "tests/fuzz/corpus/$target" >"$out/logs/$target.log" 2>&1; then
         local runs rate
         runs="$(sed -n 's/^stat::number_of_executed_units: *//p' "$out/logs/$target.log")"
