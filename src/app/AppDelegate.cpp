@@ -87,6 +87,7 @@ void AppDelegate::applicationWillFinishLaunching()
     state.createStore();
     SettingsStore& store = state.store();
     store.createAppFolder();
+    store.removeLeftovers();
     store.openCreateDB0();
     store.openCreateDB1();
     store.openCreateDB2();

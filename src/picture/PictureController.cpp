@@ -7,11 +7,11 @@
 #include "media/PictureFormat.h"
 #include "picture/ExportDialog.h"
 #include "picture/PictureName.h"
-#include "picture/PictureSettingsFile.h"
 #include "picture/PictureWriterQueue.h"
 #include "picture/StageSnapshot.h"
 #include "state/AppState.h"
 #include "store/ExportFolderFile.h"
+#include "store/PictureSettingsFile.h"
 #include "ui_MainWindow.h"
 
 #include <QAction>

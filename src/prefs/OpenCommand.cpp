@@ -7,6 +7,10 @@
 #include "state/AppState.h"
 #include "state/MenuStatus.h"
 
+#include <QThread>
+
+#include <memory>
+
 OpenCommand::OpenCommand(AppState& state, QWidget& mainWindow, MenuStatus& menus)
     : m_state(state)
     , m_mainWindow(mainWindow)
@@ -49,7 +53,19 @@ void OpenCommand::openFile1()
         return;
     }
     const QString path = panel.chosenPath();
-    if (accepts(getImageSize(path))) {
+    m_measuring = true;
+    auto size = std::make_shared<QSizeF>();
+    QThread* worker = QThread::create([path, size] { *size = getImageSize(path); });
+    // The answer comes back on this thread; the worker deletes itself once it has ended.
+    connect(worker, &QThread::finished, this, [this, path, size] { measured(path, *size); });
+    connect(worker, &QThread::finished, worker, &QObject::deleteLater);
+    worker->start();
+}
+
+void OpenCommand::measured(const QString& path, QSizeF size)
+{
+    m_measuring = false;
+    if (accepts(size)) {
         openImage2(path, true);
     } else {
         m_menus.loadMenuStatus();

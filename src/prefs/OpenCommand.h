@@ -26,8 +26,12 @@ public:
     static QSizeF getImageSize(const QString& path);
 
     // Runs the panel with the main menu held, and hands an accepted file to openImage2. Every
-    // way out restores the menu exactly once.
+    // way out restores the menu exactly once. The chosen file is measured on a worker thread,
+    // so the window stays responsive while a large file is read; the menu stays held until
+    // the answer is in.
     void openFile1();
+    // A chosen file is being measured.
+    bool isMeasuring() const { return m_measuring; }
     // Takes an accepted image file; with `restore` (the Open command) this restores the main
     // menu, and that is all it does: nothing is loaded or shown. The drop view passes false.
     void openImage2(const QString& path, bool restore);
@@ -41,7 +45,10 @@ signals:
     void imageAccepted(const QString& path);
 
 private:
+    void measured(const QString& path, QSizeF size);
+
     AppState& m_state;
     QWidget& m_mainWindow;
     MenuStatus& m_menus;
+    bool m_measuring = false;
 };

@@ -1,5 +1,7 @@
 #include "state/AppState.h"
 
+#include "store/StoredText.h"
+
 using Table = SettingsStore::Table;
 
 AppState::AppState(QObject* parent)
@@ -87,7 +89,7 @@ QString AppState::checkboxValue(int index) const
 
 bool AppState::generalOption(int number) const
 {
-    return checkboxValue(number - 1).toInt() != 0;
+    return StoredText::leadingInteger(checkboxValue(number - 1)) != 0;
 }
 
 void AppState::setToolbarItemState(const QStringList& state)

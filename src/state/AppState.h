@@ -49,7 +49,8 @@ public:
     QString windowValue(int index) const;
     QString preferenceValue(int index) const;
     QString checkboxValue(int index) const;
-    // General option N (1-based, as the checkboxes are numbered) is on.
+    // General option N (1-based, as the checkboxes are numbered) is on: the leading number of
+    // its stored text is not 0 ("1abc" is on).
     bool generalOption(int number) const;
 
     const QStringList& windowArray() const { return m_windowArray; }

@@ -10,6 +10,9 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QSignalSpy>
+#include <QTest>
+
+#include <sys/stat.h>
 
 #include <vector>
 
@@ -83,6 +86,9 @@ TEST_F(OpenCommandTest, AcceptsPicturesOfMoreThanTwoPixelsEachWayAndAlwaysRestor
     ASSERT_TRUE(garbage.open(QIODevice::WriteOnly));
     garbage.write("this is not a picture");
     garbage.close();
+    // A named pipe used to block the program for ever.
+    const QString fifo = m_documents + QStringLiteral("/pipe.png");
+    ASSERT_EQ(mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
     const std::vector<Case> cases {
         { picture(QStringLiteral("two.png"), { 2, 2 }, PictureFormat::Png), false },
         { picture(QStringLiteral("three.png"), { 3, 3 }, PictureFormat::Png), true },
@@ -90,6 +96,7 @@ TEST_F(OpenCommandTest, AcceptsPicturesOfMoreThanTwoPixelsEachWayAndAlwaysRestor
         { picture(QStringLiteral("thin.jp2"), { 2, 40 }, PictureFormat::Jpeg2000), false },
         { picture(QStringLiteral("photo.jpg"), { 64, 48 }, PictureFormat::Jpeg), true },
         { garbage.fileName(), false },
+        { fifo, false },
     };
     QSignalSpy accepted(&command(), &OpenCommand::imageAccepted);
     const std::vector<bool> before = menuGroup();
@@ -102,6 +109,12 @@ TEST_F(OpenCommandTest, AcceptsPicturesOfMoreThanTwoPixelsEachWayAndAlwaysRestor
         });
         command().openFile1();
         EXPECT_EQ(during, std::vector<bool>(MenuController::kGroupSize, false))
+            << c.path.toStdString();
+        // The file is measured off the GUI thread: the command returns at once, with the menu
+        // held until the answer is in.
+        EXPECT_TRUE(command().isMeasuring());
+        EXPECT_EQ(menuGroup(), std::vector<bool>(MenuController::kGroupSize, false));
+        ASSERT_TRUE(QTest::qWaitFor([this] { return !command().isMeasuring(); }, 10000))
             << c.path.toStdString();
         EXPECT_EQ(menuGroup(), before) << c.path.toStdString();
         ASSERT_EQ(accepted.size(), c.accepted ? 1 : 0) << c.path.toStdString();

@@ -357,36 +357,48 @@ TEST_F(PictureDialogTest, CommandsNeedFolderAnimationAndValidName)
 
 TEST_F(PictureDialogTest, DamagedSettingsFileLoadsAsDefaults)
 {
-    const QByteArray cases[] = {
-        "no property list at all",
-        xmlPlist("<dict><key>format</key><string>2</string></dict>"),
-        stringArray({ "2", "5" }),
-        xmlPlist("<array><integer>2</integer><string>5</string><string>Night</string></array>"),
-        stringArray({ "two", "5", "Night", "Night", "Night", "Night" }),
-        stringArray({ "6", "5", "Night", "Night", "Night", "Night" }),
-        stringArray({ "-1", "5", "Night", "Night", "Night", "Night" }),
-        stringArray({ "2", "20", "Night", "Night", "Night", "Night" }),
-    };
-    for (const QByteArray& bytes : cases) {
-        writeFile(settingsFile(), bytes);
-        launch();
-        expectDefaults(bytes.constData());
-        m_app.reset();
-    }
-}
-
-TEST_F(PictureDialogTest, AnyPropertyListFormLoadsAndAnInvalidStoredNameShowsRed)
-{
     const PlistPtr root(plist_new_array());
-    for (const char* s : { "2", "19", ".Stars", ".Stars", ".Stars", ".Stars" }) {
+    for (const char* s : { "2", "19", "Stars", "Stars", "Stars", "Stars" }) {
         plist_array_append_item(root.get(), plist_new_string(s));
     }
     char* binary = nullptr;
     uint32_t length = 0;
     plist_to_bin(root.get(), &binary, &length);
-    writeFile(settingsFile(), QByteArray(binary, static_cast<qsizetype>(length)));
+    const QByteArray binaryForm(binary, static_cast<qsizetype>(length));
     plist_to_bin_free(binary);
 
+    const QByteArray cases[] = {
+        "no property list at all",
+        xmlPlist("<dict><key>format</key><string>2</string></dict>"),
+        stringArray({ "2", "5" }),
+        xmlPlist("<array><integer>2</integer><string>5</string><string>Night</string></array>"),
+        stringArray({ "6", "5", "Night", "Night", "Night", "Night" }),
+        stringArray({ "-1", "5", "Night", "Night", "Night", "Night" }),
+        stringArray({ "2", "20", "Night", "Night", "Night", "Night" }),
+        // The property-list library aborted the program on a NUL byte in a string.
+        xmlPlist(QByteArray("<array><string>2</string><string>5</string><string>Ni\0ght</string>"
+                            "</array>",
+            74)),
+        // And overflowed its stack on deep nesting.
+        xmlPlist("<array>" + QByteArray("<array>").repeated(300000)),
+        // The program writes XML only; the binary form is not read.
+        binaryForm,
+    };
+    for (const QByteArray& bytes : cases) {
+        writeFile(settingsFile(), bytes);
+        launch();
+        expectDefaults(bytes.left(60).constData());
+        m_app.reset();
+        QFile kept(settingsFile());
+        ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+        EXPECT_EQ(kept.readAll(), bytes) << bytes.left(60).constData();
+    }
+}
+
+TEST_F(PictureDialogTest, IndicesReadTheLeadingNumberAndAnInvalidStoredNameShowsRed)
+{
+    writeFile(
+        settingsFile(), stringArray({ "2abc", " 19", ".Stars", ".Stars", ".Stars", ".Stars" }));
     launch();
     ExportDialog& d = dialog();
     EXPECT_EQ(d.formatPButton3()->currentText(), "JPEG (.jpg)");
@@ -394,6 +406,14 @@ TEST_F(PictureDialogTest, AnyPropertyListFormLoadsAndAnInvalidStoredNameShowsRed
     EXPECT_EQ(d.fileField3()->text(), ".Stars");
     EXPECT_TRUE(isRed(d.fileField3()));
     EXPECT_FALSE(d.cancelButton3()->isEnabled());
+    m_app.reset();
+
+    // Text that is no number reads as 0, like everywhere else.
+    writeFile(settingsFile(), stringArray({ "two", "5", "Night", "Night", "Night", "Night" }));
+    launch();
+    EXPECT_EQ(dialog().formatPButton3()->currentIndex(), 0);
+    EXPECT_EQ(dialog().compressPButton3()->currentIndex(), 5);
+    EXPECT_EQ(dialog().fileField3()->text(), "Night");
 }
 
 } // namespace

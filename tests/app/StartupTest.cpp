@@ -10,12 +10,16 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QDir>
 #include <QFile>
 #include <QFontDatabase>
 #include <QImage>
 #include <QSignalSpy>
 
 #include <sqlite3.h>
+
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -128,6 +132,39 @@ TEST_F(AppFixture, DamagedTableFileDoesNotStopTheLaunchAndIsKept)
     QFile f(dataFolder() + "/Data0.data");
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(f.readAll(), garbage);
+}
+
+TEST_F(AppFixture, LaunchRemovesLeftoverTemporaryFilesAndKeepsItsOwn)
+{
+    ASSERT_TRUE(QDir().mkpath(dataFolder()));
+    for (const char* name : { "/Data6.data.Ab12Cd", "/Data4.data", "/notes.txt" }) {
+        QFile f(dataFolder() + name);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("x");
+    }
+    launch();
+    EXPECT_FALSE(QFile::exists(dataFolder() + "/Data6.data.Ab12Cd"));
+    EXPECT_TRUE(QFile::exists(dataFolder() + "/Data4.data"));
+    EXPECT_TRUE(QFile::exists(dataFolder() + "/notes.txt"));
+    EXPECT_TRUE(QFile::exists(dataFolder() + "/Data2.data"));
+}
+
+// The same rule as the sliders: the leading number of the stored text.
+TEST_F(AppFixture, GeneralOptionsReadTheLeadingNumberOfTheirText)
+{
+    AppDelegate& first = launch();
+    const std::vector<std::pair<const char*, const char*>> stored { { "Value04", "1abc" },
+        { "Value06", " 7" }, { "Value07", "0.9" }, { "Value08", "abc" }, { "Value09", "1e999" } };
+    for (const auto& [row, value] : stored) {
+        first.state().saveData2(QString::fromLatin1(value), QString::fromLatin1(row));
+    }
+    m_app.reset();
+    AppDelegate& app = launch();
+    EXPECT_TRUE(app.state().generalOption(4));
+    EXPECT_TRUE(app.state().generalOption(6));
+    EXPECT_FALSE(app.state().generalOption(7));
+    EXPECT_FALSE(app.state().generalOption(8));
+    EXPECT_TRUE(app.state().generalOption(9));
 }
 
 TEST_F(AppFixture, EditData1ChangesMemoryOnly)
