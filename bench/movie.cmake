@@ -1,0 +1,5 @@
+if(TARGET starbloom_media)
+  add_executable(bench_movie ${CMAKE_CURRENT_LIST_DIR}/movie_writer.cpp)
+  target_link_libraries(bench_movie PRIVATE starbloom_media benchmark::benchmark)
+  starbloom_target_options(bench_movie)
+endif()
