@@ -101,9 +101,8 @@ void encode(benchmark::State& state, const char* preset)
             return;
         }
     }
-    state.PauseTiming();
+    // Draining the look-ahead belongs to the frames counted, so it stays in the time.
     writer.finish();
-    state.ResumeTiming();
     const int threads = VideoWriter::threadsFor(options);
     state.SetItemsProcessed(state.iterations());
     state.SetLabel((options.x264Preset.isEmpty()

@@ -187,10 +187,11 @@ void MovieEncoderThread::end(const EncodeResult& outcome)
 
 namespace {
 
-// Frames x264 keeps at once for a preset: B-frames + rate-control look-ahead + references.
-// From x264's preset table (bframes, rc-lookahead, ref).
+// Frames x264 keeps at once for a preset: B-frames + rate-control look-ahead (capped by the
+// writer) + references. From x264's preset table (bframes, rc-lookahead, ref).
 int x264PresetFrames(const QString& preset)
 {
+    constexpr int kLookahead = VideoWriter::kX264LookaheadFrames;
     struct Row {
         const char* name;
         int frames;
@@ -198,21 +199,21 @@ int x264PresetFrames(const QString& preset)
     static constexpr std::array<Row, 10> kRows { {
         { "ultrafast", 0 + 0 + 1 },
         { "superfast", 3 + 0 + 1 },
-        { "veryfast", 3 + 10 + 1 },
-        { "faster", 3 + 20 + 2 },
-        { "fast", 3 + 30 + 2 },
-        { "medium", 3 + 40 + 3 },
-        { "slow", 3 + 50 + 5 },
-        { "slower", 3 + 60 + 8 },
-        { "veryslow", 8 + 60 + 16 },
-        { "placebo", 16 + 60 + 16 },
+        { "veryfast", 3 + std::min(10, kLookahead) + 1 },
+        { "faster", 3 + std::min(20, kLookahead) + 2 },
+        { "fast", 3 + std::min(30, kLookahead) + 2 },
+        { "medium", 3 + std::min(40, kLookahead) + 3 },
+        { "slow", 3 + std::min(50, kLookahead) + 5 },
+        { "slower", 3 + std::min(60, kLookahead) + 8 },
+        { "veryslow", 8 + std::min(60, kLookahead) + 16 },
+        { "placebo", 16 + std::min(60, kLookahead) + 16 },
     } };
     for (const Row& row : kRows) {
         if (preset == QLatin1String(row.name)) {
             return row.frames;
         }
     }
-    return 3 + 40 + 3;
+    return 3 + kLookahead + 3;
 }
 
 } // namespace
@@ -233,10 +234,11 @@ std::int64_t MovieEncoderThread::peakMemoryBytes(
         const QString preset = options.x264Preset.isEmpty()
             ? VideoWriter::x264PresetFor(double(pixels) * framesPerSecond, threads)
             : options.x264Preset;
-        // Each x264 frame: padded 4:2:0 picture, three half-pel planes and the look-ahead's
-        // quarter-size planes, about 6 bytes per pixel; one frame in flight per thread.
+        // Each x264 frame: padded 4:2:0 picture, three half-pel planes, the look-ahead's
+        // quarter-size planes and per-macroblock data; one frame in flight per thread. 7.5
+        // bytes per pixel is fitted to peak resident sizes at 640 x 480 to 1920 x 1080.
         const int frames = x264PresetFrames(preset) + threads + 2;
-        encoder = std::int64_t(frames) * pixels * 6 + pixels * 3 / 2;
+        encoder = std::int64_t(frames) * pixels * 15 / 2 + pixels * 3 / 2;
         break;
     }
     case VideoCodec::ProRes4444:

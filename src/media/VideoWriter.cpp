@@ -25,6 +25,7 @@ extern "C" {
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
+#include <string>
 
 namespace {
 
@@ -305,30 +306,41 @@ int VideoWriter::availableCpus()
 
 int VideoWriter::threadsFor(const VideoWriterOptions& options)
 {
-    return options.threads > 0 ? options.threads : availableCpus();
+    if (options.threads > 0) {
+        return options.threads;
+    }
+    const int cpus = availableCpus();
+    // Every x264 frame thread keeps one more picture in flight (7 MB at 1280 x 720): past 6
+    // the presets chosen are fast enough while memory and the time to finish keep growing.
+    return options.codec == VideoCodec::H264 ? std::min(cpus, kMaxX264Threads) : cpus;
 }
 
 QString VideoWriter::x264PresetFor(double pixelsPerSecond, int cpus)
 {
-    // Measured x264 speed at CRF 18 on a busy 1920 x 1080 stage (bench_movie, one thread),
-    // in megapixels per second per thread; frame threads scale nearly linearly up to 8 here.
+    // Speed of each preset at CRF 18 on a busy 1920 x 1080 sparks stage, conversion included,
+    // in megapixels per second per core: bench_movie pinned to two cores (taskset -c 0,1) gave
+    // ultrafast 58, superfast 32 and veryfast 22 frames/s; faster, fast and medium are scaled
+    // from unpinned two-thread runs by the same pinned/unpinned ratio (0.8).
     struct Preset {
         const char* name;
-        double megapixelsPerThread;
+        double megapixelsPerCore;
     };
     static constexpr std::array<Preset, 5> kPresets { {
-        { "medium", 9.0 },
-        { "fast", 11.0 },
-        { "faster", 15.0 },
-        { "veryfast", 24.0 },
-        { "superfast", 40.0 },
+        { "medium", 11.0 },
+        { "fast", 13.5 },
+        { "faster", 16.0 },
+        { "veryfast", 22.0 },
+        { "superfast", 33.0 },
     } };
-    // Keep half the time for the live display's rendering and capture on the same cores.
+    // The slowest preset that encodes in half the time: the other half of the cores belongs to
+    // the live display's rendering and capture. 1920 x 1080 at 30 fps on 2 cores: ultrafast
+    // (58 frames/s alone); 1280 x 720 at 30: superfast; 640 x 480 at 30: medium; on 6 threads
+    // 1920 x 1080 at 30 gets veryfast and 1280 x 720 medium.
     constexpr double kHeadroom = 2.0;
     const double needed = pixelsPerSecond * kHeadroom / 1.0e6;
-    const int threads = std::max(cpus, 1);
+    const int cores = std::max(cpus, 1);
     for (const Preset& preset : kPresets) {
-        if (preset.megapixelsPerThread * threads >= needed) {
+        if (preset.megapixelsPerCore * cores >= needed) {
             return QString::fromLatin1(preset.name);
         }
     }
@@ -427,7 +439,11 @@ EncodeResult VideoWriter::open(
         // chroma planes, which psy-rd and adaptive quantisation starve. On a sparks stage this
         // lifts the decoded RGB from about 37 to 41 dB PSNR at CRF 18, for a larger file.
         av_opt_set(enc->priv_data, "tune", "psnr", 0);
-        av_opt_set(enc->priv_data, "x264-params", "chroma-qp-offset=-6", 0);
+        // A short rate-control look-ahead (the "veryfast" one) bounds the pictures x264 holds:
+        // each costs about 6 bytes per pixel, 40 of them 220 MB at 1280 x 720.
+        const std::string params
+            = "chroma-qp-offset=-6:rc-lookahead=" + std::to_string(kX264LookaheadFrames);
+        av_opt_set(enc->priv_data, "x264-params", params.c_str(), 0);
         break;
     }
     case VideoCodec::ProRes4444:

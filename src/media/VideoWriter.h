@@ -31,7 +31,8 @@ enum class RgbaAlpha {
 
 struct VideoWriterOptions {
     VideoCodec codec = VideoCodec::H264;
-    // Encoder threads; 0 = as many as the CPUs this process may run on (its affinity mask).
+    // Encoder threads; 0 = as many as the CPUs this process may run on (its affinity mask),
+    // for H.264 at most VideoWriter::kMaxX264Threads.
     int threads = 0;
     // x264 preset name ("ultrafast" ... "veryslow"); empty = x264PresetFor(). H.264 only.
     QString x264Preset;
@@ -68,6 +69,11 @@ struct VideoWriterOptions {
 // unfinished writer remove the temporary file.
 class VideoWriter {
 public:
+    // Most x264 threads chosen by default (options.threads == 0).
+    static constexpr int kMaxX264Threads = 6;
+    // x264's rate-control look-ahead in frames (its presets use 0 to 60).
+    static constexpr int kX264LookaheadFrames = 10;
+
     VideoWriter();
     ~VideoWriter(); // aborts an unfinished movie
     VideoWriter(const VideoWriter&) = delete;
@@ -107,9 +113,10 @@ public:
     QSize codedSize() const;
     QString path() const;
 
-    // The x264 preset for a pixel rate (width * height * frames per second) on `cpus` threads:
-    // the slowest preset whose measured speed leaves headroom for the live display. See
-    // VideoWriter.cpp for the measurements.
+    // The x264 preset for a pixel rate (width * height * frames per second) on `cpus` encoder
+    // threads: the slowest preset whose measured speed encodes in half the real time, leaving
+    // the rest of those cores to the live display (measurements in VideoWriter.cpp). 1920 x 1080
+    // at 30 fps on 2 cores gets "ultrafast", 640 x 480 at 30 "medium".
     static QString x264PresetFor(double pixelsPerSecond, int cpus);
     // The CPUs this process may run on (sched_getaffinity), at least 1.
     static int availableCpus();
