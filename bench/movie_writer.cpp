@@ -250,8 +250,19 @@ void peakMemory(benchmark::State& state)
         = double(MovieEncoderThread::peakMemoryBytes(QSize(width, height), 30)) / (1024.0 * 1024.0);
 }
 
+// A fixed piece of single-threaded pixel work to compare runs on a busy machine with.
+void reference(benchmark::State& state)
+{
+    const QImage& frame = cachedFrames(1920, 1080).front();
+    for (auto _ : state) {
+        QImage converted = frame.convertToFormat(QImage::Format_RGBA8888);
+        benchmark::DoNotOptimize(converted.bits());
+    }
+}
+
 } // namespace
 
+BENCHMARK(reference)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(encode, throughput, "")->Apply(throughputSizes);
 BENCHMARK_CAPTURE(encode, preset_ultrafast, "ultrafast")->Apply(presetSizes);
 BENCHMARK_CAPTURE(encode, preset_superfast, "superfast")->Apply(presetSizes);
