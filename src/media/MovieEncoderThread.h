@@ -62,10 +62,11 @@ public:
     // No more frames: the queued ones are encoded and the file finished. Returns at once.
     void finish();
 
-    // Stops the encoder after the frame it is working on (at most one frame's encoding time
-    // or a fraction of the final index rewrite), removes the temporary file and returns when
-    // the thread has ended. An existing file at the path is kept. Does nothing once the outcome
-    // is known (a finished movie stays).
+    // Stops the encoder within the packet it is working on (also inside the final index
+    // rewrite), removes the temporary file and returns when the thread has ended; result() is
+    // then a failure ("The recording was aborted"), or success when the movie had been
+    // completed a moment before. An existing file at the path is kept. Does nothing once the
+    // outcome is known (a finished movie stays).
     void abort();
 
     // The outcome once the thread has ended; empty while recording or finishing.

@@ -15,7 +15,8 @@
 enum class VideoCodec {
     // H.264 (libx264, yuv420p, BT.709 limited range) in MPEG-4 ("mp4" muxer whatever the
     // extension, so ".m4v" files are plain MPEG-4 too). Alpha is dropped: frames are composited
-    // over black. Constant quality (CRF), moov atom in front (+faststart).
+    // over black. Constant quality (CRF) tuned for fidelity (psy and AQ off, more chroma bits):
+    // a sparks stage decodes at over 40 dB PSNR; moov atom in front (+faststart).
     H264,
     // ProRes 4444 with alpha (prores_ks, yuva444p10le) in QuickTime ".mov".
     ProRes4444,

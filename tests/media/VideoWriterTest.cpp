@@ -8,9 +8,11 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <cmath>
+#include <csignal>
 #include <string>
 
 namespace {
@@ -383,6 +385,28 @@ TEST(VideoWriter, FolderVanishingWhileRecordingFailsAtTheEnd)
     EXPECT_FALSE(result.ok);
     EXPECT_TRUE(result.reason.contains(path)) << result.reason.toStdString();
     EXPECT_FALSE(QFile::exists(folder));
+}
+
+TEST(VideoWriter, AWriteThatFailsLikeAFullDiskLeavesNoFile)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("Movie.m4v"));
+    // A file size limit makes writes fail part way, as a full disk does.
+    const auto previousSignal = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit previous {};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &previous), 0);
+    rlimit limited = previous;
+    limited.rlim_cur = 32 * 1024;
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &limited), 0);
+    const EncodeResult result = record(path, QSize(640, 480), 30, 30, {});
+    ::setrlimit(RLIMIT_FSIZE, &previous);
+    std::signal(SIGXFSZ, previousSignal);
+
+    EXPECT_FALSE(result.ok);
+    EXPECT_TRUE(result.reason.contains(path)) << result.reason.toStdString();
+    EXPECT_TRUE(result.reason.contains(QLatin1String("File too large")))
+        << result.reason.toStdString();
+    EXPECT_TRUE(entries(dir.path()).isEmpty());
 }
 
 TEST(VideoWriter, RefusesWhatCannotBeAMovie)
