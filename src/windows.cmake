@@ -38,3 +38,4 @@ set_target_properties(starbloom PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${PROJECT_BI
 target_link_libraries(starbloom PRIVATE starbloom_windows)
 starbloom_target_options(starbloom)
 install(TARGETS starbloom RUNTIME DESTINATION bin)
+include(${PROJECT_SOURCE_DIR}/resources/desktop/install.cmake)

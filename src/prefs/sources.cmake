@@ -5,3 +5,8 @@ target_sources(starbloom_windows PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/OpenCommand.cpp ${CMAKE_CURRENT_LIST_DIR}/OpenCommand.h
   ${CMAKE_CURRENT_LIST_DIR}/OpenPanel.cpp ${CMAKE_CURRENT_LIST_DIR}/OpenPanel.h
 )
+# The preferences window.
+target_sources(starbloom_windows PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/PreferencesWindow.cpp ${CMAKE_CURRENT_LIST_DIR}/PreferencesWindow.h
+  ${PROJECT_SOURCE_DIR}/resources/ui/PreferencesWindow.ui
+)

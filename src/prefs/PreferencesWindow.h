@@ -1,0 +1,69 @@
+#pragma once
+
+#include <QDialog>
+
+#include <memory>
+
+namespace Ui {
+class PreferencesWindow;
+}
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QSlider;
+class QTabWidget;
+
+// The preferences window (`preferencesWindow`): twelve general checkboxes on the first tab;
+// the open folder, the preferred export folder and the exporting group on the second; the
+// note, Close and Save below. It runs application-modally in its own event loop and acts on
+// nothing itself: its controller loads and stores the values.
+class PreferencesWindow : public QDialog {
+    Q_OBJECT
+
+public:
+    static constexpr int kCheckboxCount = 12;
+
+    explicit PreferencesWindow(QWidget* parent = nullptr);
+    ~PreferencesWindow() override;
+
+    QTabWidget* tabView1p() const;
+    // Checkbox `generalCheckboxNNp` for number 1 to 12; nullptr outside that range.
+    QCheckBox* generalCheckbox(int number) const;
+    QLineEdit* openField1p() const;
+    QComboBox* systempopup1p() const;
+    QPushButton* defaultButton1p() const;
+    QLineEdit* destField2p() const;
+    QComboBox* systempopup2p() const;
+    QPushButton* defaultButton2p() const;
+    QComboBox* exportPopup1p() const;
+    QSlider* compressSlider2p() const;
+    QLabel* compressLabel2p() const;
+    QLabel* somechangesLabel1() const;
+    QPushButton* closeButton1p() const;
+    QPushButton* saveButton1p() const;
+
+    // Shows the window and returns when stopModal() ends its loop.
+    void runModal();
+    void stopModal();
+
+signals:
+    // The user chose an item of a folder popup (its index).
+    void systempop1pSelected(int index);
+    void systempop2pSelected(int index);
+    void default1pClicked();
+    void default2pClicked();
+    void compress2pChanged(int value);
+    void close1pClicked();
+    void save1pClicked();
+
+public slots:
+    void reject() override;
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    std::unique_ptr<Ui::PreferencesWindow> m_ui;
+};
