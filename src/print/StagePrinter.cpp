@@ -19,6 +19,17 @@ QRectF StagePrinter::fittedRect(const QSizeF& picture, const QRectF& area)
     return placed;
 }
 
+QImage StagePrinter::opaque(const QImage& picture)
+{
+    // Paper is white: whatever the stage leaves transparent prints as paper.
+    QImage flat(picture.size(), QImage::Format_RGB32);
+    flat.fill(Qt::white);
+    QPainter painter(&flat);
+    painter.drawImage(0, 0, picture);
+    painter.end();
+    return flat;
+}
+
 bool StagePrinter::print(const QImage& picture, QPrinter& printer)
 {
     if (picture.isNull()) {
@@ -32,6 +43,6 @@ bool StagePrinter::print(const QImage& picture, QPrinter& printer)
     const QRectF area(painter.viewport());
     const QRectF target = fittedRect(QSizeF(picture.size()), area);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    painter.drawImage(target, picture);
+    painter.drawImage(target, opaque(picture));
     return painter.end();
 }

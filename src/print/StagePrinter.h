@@ -14,6 +14,9 @@ public:
     // picture's proportions that fits, centred. Empty for an empty picture or area.
     static QRectF fittedRect(const QSizeF& picture, const QRectF& area);
 
+    // The picture over white paper, without an alpha channel.
+    static QImage opaque(const QImage& picture);
+
     // Prints the picture on one page of the printer. False when there is no picture or the
     // printer cannot be started (nothing is printed then).
     static bool print(const QImage& picture, QPrinter& printer);
