@@ -12,7 +12,8 @@ int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication application(argc, argv);
-    const QString input = QString::fromLocal8Bit(argc > 1 ? argv[1] : "resources/icons/starbloom.svg");
+    const QString input
+        = QString::fromLocal8Bit(argc > 1 ? argv[1] : "resources/icons/starbloom.svg");
     const QString output
         = QString::fromLocal8Bit(argc > 2 ? argv[2] : "resources/desktop/starbloom-256.png");
     const int side = argc > 3 ? std::atoi(argv[3]) : 256;

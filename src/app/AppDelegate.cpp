@@ -1,6 +1,7 @@
 #include "app/AppDelegate.h"
 
 #include "app/ControlTitles.h"
+#include "app/HelpLinks.h"
 #include "app/MainWindow.h"
 #include "app/MenuController.h"
 #include "app/ToolbarController.h"
@@ -9,8 +10,12 @@
 #include "emitter/SettingsPanel.h"
 #include "picture/ExportDialog.h"
 #include "picture/PictureController.h"
+#include "picture/StageSnapshot.h"
 #include "prefs/ExportFolder.h"
 #include "prefs/OpenCommand.h"
+#include "prefs/PreferencesController.h"
+#include "prefs/PreferencesWindow.h"
+#include "print/PrintController.h"
 #include "stage/StageSize.h"
 #include "state/AppState.h"
 #include "store/SettingsStore.h"
@@ -18,6 +23,8 @@
 
 #include <QAction>
 #include <QCoreApplication>
+#include <QLineEdit>
+#include <QTabWidget>
 
 AppDelegate::AppDelegate(QObject* parent)
     : QObject(parent)
@@ -42,6 +49,14 @@ AppDelegate::AppDelegate(QObject* parent)
     m_openCommand = std::make_unique<OpenCommand>(state, window, *m_menus);
     m_toolbar = std::make_unique<ToolbarController>(state, window, *m_firecontroller, *m_stageSize,
         *m_settingsWindow, *m_exportFolder, *m_picture);
+    m_preferences = std::make_unique<PreferencesController>(state, window, *m_menus);
+    m_printing = std::make_unique<PrintController>(state, window, [&state, &ui] {
+        // The stage as the toolbar's size fields give it, cut out of the main window.
+        const QSizeF stage(StageSnapshot::lengthFromText(ui.widthFieldT1->text()),
+            StageSnapshot::lengthFromText(ui.heightFieldT1->text()));
+        return StageSnapshot::take(state.appName(), stage);
+    });
+    m_helpLinks = std::make_unique<HelpLinks>(window, *m_menus);
     connectMenuCommands();
     connect(m_settingsWindow.get(), &SettingsPanel::settingsDidOpen, this,
         &AppDelegate::settingsDidOpen);
@@ -71,6 +86,18 @@ void AppDelegate::connectMenuCommands()
         menus.item("toolbarShow"), &QAction::toggled, toolbar, &ToolbarController::setToolbarShown);
     connect(menus.item("toolbarCustomize"), &QAction::triggered, toolbar,
         &ToolbarController::showCustomizeMenu);
+    PreferencesController* preferences = m_preferences.get();
+    connect(menus.item("appPreferences"), &QAction::triggered, preferences,
+        &PreferencesController::openPreferences);
+    connect(m_window->ui().preferencesToolbar, &QAction::triggered, preferences,
+        &PreferencesController::openPreferences);
+    PrintController* printing = m_printing.get();
+    connect(menus.item("filePrint"), &QAction::triggered, printing, &PrintController::printPlain);
+    connect(
+        menus.item("filePrintsetup"), &QAction::triggered, printing, &PrintController::pageSetup);
+    HelpLinks* help = m_helpLinks.get();
+    connect(menus.item("helpUserguide"), &QAction::triggered, help, &HelpLinks::userguideHelp);
+    connect(menus.item("helpSupport"), &QAction::triggered, help, &HelpLinks::supportHelp);
 }
 
 void AppDelegate::applicationWillFinishLaunching()
@@ -103,8 +130,8 @@ void AppDelegate::applicationWillFinishLaunching()
     m_menus->makeNSMenu();
 
     // Control titles of every window that exists.
-    ControlTitles::makeNSControls(
-        { m_window.get(), m_settingsWindow.get(), m_picture->exportWindow() });
+    ControlTitles::makeNSControls({ m_window.get(), m_settingsWindow.get(),
+        m_picture->exportWindow(), m_preferences->preferencesWindow() });
 
     // Title.
     m_window->setWindowTitle(state.appName());
@@ -154,6 +181,9 @@ void AppDelegate::applicationWillFinishLaunching()
 
     // Coloured titles of the load and save buttons.
     ControlTitles::styleButtons({ m_settingsWindow.get(), m_picture->exportWindow() });
+
+    // The preferences window opens on its first tab from now on.
+    m_preferences->preferencesWindow()->tabView1p()->setCurrentIndex(0);
 
     // The quick tour's key equivalent.
     m_menus->setQuicktourKeyEquivalent();

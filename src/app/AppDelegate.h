@@ -7,11 +7,14 @@
 class AppState;
 class ExportFolder;
 class FireworksController;
+class HelpLinks;
 class MainWindow;
 class MenuController;
 class OpenCommand;
 class StageSize;
 class PictureController;
+class PreferencesController;
+class PrintController;
 class SettingsPanel;
 class ToolbarController;
 class WindowFrames;
@@ -44,6 +47,9 @@ public:
     OpenCommand* openCommand() const { return m_openCommand.get(); }
     // The stage size fields of the toolbar.
     StageSize* stageSize() const { return m_stageSize.get(); }
+    PreferencesController* preferences() const { return m_preferences.get(); }
+    PrintController* printing() const { return m_printing.get(); }
+    HelpLinks* helpLinks() const { return m_helpLinks.get(); }
 
 public slots:
     // The main window is about to close: close the windows that belong to it.
@@ -68,4 +74,7 @@ private:
     std::unique_ptr<ExportFolder> m_exportFolder;
     std::unique_ptr<OpenCommand> m_openCommand;
     std::unique_ptr<ToolbarController> m_toolbar;
+    std::unique_ptr<PreferencesController> m_preferences;
+    std::unique_ptr<PrintController> m_printing;
+    std::unique_ptr<HelpLinks> m_helpLinks;
 };

@@ -13,9 +13,10 @@ QStringList HelpAddresses::userGuideCandidates(const QString& executableFolder)
     QStringList candidates;
     candidates.append(exe.filePath(QString::fromLatin1(kGuideBesideExecutable)));
     // An installed program: <prefix>/bin beside <prefix>/share, wherever the prefix is.
-    candidates.append(
-        QDir::cleanPath(exe.filePath(QStringLiteral("../share/") + QLatin1String(kGuideInDataFolder))));
-    for (const QString& data : QStandardPaths::standardLocations(QStandardPaths::GenericDataLocation)) {
+    candidates.append(QDir::cleanPath(
+        exe.filePath(QStringLiteral("../share/") + QLatin1String(kGuideInDataFolder))));
+    for (const QString& data :
+        QStandardPaths::standardLocations(QStandardPaths::GenericDataLocation)) {
         candidates.append(QDir(data).filePath(QString::fromLatin1(kGuideInDataFolder)));
     }
     candidates.removeDuplicates();

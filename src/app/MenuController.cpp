@@ -232,10 +232,9 @@ bool MenuController::validateMenuItem(const QAction* /*item*/)
 
 void MenuController::disableCommandsWithoutWindow()
 {
-    // The preferences, quick tour, print, guide and help commands have no window to open
-    // yet: they stay titled but disabled.
-    for (const char* outlet : { "appPreferences", "appQuicktour", "filePrint", "emitterShow",
-             "helpUserguide", "helpSupport" }) {
+    // The quick tour and guide commands have no window to open yet: they stay titled but
+    // disabled.
+    for (const char* outlet : { "appQuicktour", "emitterShow" }) {
         item(outlet)->setEnabled(false);
     }
 }
@@ -305,8 +304,8 @@ void MenuController::connectStandardItems()
 void MenuController::disableUnavailableItems()
 {
     // No counterpart on this platform: the items stay in their menus, disabled.
-    for (const char* outlet : { "appServices", "appHideothers", "appShowall", "fileNew", "fileSave",
-             "fileSaveAs", "filePrintsetup" }) {
+    for (const char* outlet :
+        { "appServices", "appHideothers", "appShowall", "fileNew", "fileSave", "fileSaveAs" }) {
         item(outlet)->setEnabled(false);
     }
     for (const char* submenu : { "editFind", "editSpelling", "editSubstitute", "editSpeech" }) {

@@ -3,6 +3,7 @@ target_sources(starbloom_windows PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/ColorWell.cpp ${CMAKE_CURRENT_LIST_DIR}/ColorWell.h
   ${CMAKE_CURRENT_LIST_DIR}/ControlTitles.cpp ${CMAKE_CURRENT_LIST_DIR}/ControlTitles.h
   ${CMAKE_CURRENT_LIST_DIR}/HelpAddresses.cpp ${CMAKE_CURRENT_LIST_DIR}/HelpAddresses.h
+  ${CMAKE_CURRENT_LIST_DIR}/HelpLinks.cpp ${CMAKE_CURRENT_LIST_DIR}/HelpLinks.h
   ${CMAKE_CURRENT_LIST_DIR}/MenuController.cpp ${CMAKE_CURRENT_LIST_DIR}/MenuController.h
   ${CMAKE_CURRENT_LIST_DIR}/SegmentedControl.cpp ${CMAKE_CURRENT_LIST_DIR}/SegmentedControl.h
   ${CMAKE_CURRENT_LIST_DIR}/Strings.cpp ${CMAKE_CURRENT_LIST_DIR}/Strings.h

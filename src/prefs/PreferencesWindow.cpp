@@ -40,14 +40,14 @@ PreferencesWindow::PreferencesWindow(QWidget* parent)
     setStyleSheet(QString::fromLatin1(kWindowStyle));
     m_ui->tabView1p->tabBar()->setExpanding(false);
 
-    connect(m_ui->systempopup1p, &QComboBox::activated, this,
-        &PreferencesWindow::systempop1pSelected);
-    connect(m_ui->systempopup2p, &QComboBox::activated, this,
-        &PreferencesWindow::systempop2pSelected);
-    connect(m_ui->defaultButton1p, &QPushButton::clicked, this,
-        &PreferencesWindow::default1pClicked);
-    connect(m_ui->defaultButton2p, &QPushButton::clicked, this,
-        &PreferencesWindow::default2pClicked);
+    connect(
+        m_ui->systempopup1p, &QComboBox::activated, this, &PreferencesWindow::systempop1pSelected);
+    connect(
+        m_ui->systempopup2p, &QComboBox::activated, this, &PreferencesWindow::systempop2pSelected);
+    connect(
+        m_ui->defaultButton1p, &QPushButton::clicked, this, &PreferencesWindow::default1pClicked);
+    connect(
+        m_ui->defaultButton2p, &QPushButton::clicked, this, &PreferencesWindow::default2pClicked);
     connect(m_ui->compressSlider2p, &QSlider::valueChanged, this,
         &PreferencesWindow::compress2pChanged);
     connect(m_ui->closeButton1p, &QPushButton::clicked, this, &PreferencesWindow::close1pClicked);
@@ -71,7 +71,8 @@ QCheckBox* PreferencesWindow::generalCheckbox(int number) const
     if (number < 1 || number > kCheckboxCount) {
         return nullptr;
     }
-    return findChild<QCheckBox*>(QStringLiteral("generalCheckbox%1p").arg(number, 2, 10, QLatin1Char('0')));
+    return findChild<QCheckBox*>(
+        QStringLiteral("generalCheckbox%1p").arg(number, 2, 10, QLatin1Char('0')));
 }
 
 QLineEdit* PreferencesWindow::openField1p() const

@@ -10,3 +10,7 @@ target_sources(starbloom_windows PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/PreferencesWindow.cpp ${CMAKE_CURRENT_LIST_DIR}/PreferencesWindow.h
   ${PROJECT_SOURCE_DIR}/resources/ui/PreferencesWindow.ui
 )
+target_sources(starbloom_windows PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/PreferencesController.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/PreferencesController.h
+)

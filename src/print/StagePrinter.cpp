@@ -7,12 +7,10 @@
 
 QRectF StagePrinter::fittedRect(const QSizeF& picture, const QRectF& area)
 {
-    if (picture.width() <= 0 || picture.height() <= 0 || area.width() <= 0
-        || area.height() <= 0) {
+    if (picture.width() <= 0 || picture.height() <= 0 || area.width() <= 0 || area.height() <= 0) {
         return {};
     }
-    const double scale
-        = std::min(area.width() / picture.width(), area.height() / picture.height());
+    const double scale = std::min(area.width() / picture.width(), area.height() / picture.height());
     const QSizeF size(picture.width() * scale, picture.height() * scale);
     QRectF placed(QPointF(0, 0), size);
     placed.moveCenter(area.center());

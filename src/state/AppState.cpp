@@ -1,5 +1,6 @@
 #include "state/AppState.h"
 
+#include "state/GeneralOptions.h"
 #include "store/StoredText.h"
 
 using Table = SettingsStore::Table;
@@ -31,11 +32,13 @@ void AppState::populateDB0()
 void AppState::populateDB1()
 {
     m_store->populate(Table::Preferences, m_preferenceArray);
+    emit preferencesTableRead();
 }
 
 void AppState::populateDB2()
 {
     m_store->populate(Table::General, m_checkboxArray);
+    emit generalTableRead();
 }
 
 void AppState::reloadOnlyDB1()
@@ -89,6 +92,9 @@ QString AppState::checkboxValue(int index) const
 
 bool AppState::generalOption(int number) const
 {
+    if (m_generalOptions != nullptr) {
+        return m_generalOptions->generalOption(number);
+    }
     return StoredText::leadingInteger(checkboxValue(number - 1)) != 0;
 }
 

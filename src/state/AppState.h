@@ -9,6 +9,8 @@
 
 #include <memory>
 
+class GeneralOptions;
+
 // What the application's windows share: the three value lists read from the tables and the
 // store that keeps them, the application's name and version, the toolbar state list, which
 // windows are open and where the settings panel and the guide window were last. The
@@ -30,9 +32,12 @@ public:
     // Valid once createStore() has run.
     SettingsStore& store() { return *m_store; }
 
-    // Empties the three lists.
+    // Empties the three lists, or one of them.
     void clearLists();
-    // Reads a table into its list (Windows, Preferences, General).
+    void clearPreferenceArray() { m_preferenceArray.clear(); }
+    void clearCheckboxArray() { m_checkboxArray.clear(); }
+    // Reads a table into its list (Windows, Preferences, General); the Preferences and General
+    // tables then announce it, so that the preferences window's controls follow.
     void populateDB0();
     void populateDB1();
     void populateDB2();
@@ -49,9 +54,12 @@ public:
     QString windowValue(int index) const;
     QString preferenceValue(int index) const;
     QString checkboxValue(int index) const;
-    // General option N (1-based, as the checkboxes are numbered) is on: the leading number of
-    // its stored text is not 0 ("1abc" is on).
+    // General option N (1-based, as the checkboxes are numbered) is on: as the live source
+    // shows it once there is one (the preferences window's checkboxes), else as the General
+    // table was read (the leading number of its stored text is not 0, "1abc" is on).
     bool generalOption(int number) const;
+    // The live source of the general options; null to read the list again. Not owned.
+    void setGeneralOptions(const GeneralOptions* live) { m_generalOptions = live; }
 
     const QStringList& windowArray() const { return m_windowArray; }
     const QStringList& preferenceArray() const { return m_preferenceArray; }
@@ -86,6 +94,9 @@ public:
     void setGuideFrame(const Frame& frame) { m_guideFrame = frame; }
 
 signals:
+    // populateDB1 / populateDB2 has read its table into its list.
+    void preferencesTableRead();
+    void generalTableRead();
     void toolbarItemStateChanged();
     // One of the window flags changed.
     void windowFlagsChanged();
@@ -108,4 +119,5 @@ private:
     bool m_introductionWindowOpen = false;
     Frame m_settingsFrame;
     Frame m_guideFrame;
+    const GeneralOptions* m_generalOptions = nullptr;
 };

@@ -2,6 +2,7 @@
 target_sources(starbloom_windows PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/AppState.cpp ${CMAKE_CURRENT_LIST_DIR}/AppState.h
   ${CMAKE_CURRENT_LIST_DIR}/Frame.cpp ${CMAKE_CURRENT_LIST_DIR}/Frame.h
+  ${CMAKE_CURRENT_LIST_DIR}/GeneralOptions.h
   ${CMAKE_CURRENT_LIST_DIR}/ImageExportStatus.h
   ${CMAKE_CURRENT_LIST_DIR}/MenuStatus.h
   ${CMAKE_CURRENT_LIST_DIR}/StageMargins.h

@@ -135,13 +135,13 @@ TEST_F(MenuTest, ItemsWithoutACounterpartStayInTheirMenusDisabled)
     AppDelegate& app = launch();
     MenuController& menus = *app.menus();
     for (const char* outlet : { "appServices", "appHideothers", "appShowall", "fileNew", "fileSave",
-             "fileSaveAs", "filePrintsetup", "editSpelling", "editSpellshow", "editSpeechstart",
-             "editFindfind", "editSubstsmartquotes" }) {
+             "fileSaveAs", "editSpelling", "editSpellshow", "editSpeechstart", "editFindfind",
+             "editSubstsmartquotes" }) {
         ASSERT_NE(menus.item(outlet), nullptr) << outlet;
         EXPECT_FALSE(menus.item(outlet)->isEnabled()) << outlet;
     }
     for (const char* outlet : { "appAbout", "appQuit", "appHideapp", "editCopy", "editTransform",
-             "windowZoom", "windowBringfront", "toolbarShow" }) {
+             "windowZoom", "windowBringfront", "toolbarShow", "filePrintsetup" }) {
         EXPECT_TRUE(menus.item(outlet)->isEnabled()) << outlet;
     }
 }

@@ -41,8 +41,8 @@ inline int pageCount(const QString& pdf)
 inline QList<ImageEntry> images(const QString& pdf)
 {
     QList<ImageEntry> result;
-    const QStringList lines
-        = run(QStringLiteral("pdfimages"), { QStringLiteral("-list"), pdf }).split(QLatin1Char('\n'));
+    const QStringList lines = run(QStringLiteral("pdfimages"), { QStringLiteral("-list"), pdf })
+                                  .split(QLatin1Char('\n'));
     // Two header lines, then one line per image.
     for (int i = 2; i < lines.size(); ++i) {
         const QStringList fields = lines.at(i).simplified().split(QLatin1Char(' '));

@@ -1,0 +1,247 @@
+#include "prefs/PreferencesController.h"
+
+#include "app/Strings.h"
+#include "prefs/DocumentsFolder.h"
+#include "prefs/OpenPanel.h"
+#include "prefs/PreferencesWindow.h"
+#include "state/AppState.h"
+#include "state/MenuStatus.h"
+#include "store/StoredText.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QFileIconProvider>
+#include <QFileInfo>
+#include <QLabel>
+#include <QLineEdit>
+#include <QSlider>
+#include <QWindow>
+
+namespace {
+
+QString generalRow(int number)
+{
+    return QStringLiteral("Value%1").arg(number, 2, 10, QLatin1Char('0'));
+}
+
+} // namespace
+
+PreferencesController::PreferencesController(
+    AppState& state, QWidget& mainWindow, MenuStatus& menus)
+    : m_state(state)
+    , m_mainWindow(mainWindow)
+    , m_menus(menus)
+    , m_window(std::make_unique<PreferencesWindow>())
+{
+    PreferencesWindow* w = m_window.get();
+    connect(w, &PreferencesWindow::systempop1pSelected, this,
+        &PreferencesController::systempop1pSelected);
+    connect(w, &PreferencesWindow::systempop2pSelected, this,
+        &PreferencesController::systempop2pSelected);
+    connect(
+        w, &PreferencesWindow::default1pClicked, this, &PreferencesController::default1pClicked);
+    connect(
+        w, &PreferencesWindow::default2pClicked, this, &PreferencesController::default2pClicked);
+    connect(
+        w, &PreferencesWindow::compress2pChanged, this, &PreferencesController::compress2pChanged);
+    connect(w, &PreferencesWindow::save1pClicked, this, &PreferencesController::save1pClicked);
+    connect(w, &PreferencesWindow::close1pClicked, this, &PreferencesController::close1pClicked);
+
+    // What the state reads from the tables goes into the controls; the options are read here.
+    connect(&m_state, &AppState::preferencesTableRead, this, &PreferencesController::loadFolders);
+    connect(&m_state, &AppState::generalTableRead, this, &PreferencesController::loadCheckboxes);
+    m_state.setGeneralOptions(this);
+}
+
+PreferencesController::~PreferencesController()
+{
+    m_state.setGeneralOptions(nullptr);
+}
+
+bool PreferencesController::isPreferencesOpen() const
+{
+    return m_state.isPreferencesOpen();
+}
+
+Frame PreferencesController::windowFrame(const Frame& main, double width, double height)
+{
+    return Frame { main.left + (main.width - width) * 0.5,
+        main.top + main.height - height - kWindowTopOffset, width, height };
+}
+
+QString PreferencesController::compressText(int value)
+{
+    return QString::number(value) + QLatin1Char('%');
+}
+
+QString PreferencesController::folderTitle(const QString& folder)
+{
+    const QString clean = QDir::cleanPath(folder);
+    const QString name = QFileInfo(clean).fileName();
+    return name.isEmpty() ? clean : name;
+}
+
+void PreferencesController::buildFolderPopup(
+    QComboBox& popup, const QString& folder, const char* otherKey)
+{
+    static const QFileIconProvider icons;
+    const QIcon icon = icons.icon(QFileInfo(folder));
+    popup.clear();
+    popup.setIconSize(QSize(kFolderIconSize, kFolderIconSize));
+    popup.insertItem(0, QIcon(icon.pixmap(kFolderIconSize, kFolderIconSize)), folderTitle(folder));
+    popup.insertItem(1, Strings::text(otherKey));
+    popup.setItemData(0, folder, Qt::ToolTipRole);
+    popup.setCurrentIndex(0);
+}
+
+void PreferencesController::loadFolders()
+{
+    PreferencesWindow& w = *m_window;
+    const struct {
+        int entry;
+        QLineEdit* field;
+        QComboBox* popup;
+    } folders[] = {
+        { 0, w.openField1p(), w.systempopup1p() },
+        { 1, w.destField2p(), w.systempopup2p() },
+    };
+    for (const auto& f : folders) {
+        const QString folder = DocumentsFolder::orStored(m_state.preferenceValue(f.entry));
+        f.field->setText(folder);
+        f.field->setCursorPosition(0);
+        buildFolderPopup(*f.popup, folder, "controlPreferencesOpenOther");
+        m_state.editData1(f.entry, folder);
+    }
+}
+
+void PreferencesController::loadCheckboxes()
+{
+    for (int n = 1; n <= PreferencesWindow::kCheckboxCount; ++n) {
+        m_window->generalCheckbox(n)->setChecked(
+            StoredText::leadingInteger(m_state.checkboxValue(n - 1)) != 0);
+    }
+}
+
+bool PreferencesController::generalOption(int number) const
+{
+    const QCheckBox* box = m_window->generalCheckbox(number);
+    return box != nullptr && box->isChecked();
+}
+
+void PreferencesController::openPreferences()
+{
+    if (m_state.isPreferencesOpen()) {
+        return;
+    }
+    m_state.clearPreferenceArray();
+    m_state.clearCheckboxArray();
+    m_menus.saveMenuStatus();
+    // The controls follow the tables as they are read: whatever was left unsaved at the last
+    // Close is discarded here.
+    m_state.populateDB1();
+    m_state.populateDB2();
+    placeWindow();
+    m_state.setPreferencesOpen(true);
+    m_window->runModal();
+}
+
+void PreferencesController::placeWindow()
+{
+    PreferencesWindow& w = *m_window;
+    w.adjustSize();
+    const QSize size = w.size();
+    Frame::apply(w, windowFrame(Frame::of(m_mainWindow), size.width(), size.height()));
+    // Kept above the main window.
+    if (w.windowHandle() == nullptr) {
+        w.winId();
+    }
+    if (QWindow* main = m_mainWindow.windowHandle(); main != nullptr) {
+        w.windowHandle()->setTransientParent(main);
+    }
+}
+
+void PreferencesController::chooseFolder(QLineEdit& field, QComboBox& popup, int index)
+{
+    if (index != 1) {
+        return;
+    }
+    // The panel keeps the menu record the window took.
+    OpenPanel panel(m_window.get());
+    panel.setObjectName(QStringLiteral("preferencesFolderPanel"));
+    panel.setChoosesDirectories(true);
+    panel.setCanCreateDirectories(true);
+    panel.setStartFolder(DocumentsFolder::orStored(field.text()));
+    if (panel.runModal()) {
+        const QString folder = panel.chosenPath();
+        field.setText(folder);
+        field.setCursorPosition(0);
+        buildFolderPopup(popup, folder, "controlpreferencesOther");
+    } else {
+        popup.setCurrentIndex(0);
+    }
+}
+
+void PreferencesController::systempop1pSelected(int index)
+{
+    chooseFolder(*m_window->openField1p(), *m_window->systempopup1p(), index);
+}
+
+void PreferencesController::systempop2pSelected(int index)
+{
+    chooseFolder(*m_window->destField2p(), *m_window->systempopup2p(), index);
+}
+
+void PreferencesController::setDocumentsFolder(QLineEdit& field, QComboBox& popup)
+{
+    const QString documents = DocumentsFolder::path();
+    field.setText(documents);
+    field.setCursorPosition(0);
+    buildFolderPopup(popup, documents, "controlpreferencesOther");
+}
+
+void PreferencesController::default1pClicked()
+{
+    setDocumentsFolder(*m_window->openField1p(), *m_window->systempopup1p());
+}
+
+void PreferencesController::default2pClicked()
+{
+    setDocumentsFolder(*m_window->destField2p(), *m_window->systempopup2p());
+}
+
+void PreferencesController::compress2pChanged(int value)
+{
+    m_window->compressLabel2p()->setText(compressText(value));
+}
+
+void PreferencesController::save1pClicked()
+{
+    PreferencesWindow& w = *m_window;
+    m_state.saveData1(w.openField1p()->text(), QStringLiteral("Value00"));
+    m_state.saveData1(w.destField2p()->text(), QStringLiteral("Value01"));
+    QStringList states;
+    for (int n = 1; n <= PreferencesWindow::kCheckboxCount; ++n) {
+        states.append(
+            w.generalCheckbox(n)->isChecked() ? QStringLiteral("1") : QStringLiteral("0"));
+    }
+    for (int n = 1; n <= PreferencesWindow::kCheckboxCount; ++n) {
+        m_state.saveData2(states.at(n - 1), generalRow(n));
+    }
+    m_menus.loadMenuStatus();
+    m_state.reloadOnlyDB1();
+    endModal();
+}
+
+void PreferencesController::close1pClicked()
+{
+    m_menus.loadMenuStatus();
+    endModal();
+}
+
+void PreferencesController::endModal()
+{
+    m_window->hide();
+    m_state.setPreferencesOpen(false);
+    m_window->stopModal();
+}

@@ -1,0 +1,81 @@
+#pragma once
+
+#include "state/Frame.h"
+#include "state/GeneralOptions.h"
+
+#include <QObject>
+#include <QString>
+
+#include <memory>
+
+class AppState;
+class MenuStatus;
+class PreferencesWindow;
+class QComboBox;
+class QLineEdit;
+
+// The preferences window's behaviour: loads the twelve general checkboxes from the General
+// table and the two folders from the Preferences table (whenever the state reads them), places
+// and runs the window modally, and stores everything on Save (Preferences Value00/Value01,
+// General Value01…Value12). The checkboxes are the live source of the general options: the
+// state's generalOption() answers from them while this controller exists.
+class PreferencesController : public QObject, public GeneralOptions {
+    Q_OBJECT
+
+public:
+    // The window's top edge lies this far below the main window's top edge.
+    static constexpr double kWindowTopOffset = 30;
+    // Side of the folder icon in the folder popups, in points.
+    static constexpr int kFolderIconSize = 16;
+
+    // `mainWindow` places the window; `menus` is held while it is up.
+    PreferencesController(AppState& state, QWidget& mainWindow, MenuStatus& menus);
+    ~PreferencesController() override;
+
+    PreferencesWindow* preferencesWindow() const { return m_window.get(); }
+    bool isPreferencesOpen() const;
+
+    // Reloads the values from the tables, places the window over the main window and runs it
+    // modally; returns when Close or Save ends it. Does nothing while the window is open.
+    void openPreferences();
+
+    // The folders of preferenceArray (entries 0 and 1) into the fields and popups, with the
+    // Documents folder for "0", an empty entry or a folder that is gone; the entries then hold
+    // the folders shown. The table rows keep their values until the next Save.
+    void loadFolders();
+    // Checkbox N is on when the leading whole number of checkboxArray entry N − 1 is not 0
+    // ("1abc" is on; text that is no number leaves it off).
+    void loadCheckboxes();
+    // General option N (1 to 12) as its checkbox shows it now.
+    bool generalOption(int number) const override;
+
+    void systempop1pSelected(int index);
+    void systempop2pSelected(int index);
+    void default1pClicked();
+    void default2pClicked();
+    void compress2pChanged(int value);
+    void save1pClicked();
+    void close1pClicked();
+
+    // The window's frame over the main window: centred horizontally, its top edge
+    // kWindowTopOffset below the main window's top, keeping its own size.
+    static Frame windowFrame(const Frame& main, double width, double height);
+    // "75%" for 75.
+    static QString compressText(int value);
+    // The title of a folder's popup item: its last path component ("/" for the root).
+    static QString folderTitle(const QString& folder);
+    // Gives the popup its two items: the folder with its icon, then `otherKey`'s text; the
+    // folder item is selected.
+    static void buildFolderPopup(QComboBox& popup, const QString& folder, const char* otherKey);
+
+private:
+    void chooseFolder(QLineEdit& field, QComboBox& popup, int index);
+    void setDocumentsFolder(QLineEdit& field, QComboBox& popup);
+    void placeWindow();
+    void endModal();
+
+    AppState& m_state;
+    QWidget& m_mainWindow;
+    MenuStatus& m_menus;
+    std::unique_ptr<PreferencesWindow> m_window;
+};

@@ -1,0 +1,359 @@
+#include "PanelDriver.h"
+#include "TempHomeFixture.h"
+
+#include "app/MainWindow.h"
+#include "app/MenuController.h"
+#include "prefs/PreferencesController.h"
+#include "prefs/PreferencesWindow.h"
+#include "state/Frame.h"
+#include "store/SettingsStore.h"
+#include "ui_MainWindow.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSlider>
+#include <QTabWidget>
+#include <QTimer>
+
+#include <functional>
+
+namespace {
+
+using Table = SettingsStore::Table;
+
+constexpr int kWatchdogMs = 20000;
+
+class PreferencesTest : public TempHomeFixture {
+protected:
+    PreferencesController& prefs() { return *m_app->preferences(); }
+    PreferencesWindow& window() { return *prefs().preferencesWindow(); }
+    QAction* menuItem(const char* outlet) { return m_app->menus()->item(outlet); }
+
+    // Launches once to create the tables, stores the rows, and launches again.
+    AppDelegate& relaunchWith(const std::vector<std::pair<QString, QString>>& preferences,
+        const std::vector<std::pair<QString, QString>>& general)
+    {
+        AppDelegate& first = launch();
+        for (const auto& [row, value] : preferences) {
+            first.state().saveData1(value, row);
+        }
+        for (const auto& [row, value] : general) {
+            first.state().saveData2(value, row);
+        }
+        m_app.reset();
+        return launch();
+    }
+
+    // Opens the window with `open` (the menu item unless given), runs `inside` in its modal
+    // loop, then leaves it with Close if `inside` left it open.
+    void whileOpen(const std::function<void(PreferencesWindow&)>& inside,
+        const std::function<void()>& open = {})
+    {
+        PreferencesWindow& w = window();
+        bool ran = false;
+        QTimer::singleShot(0, &w, [&] {
+            ran = true;
+            inside(w);
+            if (w.isVisible()) {
+                w.closeButton1p()->click();
+            }
+        });
+        QTimer watchdog;
+        watchdog.setSingleShot(true);
+        QObject::connect(&watchdog, &QTimer::timeout, &w, [&] {
+            ADD_FAILURE() << "the window's loop did not end";
+            w.stopModal();
+        });
+        watchdog.start(kWatchdogMs);
+        if (open) {
+            open();
+        } else {
+            menuItem("appPreferences")->trigger();
+        }
+        EXPECT_TRUE(ran);
+        EXPECT_FALSE(w.isVisible());
+        EXPECT_FALSE(prefs().isPreferencesOpen());
+    }
+
+    // The table's rows as they are on disk now.
+    QStringList stored(Table table) const
+    {
+        QStringList rows;
+        m_app->state().store().populate(table, rows);
+        return rows;
+    }
+
+    QByteArray fileBytes(const QString& name) const
+    {
+        QFile file(dataFolder() + QLatin1Char('/') + name);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+
+    // The user picks a popup item.
+    static void pick(QComboBox* popup, int index)
+    {
+        popup->setCurrentIndex(index);
+        emit popup->activated(index);
+    }
+
+    QStringList groupStates()
+    {
+        QStringList states;
+        for (const char* outlet : MenuController::kGroupItems) {
+            states.append(menuItem(outlet)->isEnabled() ? "1" : "0");
+        }
+        return states;
+    }
+};
+
+TEST_F(PreferencesTest, FirstOpeningShowsTheDocumentsFolderInBothFieldsOverTheMainWindow)
+{
+    AppDelegate& app = launch();
+    const QStringList before = groupStates();
+    ASSERT_TRUE(menuItem("appPreferences")->isEnabled());
+
+    whileOpen([&](PreferencesWindow& w) {
+        EXPECT_TRUE(prefs().isPreferencesOpen());
+        EXPECT_EQ(QApplication::activeModalWidget(), &w);
+        EXPECT_EQ(w.windowModality(), Qt::ApplicationModal);
+        EXPECT_EQ(w.windowTitle(), qtTrId("controlPreferencesWindow"));
+        EXPECT_EQ(w.tabView1p()->tabText(1), qtTrId("controlPreferencesTabName1"));
+        EXPECT_EQ(w.generalCheckbox(12)->text(), qtTrId("controlPreferencesGeneral12"));
+
+        for (const auto& [field, popup] : { std::pair { w.openField1p(), w.systempopup1p() },
+                 std::pair { w.destField2p(), w.systempopup2p() } }) {
+            EXPECT_EQ(field->text(), m_documents);
+            ASSERT_EQ(popup->count(), 2);
+            EXPECT_EQ(popup->currentIndex(), 0);
+            EXPECT_EQ(popup->itemText(0), "Documents");
+            EXPECT_FALSE(popup->itemIcon(0).isNull());
+            EXPECT_EQ(popup->itemText(1), qtTrId("controlPreferencesOpenOther"));
+        }
+        // Centred over the main window, its top edge 30 points below the main window's.
+        const Frame main = Frame::of(*app.window());
+        const Frame f = Frame::of(w);
+        EXPECT_NEAR(f.left, main.left + (main.width - f.width) * 0.5, 1.0);
+        EXPECT_NEAR(f.top + f.height, main.top + main.height - 30, 1.0);
+        // The command group is held while the window is up.
+        for (const char* outlet : MenuController::kGroupItems) {
+            EXPECT_FALSE(menuItem(outlet)->isEnabled()) << outlet;
+        }
+    });
+
+    EXPECT_EQ(groupStates(), before);
+    // The entries hold the folders shown; the rows stay "0" until a Save.
+    EXPECT_EQ(app.state().preferenceValue(0), m_documents);
+    EXPECT_EQ(app.state().preferenceValue(1), m_documents);
+    EXPECT_EQ(stored(Table::Preferences).at(0), "0");
+    EXPECT_EQ(stored(Table::Preferences).at(1), "0");
+}
+
+TEST_F(PreferencesTest, SaveWritesTheFoldersAndTwelveOptionsAndLeavesTheOtherGeneralRows)
+{
+    std::vector<std::pair<QString, QString>> spare;
+    for (int n = 13; n <= 24; ++n) {
+        spare.emplace_back(QStringLiteral("Value%1").arg(n), QStringLiteral("spare %1").arg(n));
+    }
+    spare.emplace_back("Value03", "1");
+    AppDelegate& app = relaunchWith({}, spare);
+    const QStringList before = groupStates();
+
+    whileOpen([&](PreferencesWindow& w) {
+        EXPECT_TRUE(w.generalCheckbox(3)->isChecked());
+        w.generalCheckbox(3)->setChecked(false);
+        w.generalCheckbox(4)->setChecked(true);
+        w.generalCheckbox(12)->setChecked(true);
+        w.saveButton1p()->click();
+        EXPECT_FALSE(w.isVisible());
+    });
+
+    const QStringList general = stored(Table::General);
+    ASSERT_EQ(general.size(), 24);
+    for (int n = 1; n <= 12; ++n) {
+        EXPECT_EQ(general.at(n - 1), (n == 4 || n == 12) ? "1" : "0") << "Value" << n;
+    }
+    for (int n = 13; n <= 24; ++n) {
+        EXPECT_EQ(general.at(n - 1), QStringLiteral("spare %1").arg(n));
+    }
+    const QStringList preferences = stored(Table::Preferences);
+    EXPECT_EQ(preferences.at(0), m_documents);
+    EXPECT_EQ(preferences.at(1), m_documents);
+    EXPECT_EQ(app.state().preferenceArray(), preferences);
+    EXPECT_EQ(groupStates(), before);
+}
+
+TEST_F(PreferencesTest, SavingWithAllBoxesOffWritesZeros)
+{
+    std::vector<std::pair<QString, QString>> on;
+    for (int n = 1; n <= 12; ++n) {
+        // Value01 would centre the window and Value03 open the panel: harmless here.
+        on.emplace_back(QStringLiteral("Value%1").arg(n, 2, 10, QLatin1Char('0')), "1");
+    }
+    relaunchWith({}, on);
+    whileOpen([&](PreferencesWindow& w) {
+        for (int n = 1; n <= 12; ++n) {
+            EXPECT_TRUE(w.generalCheckbox(n)->isChecked()) << n;
+            w.generalCheckbox(n)->setChecked(false);
+        }
+        w.saveButton1p()->click();
+    });
+    const QStringList general = stored(Table::General);
+    for (int n = 1; n <= 12; ++n) {
+        EXPECT_EQ(general.at(n - 1), "0") << n;
+    }
+}
+
+TEST_F(PreferencesTest, ADeletedFolderFallsBackToDocumentsAndStaysStoredUntilSave)
+{
+    const QString gone = folder("gone/Pictures");
+    const QString kept = folder("kept/Movies");
+    AppDelegate& app = relaunchWith({ { "Value00", gone }, { "Value01", kept } }, {});
+    ASSERT_EQ(app.state().preferenceValue(0), gone);
+    ASSERT_TRUE(QDir(gone).removeRecursively());
+    m_app.reset();
+    AppDelegate& again = launch();
+
+    EXPECT_EQ(again.state().preferenceValue(0), m_documents);
+    EXPECT_EQ(again.state().preferenceValue(1), kept);
+    whileOpen([&](PreferencesWindow& w) {
+        EXPECT_EQ(w.openField1p()->text(), m_documents);
+        EXPECT_EQ(w.systempopup1p()->itemText(0), "Documents");
+        EXPECT_EQ(w.destField2p()->text(), kept);
+        EXPECT_EQ(w.systempopup2p()->itemText(0), "Movies");
+    });
+    EXPECT_EQ(stored(Table::Preferences).at(0), gone);
+}
+
+TEST_F(PreferencesTest, DefaultThenCloseChangesNothingOnDisk)
+{
+    const QString pictures = folder("elsewhere/Pictures");
+    relaunchWith({ { "Value00", pictures }, { "Value01", pictures } }, {});
+    const QByteArray preferencesBefore = fileBytes("Data1.data");
+    const QByteArray generalBefore = fileBytes("Data2.data");
+
+    whileOpen([&](PreferencesWindow& w) {
+        EXPECT_EQ(w.openField1p()->text(), pictures);
+        w.defaultButton1p()->click();
+        w.defaultButton2p()->click();
+        EXPECT_EQ(w.openField1p()->text(), m_documents);
+        EXPECT_EQ(w.destField2p()->text(), m_documents);
+        EXPECT_EQ(w.systempopup1p()->itemText(0), "Documents");
+        EXPECT_EQ(w.systempopup1p()->itemText(1), qtTrId("controlpreferencesOther"));
+        w.generalCheckbox(6)->setChecked(true);
+        w.closeButton1p()->click();
+    });
+
+    EXPECT_EQ(fileBytes("Data1.data"), preferencesBefore);
+    EXPECT_EQ(fileBytes("Data2.data"), generalBefore);
+    EXPECT_EQ(m_app->state().preferenceValue(0), pictures) << "the folders are not live";
+    whileOpen([&](PreferencesWindow& w) {
+        EXPECT_EQ(w.openField1p()->text(), pictures);
+        EXPECT_FALSE(w.generalCheckbox(6)->isChecked()) << "reloaded from the table";
+    });
+}
+
+TEST_F(PreferencesTest, ACheckboxLeftWithCloseSteersTheRunButNotTheNextLaunch)
+{
+    AppDelegate& app = launch();
+    ASSERT_FALSE(app.state().generalOption(4));
+    whileOpen([&](PreferencesWindow& w) {
+        w.generalCheckbox(4)->setChecked(true);
+        w.closeButton1p()->click();
+    });
+    EXPECT_TRUE(app.state().generalOption(4));
+    EXPECT_EQ(stored(Table::General).at(3), "0");
+    m_app.reset();
+    EXPECT_FALSE(launch().state().generalOption(4));
+}
+
+TEST_F(PreferencesTest, TextThatIsNoNumberLoadsAsAnUncheckedBox)
+{
+    AppDelegate& app = relaunchWith({},
+        { { "Value02", "yes" }, { "Value05", "2" }, { "Value06", "1abc" }, { "Value07", "0.9" } });
+    EXPECT_FALSE(window().generalCheckbox(2)->isChecked());
+    EXPECT_FALSE(app.state().generalOption(2));
+    EXPECT_TRUE(window().generalCheckbox(5)->isChecked());
+    EXPECT_TRUE(window().generalCheckbox(6)->isChecked()) << "the leading number counts";
+    EXPECT_FALSE(window().generalCheckbox(7)->isChecked());
+}
+
+TEST_F(PreferencesTest, ASecondOpeningWhileOpenChangesNothing)
+{
+    AppDelegate& app = launch();
+    const QStringList before = groupStates();
+    whileOpen([&](PreferencesWindow& w) {
+        w.generalCheckbox(7)->setChecked(true);
+        w.move(w.pos() + QPoint(40, 25));
+        const QPoint moved = w.pos();
+        app.preferences()->openPreferences();
+        menuItem("appPreferences")->trigger();
+        EXPECT_TRUE(w.generalCheckbox(7)->isChecked()) << "no reload";
+        EXPECT_EQ(w.pos(), moved) << "no new placement";
+        EXPECT_EQ(QApplication::activeModalWidget(), &w);
+    });
+    // One snapshot only: a second one would have recorded the held, disabled group.
+    EXPECT_EQ(groupStates(), before);
+}
+
+TEST_F(PreferencesTest, TheToolbarButtonOpensTheWindowToo)
+{
+    AppDelegate& app = launch();
+    QAction* button = app.window()->ui().preferencesToolbar;
+    ASSERT_TRUE(button->isEnabled());
+    bool shown = false;
+    whileOpen([&](PreferencesWindow&) { shown = true; }, [&] { button->trigger(); });
+    EXPECT_TRUE(shown);
+}
+
+TEST_F(PreferencesTest, TheFolderPanelChoosesAFolderAndCancellingKeepsTheField)
+{
+    launch();
+    const QString chosen = folder("shots/Fireworks");
+    whileOpen([&](PreferencesWindow& w) {
+        // The folder item itself changes nothing.
+        pick(w.systempopup2p(), 0);
+        EXPECT_EQ(w.destField2p()->text(), m_documents);
+
+        answerNextPanel([&](QFileDialog& panel) {
+            EXPECT_EQ(panel.fileMode(), QFileDialog::Directory);
+            EXPECT_FALSE(panel.testOption(QFileDialog::ReadOnly)) << "folders can be created";
+            EXPECT_EQ(QDir(panel.directory()).canonicalPath(), m_documents);
+            choose(panel, chosen);
+        });
+        pick(w.systempopup2p(), 1);
+        EXPECT_EQ(w.destField2p()->text(), chosen);
+        EXPECT_EQ(w.systempopup2p()->currentIndex(), 0);
+        EXPECT_EQ(w.systempopup2p()->itemText(0), "Fireworks");
+        EXPECT_EQ(w.systempopup2p()->itemText(1), qtTrId("controlpreferencesOther"));
+        EXPECT_EQ(w.openField1p()->text(), m_documents) << "the other folder is untouched";
+
+        answerNextPanel([](QFileDialog& panel) { panel.reject(); });
+        pick(w.systempopup2p(), 1);
+        EXPECT_EQ(w.destField2p()->text(), chosen);
+        EXPECT_EQ(w.systempopup2p()->currentIndex(), 0);
+        EXPECT_EQ(w.systempopup2p()->itemText(0), "Fireworks");
+        w.saveButton1p()->click();
+    });
+    EXPECT_EQ(stored(Table::Preferences).at(1), chosen);
+    EXPECT_EQ(m_app->state().preferenceValue(1), chosen);
+}
+
+TEST_F(PreferencesTest, ThePercentageLabelFollowsTheSlider)
+{
+    launch();
+    PreferencesWindow& w = window();
+    for (const int value : { 0, 75, 100 }) {
+        w.compressSlider2p()->setValue(value);
+        EXPECT_EQ(w.compressLabel2p()->text(), QString::number(value) + "%");
+    }
+    EXPECT_EQ(PreferencesController::folderTitle("/home/ann/Pictures/"), "Pictures");
+    EXPECT_EQ(PreferencesController::folderTitle("/"), "/");
+}
+
+} // namespace
