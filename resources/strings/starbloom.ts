@@ -512,32 +512,32 @@ Use the arrows below to step through the pages.</translation>
         <translation>Restore the emitter settings panel's position</translation>
     </message>
     <message id="controlPreferencesGeneral6">
-        <source>Option 6</source>
-        <translation>Option 6</translation>
+        <source>Spare option 6 (no effect yet)</source>
+        <translation>Spare option 6 (no effect yet)</translation>
     </message>
     <message id="controlPreferencesGeneral7">
-        <source>Option 7</source>
-        <translation>Option 7</translation>
+        <source>Spare option 7 (no effect yet)</source>
+        <translation>Spare option 7 (no effect yet)</translation>
     </message>
     <message id="controlPreferencesGeneral8">
-        <source>Option 8</source>
-        <translation>Option 8</translation>
+        <source>Spare option 8 (no effect yet)</source>
+        <translation>Spare option 8 (no effect yet)</translation>
     </message>
     <message id="controlPreferencesGeneral9">
-        <source>Option 9</source>
-        <translation>Option 9</translation>
+        <source>Spare option 9 (no effect yet)</source>
+        <translation>Spare option 9 (no effect yet)</translation>
     </message>
     <message id="controlPreferencesGeneral10">
-        <source>Option 10</source>
-        <translation>Option 10</translation>
+        <source>Spare option 10 (no effect yet)</source>
+        <translation>Spare option 10 (no effect yet)</translation>
     </message>
     <message id="controlPreferencesGeneral11">
-        <source>Option 11</source>
-        <translation>Option 11</translation>
+        <source>Spare option 11 (no effect yet)</source>
+        <translation>Spare option 11 (no effect yet)</translation>
     </message>
     <message id="controlPreferencesGeneral12">
-        <source>Option 12</source>
-        <translation>Option 12</translation>
+        <source>Spare option 12 (no effect yet)</source>
+        <translation>Spare option 12 (no effect yet)</translation>
     </message>
     <message id="controlPreferencesTabName0">
         <source>General</source>
@@ -556,8 +556,8 @@ Use the arrows below to step through the pages.</translation>
         <translation>Files are opened from this folder first:</translation>
     </message>
     <message id="controlPreferencesOpenfolderDefault">
-        <source>Documents</source>
-        <translation>Documents</translation>
+        <source>Use Documents</source>
+        <translation>Use Documents</translation>
     </message>
     <message id="controlPreferencesExportfolderTitle">
         <source>Export Folder</source>
@@ -568,8 +568,8 @@ Use the arrows below to step through the pages.</translation>
         <translation>Pictures and movies go to this folder when no other is chosen:</translation>
     </message>
     <message id="controlPreferencesExportfolderDefault">
-        <source>Documents</source>
-        <translation>Documents</translation>
+        <source>Use Documents</source>
+        <translation>Use Documents</translation>
     </message>
     <message id="controlPreferencesExportingBox">
         <source>Exporting</source>

@@ -26,6 +26,12 @@ void configure(QApplication& application)
     // Texts by key for every window built from here on.
     Strings::install(application);
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/starbloom.svg")));
+    QGuiApplication::setDesktopFileName(QStringLiteral(STARBLOOM_APP_ID));
+    // Folder icons come from the icon theme; outside a desktop session there is none named.
+    if (QIcon::themeName().isEmpty()) {
+        QIcon::setThemeName(QStringLiteral("hicolor"));
+    }
+    QIcon::setFallbackThemeName(QStringLiteral("Adwaita"));
 
     if (QStyle* fusion = QStyleFactory::create(QStringLiteral("Fusion")); fusion != nullptr) {
         QApplication::setStyle(fusion);

@@ -8,6 +8,7 @@
 #include "state/MenuStatus.h"
 #include "store/StoredText.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
@@ -16,9 +17,24 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QSlider>
+#include <QStyle>
 #include <QWindow>
 
 namespace {
+
+// The folder's icon as the icon theme gives it; a plain folder when the theme has none.
+QIcon folderIcon(const QString& folder)
+{
+    static const QFileIconProvider icons;
+    QIcon icon = icons.icon(QFileInfo(folder));
+    if (icon.isNull()) {
+        icon = QIcon::fromTheme(QStringLiteral("folder"));
+    }
+    if (icon.isNull()) {
+        icon = QApplication::style()->standardIcon(QStyle::SP_DirIcon);
+    }
+    return icon;
+}
 
 QString generalRow(int number)
 {
@@ -85,8 +101,7 @@ QString PreferencesController::folderTitle(const QString& folder)
 void PreferencesController::buildFolderPopup(
     QComboBox& popup, const QString& folder, const char* otherKey)
 {
-    static const QFileIconProvider icons;
-    const QIcon icon = icons.icon(QFileInfo(folder));
+    const QIcon icon = folderIcon(folder);
     popup.clear();
     popup.setIconSize(QSize(kFolderIconSize, kFolderIconSize));
     popup.insertItem(0, QIcon(icon.pixmap(kFolderIconSize, kFolderIconSize)), folderTitle(folder));

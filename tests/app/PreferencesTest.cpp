@@ -132,7 +132,7 @@ TEST_F(PreferencesTest, FirstOpeningShowsTheDocumentsFolderInBothFieldsOverTheMa
             ASSERT_EQ(popup->count(), 2);
             EXPECT_EQ(popup->currentIndex(), 0);
             EXPECT_EQ(popup->itemText(0), "Documents");
-            EXPECT_FALSE(popup->itemIcon(0).isNull());
+            EXPECT_FALSE(popup->itemIcon(0).pixmap(16, 16).isNull());
             EXPECT_EQ(popup->itemText(1), qtTrId("controlPreferencesOpenOther"));
         }
         // Centred over the main window, its top edge 30 points below the main window's.
