@@ -25,7 +25,7 @@ void PrintController::setTopMargin()
 {
     QMarginsF margins = m_printer->pageLayout().margins(QPageLayout::Point);
     margins.setTop(kTopMarginPoints);
-    // Margins below what the paper allows are raised to that minimum by the layout.
+    // A printer that cannot print that close to the edge keeps the margins it had.
     m_printer->setPageMargins(margins, QPageLayout::Point);
 }
 
