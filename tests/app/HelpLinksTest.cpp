@@ -97,8 +97,8 @@ TEST(HelpAddressesTest, TheGuideBesideTheExecutableComesFirstThenTheInstalledOne
     const QString bin = root.filePath("prefix/bin");
     const QString installed = root.filePath("prefix/share/starbloom/help/index.html");
     ASSERT_TRUE(QDir().mkpath(bin));
-    EXPECT_TRUE(HelpAddresses::userGuideFile(bin).isEmpty()
-        || !HelpAddresses::userGuideFile(bin).startsWith(root.path()));
+    // Nothing there yet: whatever is found lies elsewhere (an installed copy, or none).
+    EXPECT_FALSE(HelpAddresses::userGuideFile(bin).startsWith(root.path()));
 
     ASSERT_TRUE(QDir().mkpath(QFileInfo(installed).path()));
     QFile(installed).open(QIODevice::WriteOnly);
