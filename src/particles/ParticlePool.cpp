@@ -21,6 +21,8 @@ void ParticlePool::push(const Birth& birth, const float* accumulatorPhases)
     m_spin.push_back(birth.spin);
     m_accumulators.insert(
         m_accumulators.end(), accumulatorPhases, accumulatorPhases + m_subCellCount);
+    m_birthCounts.insert(m_birthCounts.end(), m_subCellCount, 0);
+    m_key.push_back(birth.key);
     if (birth.z != 0.0f || birth.vz != 0.0f) {
         m_hasDepth = true;
     }
@@ -46,7 +48,9 @@ void ParticlePool::swapRemove(std::size_t i)
         m_spin[i] = m_spin[last];
         for (std::size_t j = 0; j < m_subCellCount; ++j) {
             m_accumulators[i * m_subCellCount + j] = m_accumulators[last * m_subCellCount + j];
+            m_birthCounts[i * m_subCellCount + j] = m_birthCounts[last * m_subCellCount + j];
         }
+        m_key[i] = m_key[last];
     }
     m_x.pop_back();
     m_y.pop_back();
@@ -63,6 +67,8 @@ void ParticlePool::swapRemove(std::size_t i)
     m_scale.pop_back();
     m_spin.pop_back();
     m_accumulators.resize(m_accumulators.size() - m_subCellCount);
+    m_birthCounts.resize(m_birthCounts.size() - m_subCellCount);
+    m_key.pop_back();
 }
 
 void ParticlePool::clear()
@@ -71,6 +77,8 @@ void ParticlePool::clear()
              &m_blue, &m_alpha, &m_scale, &m_spin, &m_accumulators }) {
         v->clear();
     }
+    m_birthCounts.clear();
+    m_key.clear();
     m_hasDepth = false;
 }
 

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <span>
 #include <string>
@@ -14,7 +15,7 @@ namespace starbloom::particles {
 
 // The live particles of one cell, as structure-of-arrays. Hot arrays (position, velocity,
 // age, lifetime) are read every step; cold ones (depth, birth colour and scale, spin, the
-// per-sub-cell birth accumulators) only when emitting or drawing.
+// per-sub-cell birth accumulators and counts, the random key) only when emitting or drawing.
 //
 // Colour, scale and angle are stored as their values at birth and evaluated at the current
 // age with the cell's rates (colour = clamp(birth + speed * age), scale = max(0, birth +
@@ -47,6 +48,8 @@ public:
         Color color;
         float scale = 1.0f;
         float spin = 0.0f;
+        // Seeds the particle's own random stream and those of the particles it emits.
+        std::uint64_t key = 0;
     };
 
     explicit ParticlePool(std::size_t subCellCount = 0)
@@ -59,7 +62,7 @@ public:
     std::size_t subCellCount() const { return m_subCellCount; }
 
     // Appends a particle; its sub-cell accumulators are set from accumulatorPhases
-    // (subCellCount() values).
+    // (subCellCount() values) and its sub-cell birth counts start at 0.
     void push(const Birth& birth, const float* accumulatorPhases);
     // Removes particle i by moving the last particle into its place.
     void swapRemove(std::size_t i);
@@ -105,6 +108,12 @@ public:
     {
         return m_accumulators[i * m_subCellCount + j];
     }
+    // Particles of sub-cell j that particle i has emitted so far.
+    std::uint32_t& birthCount(std::size_t i, std::size_t j)
+    {
+        return m_birthCounts[i * m_subCellCount + j];
+    }
+    std::span<const std::uint64_t> key() const { return m_key; }
 
     // Values of particle i at age t (seconds).
     Color colorAt(std::size_t i, float t) const
@@ -132,6 +141,8 @@ private:
     std::vector<float> m_x, m_y, m_vx, m_vy, m_age, m_lifetime;
     std::vector<float> m_z, m_vz, m_red, m_green, m_blue, m_alpha, m_scale, m_spin;
     std::vector<float> m_accumulators;
+    std::vector<std::uint32_t> m_birthCounts;
+    std::vector<std::uint64_t> m_key;
 };
 
 } // namespace starbloom::particles

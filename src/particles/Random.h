@@ -47,6 +47,16 @@ public:
         return range * (2.0 * uniform() - 1.0);
     }
 
+    // A well-mixed key for the stream of `value` within the stream family `key`: keys of
+    // neighbouring values share no visible pattern.
+    static std::uint64_t mixKey(std::uint64_t key, std::uint64_t value)
+    {
+        std::uint64_t z = key ^ (value + 0x9E3779B97F4A7C15ULL) * 0xD1B54A32D192ED03ULL;
+        z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ULL;
+        z = (z ^ (z >> 27)) * 0x94D049BB133111EBULL;
+        return z ^ (z >> 31);
+    }
+
 private:
     static std::uint64_t rotl(std::uint64_t x, int k) { return (x << k) | (x >> (64 - k)); }
 

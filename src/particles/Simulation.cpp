@@ -53,7 +53,7 @@ std::size_t countOf(double births)
 
 Simulation::Simulation(EmitterLayer layer)
     : m_layer(std::move(layer))
-    , m_random(m_layer.seed)
+    , m_seed(m_layer.seed)
 {
     walk(m_layer.emitterCells, -1);
     rebuild();
@@ -62,7 +62,8 @@ Simulation::Simulation(EmitterLayer layer)
 
 Simulation::Simulation(const Simulation& other)
     : m_layer(other.m_layer)
-    , m_random(other.m_random)
+    , m_seed(other.m_seed)
+    , m_generation(other.m_generation)
     , m_nodes(other.m_nodes)
     , m_time(other.m_time)
     , m_liveCount(other.m_liveCount)
@@ -90,7 +91,8 @@ void Simulation::layerStructureChanged()
 
 void Simulation::reset()
 {
-    m_random.reseed(m_layer.seed);
+    m_seed = m_layer.seed;
+    m_generation = 0;
     m_time = 0.0;
     m_profile = {};
     layerStructureChanged();
@@ -176,11 +178,14 @@ void Simulation::rebuild()
 {
     m_nodes.clear();
     m_nodes.reserve(m_walk.size());
-    for (const WalkEntry& entry : m_walk) {
+    // A rebuilt tree starts new streams rather than repeating the first ones.
+    const std::uint64_t family = Random::mixKey(m_seed, m_generation++);
+    for (std::size_t i = 0; i < m_walk.size(); ++i) {
         Node node;
-        node.parent = entry.parent;
-        node.pool = ParticlePool(entry.cell->emitterCells.size());
-        node.layerAccumulator = m_random.uniform();
+        node.parent = m_walk[i].parent;
+        node.pool = ParticlePool(m_walk[i].cell->emitterCells.size());
+        node.layerKey = Random::mixKey(family, i);
+        node.layerAccumulator = Random(Random::mixKey(node.layerKey, ~0ULL)).uniform();
         m_nodes.push_back(std::move(node));
     }
     for (std::size_t i = 0; i < m_nodes.size(); ++i) {
@@ -272,6 +277,7 @@ void Simulation::emitFromLayer(std::size_t index, double dt)
     for (double k = 1.0; k <= births; k += 1.0) {
         // Birth k happens when the accumulator crosses k.
         origin.tau = from + (k - phase) / rate - m_time;
+        origin.key = Random::mixKey(node.layerKey, node.layerBirths++);
         if (!spawn(index, origin)) {
             m_profile.dropped += countOf(births - k);
             break;
@@ -315,6 +321,11 @@ void Simulation::emitFromParticles(std::size_t index, double dt)
             if (births < 1.0) {
                 continue;
             }
+            // Births this parent has given this sub-cell before: the numbers of the new ones.
+            std::uint32_t& counter = pool.birthCount(i, k);
+            const std::uint32_t before = counter;
+            counter += static_cast<std::uint32_t>(std::min(births, 4.0e9));
+            const std::uint64_t family = Random::mixKey(pool.key()[i], k);
             const double x0 = pool.x()[i];
             const double y0 = pool.y()[i];
             const double z0 = pool.z()[i];
@@ -342,6 +353,7 @@ void Simulation::emitFromParticles(std::size_t index, double dt)
                 const auto age = static_cast<float>(t);
                 origin.tint = pool.colorAt(i, age);
                 origin.scale = pool.scaleAt(i, age);
+                origin.key = Random::mixKey(family, before + static_cast<std::uint64_t>(b) - 1);
                 if (!spawn(child, origin)) {
                     m_profile.dropped += countOf(births - b);
                     break;
@@ -359,7 +371,7 @@ bool Simulation::spawn(std::size_t index, const Origin& origin)
     }
     Node& node = m_nodes[index];
     const EmitterCell& cell = *node.cell;
-    Random& rng = m_random;
+    Random rng(origin.key);
 
     const double lifetime
         = (static_cast<double>(cell.lifetime) + rng.spread(cell.lifetimeRange)) * m_layer.lifetime;
@@ -422,6 +434,7 @@ bool Simulation::spawn(std::size_t index, const Origin& origin)
     birth.vz = static_cast<float>(vz - az * tau);
     birth.age = static_cast<float>(-tau);
     birth.lifetime = static_cast<float>(lifetime);
+    birth.key = origin.key;
     node.pool.push(birth, m_phases.data());
     ++m_liveCount;
     ++m_profile.born;

@@ -7,6 +7,7 @@
 #include "particles/StepProfile.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
@@ -32,7 +33,7 @@ namespace starbloom::particles {
 class Simulation {
 public:
     explicit Simulation(EmitterLayer layer);
-    // A copy continues independently from the same state (same particles, same generator).
+    // A copy continues independently from the same state (same particles, same random keys).
     Simulation(const Simulation& other);
     Simulation& operator=(const Simulation& other);
     Simulation(Simulation&&) noexcept = default;
@@ -43,7 +44,7 @@ public:
 
     // Drops all particles and rebuilds the pools from the current tree.
     void layerStructureChanged();
-    // Back to time 0 with no particles, reseeding the generator from layer().seed.
+    // Back to time 0 with no particles, taking the random seed from layer().seed again.
     void reset();
 
     // Key-path access to the layer (see KeyPath.h).
@@ -78,6 +79,8 @@ private:
         std::ptrdiff_t parent = -1;
         std::vector<std::size_t> children;
         double layerAccumulator = 0.0; // fractional births of a top-level cell
+        std::uint64_t layerKey = 0; // random key family of a top-level cell's particles
+        std::uint64_t layerBirths = 0; // particles a top-level cell has emitted
         ParticlePool pool;
     };
 
@@ -94,6 +97,7 @@ private:
         double headingX = 1.0, headingY = 0.0;
         Color tint;
         double scale = 1.0;
+        std::uint64_t key = 0; // the newborn's random key
     };
 
     void syncStructure();
@@ -111,7 +115,12 @@ private:
     void cull();
 
     EmitterLayer m_layer;
-    Random m_random;
+    // Every particle draws its random values from its own stream, keyed by its ancestry:
+    // the layer seed, its top-level cell and birth number, then for each generation the
+    // sub-cell slot and the parent's birth count. So the same seed gives the same particles
+    // whatever the step length, the order in which parents are visited or the thread count.
+    std::uint64_t m_seed = 0;
+    std::uint64_t m_generation = 0; // pool rebuilds since the start or reset
     std::vector<Node> m_nodes;
     std::vector<WalkEntry> m_walk;
     std::vector<float> m_phases;

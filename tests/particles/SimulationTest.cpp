@@ -2,6 +2,7 @@
 
 #include "FireworksTree.h"
 #include "TestScenes.h"
+#include "particles/Renderer.h"
 
 #include <gtest/gtest.h>
 
@@ -225,6 +226,46 @@ TEST(Simulation, SameSeedSameParticlesOtherSeedOthers)
     const std::uint64_t first = digest(7);
     EXPECT_EQ(digest(7), first);
     EXPECT_NE(digest(8), first);
+}
+
+// Peak signal-to-noise ratio of two frames of the same size, in dB (infinite when equal).
+double psnr(const std::vector<std::uint8_t>& a, const std::vector<std::uint8_t>& b)
+{
+    double squares = 0;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        const double d = static_cast<double>(a[i]) - static_cast<double>(b[i]);
+        squares += d * d;
+    }
+    const double mse = squares / static_cast<double>(a.size());
+    return mse == 0 ? INFINITY : 10 * std::log10(255.0 * 255.0 / mse);
+}
+
+std::vector<std::uint8_t> frameAt(std::uint64_t seed, double seconds, double hz)
+{
+    EmitterLayer layer = testing::fireworksLayer(testing::sparkSprite());
+    layer.seed = seed;
+    layer.emitterCells[0].birthRate = 3;
+    Simulation simulation(layer);
+    testing::run(simulation, seconds, hz);
+    std::vector<std::uint8_t> pixels(320 * 240 * 4);
+    RenderTarget target;
+    target.pixels = pixels.data();
+    target.width = 320;
+    target.height = 240;
+    target.pixelsPerPoint = 0.5;
+    Renderer(1).render(simulation, target);
+    return pixels;
+}
+
+TEST(Simulation, SameSeedShowsTheSameDisplayWhateverTheStepLength)
+{
+    // 24 frames per second in three sub-steps each, against 60 plain steps per second, and
+    // against 1/7 s steps; only rounding may differ.
+    const auto reference = frameAt(21, 4.0, 60.0);
+    EXPECT_GT(psnr(frameAt(21, 4.0, 72.0), reference), 40.0);
+    EXPECT_GT(psnr(frameAt(21, 4.0, 7.0), reference), 40.0);
+    // The measure tells displays apart: another seed is far off.
+    EXPECT_LT(psnr(frameAt(22, 4.0, 60.0), reference), 30.0);
 }
 
 TEST(Simulation, CopiesContinueIndependently)
