@@ -1,0 +1,115 @@
+#include "particles/EmitterLook.h"
+
+#include "particles/KeyPath.h"
+
+namespace starbloom::particles {
+
+namespace {
+
+constexpr double kPi = 3.141592653589793;
+
+enum Index : std::size_t {
+    RocketHeight,
+    RocketBirth,
+    RocketAngle,
+    RocketVelocity,
+    RocketRange,
+    RocketGravity,
+    ExplodeLife,
+    ExplodeVelocity,
+    ExplodeRange,
+    ExplodeGravity,
+    SparkleBirth,
+    SparkleLife,
+    SparkleSize,
+    AnimateSpeed,
+};
+
+constexpr std::array<EmitterLook::Slider, EmitterLook::kCount> kSliders { {
+    { "rocketHeight", "Value10", 5, "launch height, tenths of the frame height, 5 = bottom edge" },
+    { "rocketBirth", "Value11", 5, "rocket launch rate, tenths of a rocket per second" },
+    { "rocketAngle", "Value12", 1, "spread of launch directions, quarters of pi radians" },
+    { "rocketVelocity", "Value13", 400, "rocket speed, points per second" },
+    { "rocketRange", "Value14", 100, "random spread of rocket speed, points per second" },
+    { "rocketGravity", "Value15", 250, "gravity on rockets, points per second squared" },
+    { "explodeLife", "Value16", 20, "life of burst sparks, tenths of a second" },
+    { "explodeVelocity", "Value17", 130, "speed of burst sparks, points per second" },
+    { "explodeRange", "Value18", 0, "random spread of burst spark speed, points per second" },
+    { "explodeGravity", "Value19", 80, "gravity on burst sparks, points per second squared" },
+    { "sparkleBirth", "Value20", 10, "glitter carriers, tens per second per rocket" },
+    { "sparkleLife", "Value21", 18, "life of glitter carriers, tenths of a second" },
+    { "sparkleSize", "Value22", 6, "size of glitter carriers, tenths of full scale" },
+    { "animateSpeed", "Value23", 100, "animation speed, percent of normal speed" },
+} };
+
+float tenth(float p)
+{
+    return static_cast<float>(static_cast<double>(p) * 0.1);
+}
+
+} // namespace
+
+const std::array<EmitterLook::Slider, EmitterLook::kCount>& EmitterLook::sliders()
+{
+    return kSliders;
+}
+
+std::optional<std::size_t> EmitterLook::indexOf(std::string_view name)
+{
+    for (std::size_t i = 0; i < kCount; ++i) {
+        if (kSliders[i].name == name) {
+            return i;
+        }
+    }
+    return std::nullopt;
+}
+
+std::array<float, EmitterLook::kCount> EmitterLook::resetPositions()
+{
+    std::array<float, kCount> positions {};
+    for (std::size_t i = 0; i < kCount; ++i) {
+        positions[i] = kSliders[i].resetPosition;
+    }
+    return positions;
+}
+
+bool applyLook(
+    EmitterLayer& layer, const EmitterLook& look, double stageWidthPoints, double stageHeightPoints)
+{
+    const auto& p = look.positions;
+    const std::pair<std::string_view, float> values[] = {
+        { "emitterCells.rocket.birthRate", tenth(p[RocketBirth]) },
+        { "emitterCells.rocket.emissionRange",
+            static_cast<float>(static_cast<double>(p[RocketAngle]) * kPi / 4) },
+        { "emitterCells.rocket.velocity", p[RocketVelocity] },
+        { "emitterCells.rocket.velocityRange", p[RocketRange] },
+        { "emitterCells.rocket.yAcceleration", p[RocketGravity] * -1.0f },
+        { "emitterCells.rocket.emitterCells.firework.lifetime", tenth(p[ExplodeLife]) },
+        { "emitterCells.rocket.emitterCells.firework.velocity", p[ExplodeVelocity] },
+        { "emitterCells.rocket.emitterCells.firework.velocityRange", p[ExplodeRange] },
+        { "emitterCells.rocket.emitterCells.firework.yAcceleration", p[ExplodeGravity] * -1.0f },
+        { "emitterCells.rocket.emitterCells.preSpark.birthRate", p[SparkleBirth] * 10.0f },
+        { "emitterCells.rocket.emitterCells.preSpark.lifetime", tenth(p[SparkleLife]) },
+        { "emitterCells.rocket.emitterCells.preSpark.scale", tenth(p[SparkleSize]) },
+        { "emitterCells.rocket.emitterCells.preSpark.velocity",
+            static_cast<float>(static_cast<double>(p[ExplodeVelocity]) * 0.7) },
+        { "emitterCells.rocket.emitterCells.preSpark.yAcceleration",
+            static_cast<float>(static_cast<double>(p[ExplodeGravity]) * -0.85) },
+    };
+    EmitterLayer changed = layer;
+    for (const auto& [path, value] : values) {
+        if (!setValue(changed, path, static_cast<double>(value))) {
+            return false;
+        }
+    }
+    const double w = stageWidthPoints;
+    const double h = stageHeightPoints;
+    const auto height = static_cast<double>(p[RocketHeight]);
+    changed.emitterPosition
+        = { static_cast<float>(w / 2), static_cast<float>(h * height * 0.1 - h * 0.5) };
+    changed.speed = static_cast<float>(static_cast<double>(p[AnimateSpeed]) / 100);
+    layer = std::move(changed);
+    return true;
+}
+
+} // namespace starbloom::particles

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace starbloom::render {
+
+// Where rendered frames go. A sink writes nothing under its final name before finish()
+// succeeds; abort() and a failed finish() leave nothing behind.
+class FrameSink {
+public:
+    virtual ~FrameSink() = default;
+
+    // Prepares the output; false and a one-line reason when it cannot be written.
+    virtual bool open(std::string& error) = 0;
+    // One frame: width * height RGBA8888 pixels, tightly packed; straight alpha when the
+    // sink keeps alpha, alpha 255 otherwise.
+    virtual bool append(const std::uint8_t* rgba, std::string& error) = 0;
+    // Completes the output under its final name.
+    virtual bool finish(std::string& error) = 0;
+    // Drops everything written so far.
+    virtual void abort() = 0;
+
+protected:
+    FrameSink() = default;
+    FrameSink(const FrameSink&) = default;
+    FrameSink& operator=(const FrameSink&) = default;
+};
+
+} // namespace starbloom::render

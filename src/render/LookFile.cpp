@@ -1,0 +1,150 @@
+#include "render/LookFile.h"
+
+#include "store/SettingsStore.h"
+#include "store/StoredText.h"
+
+#include <QFile>
+#include <QStringList>
+
+#include <array>
+#include <charconv>
+#include <cmath>
+#include <fstream>
+#include <sstream>
+#include <system_error>
+
+namespace starbloom::render {
+
+namespace {
+
+// Index of the first Preferences row of the slider positions (Value10).
+constexpr int kFirstSliderRow = 10;
+
+std::string trimmed(const std::string& s)
+{
+    const auto first = s.find_first_not_of(" \t\r");
+    if (first == std::string::npos) {
+        return {};
+    }
+    const auto last = s.find_last_not_of(" \t\r");
+    return s.substr(first, last - first + 1);
+}
+
+std::string shortest(float value)
+{
+    std::array<char, 32> buffer {};
+    const auto result = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value);
+    return std::string(buffer.data(), result.ptr);
+}
+
+} // namespace
+
+namespace LookFile {
+
+std::string format(const particles::EmitterLook& look)
+{
+    std::string out = "# Starbloom look: slider positions, one \"name = value\" a line.\n";
+    const auto& sliders = particles::EmitterLook::sliders();
+    for (std::size_t i = 0; i < sliders.size(); ++i) {
+        std::string line = std::string(sliders[i].name) + " = " + shortest(look.positions[i]);
+        line.resize(std::max<std::size_t>(line.size() + 1, 24), ' ');
+        out += line + "# " + std::string(sliders[i].row) + ": " + std::string(sliders[i].meaning)
+            + "\n";
+    }
+    return out;
+}
+
+std::optional<particles::EmitterLook> parse(const std::string& text, std::string* error)
+{
+    auto fail = [error](int line, const std::string& why) -> std::optional<particles::EmitterLook> {
+        if (error != nullptr) {
+            *error = "line " + std::to_string(line) + ": " + why;
+        }
+        return std::nullopt;
+    };
+    particles::EmitterLook look;
+    std::array<bool, particles::EmitterLook::kCount> seen {};
+    std::istringstream in(text);
+    std::string raw;
+    int lineNumber = 0;
+    while (std::getline(in, raw)) {
+        ++lineNumber;
+        const std::string line = trimmed(raw.substr(0, raw.find('#')));
+        if (line.empty()) {
+            continue;
+        }
+        const auto eq = line.find('=');
+        if (eq == std::string::npos) {
+            return fail(lineNumber, "expected \"name = value\"");
+        }
+        const std::string name = trimmed(line.substr(0, eq));
+        const std::string value = trimmed(line.substr(eq + 1));
+        const auto index = particles::EmitterLook::indexOf(name);
+        if (!index) {
+            return fail(lineNumber, "unknown slider '" + name + "'");
+        }
+        if (seen[*index]) {
+            return fail(lineNumber, "'" + name + "' is given twice");
+        }
+        float number = 0;
+        const char* begin = value.data();
+        const char* end = begin + value.size();
+        if (!value.empty() && *begin == '+') {
+            ++begin;
+        }
+        const auto result = std::from_chars(begin, end, number);
+        if (value.empty() || result.ec != std::errc {} || result.ptr != end
+            || !std::isfinite(number)) {
+            return fail(lineNumber, "'" + value + "' is not a number");
+        }
+        seen[*index] = true;
+        look.positions[*index] = number;
+    }
+    return look;
+}
+
+std::optional<particles::EmitterLook> read(const std::string& path, std::string* error)
+{
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        if (error != nullptr) {
+            *error = "cannot read the look file '" + path + "'";
+        }
+        return std::nullopt;
+    }
+    std::ostringstream text;
+    text << in.rdbuf();
+    std::string why;
+    auto look = parse(text.str(), &why);
+    if (!look && error != nullptr) {
+        *error = "look file '" + path + "', " + why;
+    }
+    return look;
+}
+
+} // namespace LookFile
+
+std::optional<particles::EmitterLook> storedLook(std::string* error)
+{
+    const SettingsStore store(QStringLiteral("Starbloom"));
+    const QString path = store.filePath(SettingsStore::Table::Preferences);
+    if (!SettingsStore::fileExists(path)) {
+        if (error != nullptr) {
+            *error = "no stored settings at '" + path.toStdString()
+                + "' (start Starbloom and save its settings, or leave out --settings)";
+        }
+        return std::nullopt;
+    }
+    QStringList rows;
+    store.populate(SettingsStore::Table::Preferences, rows);
+    particles::EmitterLook look;
+    for (std::size_t i = 0; i < particles::EmitterLook::kCount; ++i) {
+        // A short or damaged table reads as the rows' defaults, as in the program.
+        const QString text = SettingsStore::entry(
+            rows, SettingsStore::Table::Preferences, kFirstSliderRow + static_cast<int>(i));
+        look.positions[i] = StoredText::leadingFloat(text);
+    }
+    return look;
+}
+
+} // namespace starbloom::render

@@ -1,0 +1,31 @@
+#pragma once
+
+#include "particles/EmitterLook.h"
+
+#include <optional>
+#include <string>
+
+namespace starbloom::render {
+
+// A small text file of named slider positions, one "name = value" a line, names as in
+// EmitterLook::sliders() ("rocketBirth = 5"); "#" starts a comment, blank lines are ignored.
+// Names left out keep their factory position. What --print-look writes reads back unchanged.
+namespace LookFile {
+
+// The look as file text: every slider, with its stored row and meaning as a comment.
+std::string format(const particles::EmitterLook& look);
+
+// The look in the text; nullopt (and a reason naming the line) for an unknown name, a name
+// given twice, or a value that is not a finite number.
+std::optional<particles::EmitterLook> parse(const std::string& text, std::string* error);
+
+// Reads and parses the file; nullopt and a reason when it cannot be read or parsed.
+std::optional<particles::EmitterLook> read(const std::string& path, std::string* error);
+
+} // namespace LookFile
+
+// The slider positions the program stored in its Preferences rows Value10 ... Value23,
+// read the way the program reads them; nullopt and a reason when no settings are stored.
+std::optional<particles::EmitterLook> storedLook(std::string* error);
+
+} // namespace starbloom::render

@@ -1,0 +1,90 @@
+#include "render/Output.h"
+
+#include "render/FramePattern.h"
+#include "render/PngSequenceSink.h"
+
+#include <QFileInfo>
+#include <QString>
+
+#include <unistd.h>
+
+namespace starbloom::render {
+
+namespace {
+
+std::string parentOf(const std::string& path)
+{
+    std::string trimmed = path;
+    while (trimmed.size() > 1 && trimmed.back() == '/') {
+        trimmed.pop_back();
+    }
+    const auto slash = trimmed.find_last_of('/');
+    if (slash == std::string::npos) {
+        return ".";
+    }
+    return slash == 0 ? "/" : trimmed.substr(0, slash);
+}
+
+bool writableFolder(const std::string& folder, std::string& error)
+{
+    const QFileInfo info(QString::fromStdString(folder));
+    if (!info.exists()) {
+        error = "the folder '" + folder + "' does not exist";
+        return false;
+    }
+    if (!info.isDir()) {
+        error = "'" + folder + "' is not a folder";
+        return false;
+    }
+    if (::access(folder.c_str(), W_OK | X_OK) != 0) {
+        error = "cannot write into the folder '" + folder + "'";
+        return false;
+    }
+    return true;
+}
+
+FramePattern patternOf(const RenderOptions& options)
+{
+    if (auto pattern = FramePattern::parse(options.output, nullptr); pattern
+        && !QFileInfo(QString::fromStdString(options.output)).isDir()
+        && options.output.back() != '/') {
+        return *pattern;
+    }
+    return FramePattern::inFolder(options.output);
+}
+
+} // namespace
+
+bool checkOutputWritable(const RenderOptions& options, std::string& error)
+{
+    if (options.outputKind != OutputKind::PngSequence) {
+        if (QFileInfo(QString::fromStdString(options.output)).isDir()) {
+            error = "'" + options.output + "' is a folder";
+            return false;
+        }
+        return writableFolder(parentOf(options.output), error);
+    }
+    const std::string folder = patternOf(options).folder();
+    if (!QFileInfo::exists(QString::fromStdString(folder))) {
+        // Created at the start of the render, inside an existing folder.
+        return writableFolder(parentOf(folder), error);
+    }
+    return writableFolder(folder, error);
+}
+
+std::unique_ptr<FrameSink> makeSink(const RenderOptions& options, std::string& error)
+{
+    switch (options.outputKind) {
+    case OutputKind::PngSequence:
+        return std::make_unique<PngSequenceSink>(
+            patternOf(options), options.width, options.height, options.transparent);
+    case OutputKind::H264Mp4:
+    case OutputKind::ProRes4444Mov:
+    case OutputKind::Vp9Webm:
+        break;
+    }
+    error = "movie output is not available in this build";
+    return nullptr;
+}
+
+} // namespace starbloom::render

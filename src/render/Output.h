@@ -1,0 +1,20 @@
+#pragma once
+
+#include "render/FrameSink.h"
+#include "render/RenderOptions.h"
+
+#include <memory>
+#include <string>
+
+namespace starbloom::render {
+
+// Whether the output can be written, before any work: the folder it goes into must exist
+// (a PNG folder may be missing if its parent exists) and take new files. false and a
+// one-line reason otherwise.
+bool checkOutputWritable(const RenderOptions& options, std::string& error);
+
+// The sink for the options' output; null and a one-line reason when this build cannot
+// write that kind of output.
+std::unique_ptr<FrameSink> makeSink(const RenderOptions& options, std::string& error);
+
+} // namespace starbloom::render

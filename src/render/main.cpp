@@ -1,0 +1,157 @@
+// starbloom-render: fireworks footage without a window.
+
+#include "render/Footage.h"
+#include "render/LookFile.h"
+#include "render/Output.h"
+#include "render/RenderJob.h"
+#include "render/RenderOptions.h"
+#include "starbloom_version.h"
+
+#include <QImage>
+
+#include <atomic>
+#include <csignal>
+#include <cstdio>
+#include <random>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+namespace sr = starbloom::render;
+namespace sp = starbloom::particles;
+
+constexpr int kExitFailed = 1;
+constexpr int kExitUsage = 2;
+constexpr int kExitInterrupted = 130;
+
+std::atomic<bool> g_interrupted { false };
+
+extern "C" void onInterrupt(int)
+{
+    g_interrupted = true;
+    // A second Ctrl+C ends the program at once.
+    std::signal(SIGINT, SIG_DFL);
+    std::signal(SIGTERM, SIG_DFL);
+}
+
+int fail(int status, const std::string& message)
+{
+    std::fprintf(stderr, "starbloom-render: %s\n", message.c_str());
+    return status;
+}
+
+std::shared_ptr<const sp::Sprite> loadSparkSprite()
+{
+    QImage image(QStringLiteral(":/images/tspark.png"), "PNG");
+    if (image.isNull()) {
+        return nullptr;
+    }
+    image = image.convertToFormat(QImage::Format_RGBA8888);
+    return sp::Sprite::fromRgba8(
+        image.width(), image.height(), image.constBits(), image.bytesPerLine());
+}
+
+std::uint64_t randomSeed()
+{
+    std::random_device device;
+    return (static_cast<std::uint64_t>(device()) << 32) ^ device();
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    const std::vector<std::string> arguments(argv + 1, argv + argc);
+    sr::ParseResult parsed = sr::parseArguments(arguments);
+    switch (parsed.action) {
+    case sr::ParseResult::Action::Help:
+        std::fputs(sr::helpText().c_str(), stdout);
+        return 0;
+    case sr::ParseResult::Action::Version:
+        std::printf("starbloom-render %s\n", STARBLOOM_VERSION);
+        return 0;
+    case sr::ParseResult::Action::Error:
+        return fail(kExitUsage, parsed.error);
+    case sr::ParseResult::Action::Render:
+        break;
+    }
+    sr::RenderOptions& options = parsed.options;
+
+    sp::EmitterLook look;
+    std::string error;
+    if (options.lookSource == sr::LookSource::StoredSettings) {
+        auto stored = sr::storedLook(&error);
+        if (!stored) {
+            return fail(kExitUsage, error);
+        }
+        look = *stored;
+    } else if (options.lookSource == sr::LookSource::LookFile) {
+        auto read = sr::LookFile::read(options.lookFile, &error);
+        if (!read) {
+            return fail(kExitUsage, error);
+        }
+        look = *read;
+    }
+    if (options.printLook) {
+        std::fputs(sr::LookFile::format(look).c_str(), stdout);
+        return 0;
+    }
+
+    if (!sr::checkOutputWritable(options, error)) {
+        return fail(kExitUsage, error);
+    }
+    std::unique_ptr<sr::FrameSink> sink = sr::makeSink(options, error);
+    if (!sink) {
+        return fail(kExitFailed, error);
+    }
+    auto sprite = loadSparkSprite();
+    if (!sprite) {
+        return fail(kExitFailed, "the spark image could not be decoded");
+    }
+    if (!options.seedGiven) {
+        options.seed = randomSeed();
+    }
+    if (!options.quiet) {
+        std::fprintf(stderr,
+            "starbloom-render: seed %llu (--seed %llu renders these frames again)\n",
+            static_cast<unsigned long long>(options.seed),
+            static_cast<unsigned long long>(options.seed));
+    }
+
+    sr::Footage::Settings settings;
+    settings.width = options.width;
+    settings.height = options.height;
+    settings.fps = options.fps;
+    settings.startSeconds = options.startSeconds;
+    settings.seed = options.seed;
+    settings.look = look;
+    settings.background
+        = options.transparent ? sp::Color { 0.0f, 0.0f, 0.0f, 1.0f } : options.background;
+    settings.threads = options.threads;
+
+    std::signal(SIGINT, onInterrupt);
+    std::signal(SIGTERM, onInterrupt);
+
+    sr::Footage footage(settings, sprite);
+    sr::RenderJob job(footage, *sink, options.frameCount(), options.transparent);
+    if (!options.quiet) {
+        job.setProgress(stderr, ::isatty(STDERR_FILENO) != 0);
+    }
+    job.setInterruptFlag(&g_interrupted);
+    const sr::RenderJob::Result result = job.run();
+    switch (result.outcome) {
+    case sr::RenderJob::Outcome::Done:
+        if (!options.quiet) {
+            std::fprintf(stderr, "starbloom-render: wrote %lld frames to %s\n", result.frames,
+                options.output.c_str());
+        }
+        return 0;
+    case sr::RenderJob::Outcome::Interrupted:
+        return fail(kExitInterrupted, "interrupted; nothing was written");
+    case sr::RenderJob::Outcome::Failed:
+        break;
+    }
+    return fail(kExitFailed, result.error);
+}
