@@ -5,8 +5,7 @@
 
 #include <QFileInfo>
 #include <QString>
-
-#include <unistd.h>
+#include <QTemporaryFile>
 
 namespace starbloom::render {
 
@@ -36,7 +35,11 @@ bool writableFolder(const std::string& folder, std::string& error)
         error = "'" + folder + "' is not a folder";
         return false;
     }
-    if (::access(folder.c_str(), W_OK | X_OK) != 0) {
+    // A file made and dropped again: permissions, read-only mounts and folders that take no
+    // files (as /proc) all show, whoever runs the command.
+    QTemporaryFile probe(
+        QString::fromStdString(folder) + QStringLiteral("/.starbloom-render-XXXXXX"));
+    if (!probe.open()) {
         error = "cannot write into the folder '" + folder + "'";
         return false;
     }

@@ -1,0 +1,96 @@
+#include "render/LookFile.h"
+
+#include "store/SettingsStore.h"
+
+#include <QTemporaryDir>
+#include <QtGlobal>
+
+#include <gtest/gtest.h>
+
+namespace starbloom::render {
+namespace {
+
+using particles::EmitterLook;
+
+TEST(LookFile, WhatIsPrintedReadsBackUnchanged)
+{
+    EmitterLook look;
+    look.positions[0] = 7.25f;
+    look.positions[6] = 12.5f;
+    look.positions[13] = 33.333332f;
+    std::string why;
+    const auto back = LookFile::parse(LookFile::format(look), &why);
+    ASSERT_TRUE(back) << why;
+    EXPECT_EQ(*back, look);
+}
+
+TEST(LookFile, MissingNamesKeepTheFactoryPositions)
+{
+    std::string why;
+    const auto look
+        = LookFile::parse("# mine\n\n  rocketBirth=20  # busy\r\nexplodeLife = +3\n", &why);
+    ASSERT_TRUE(look) << why;
+    EmitterLook expected;
+    expected.positions[1] = 20;
+    expected.positions[6] = 3;
+    EXPECT_EQ(*look, expected);
+}
+
+TEST(LookFile, BadLinesAreRefusedWithTheirNumber)
+{
+    struct Case {
+        const char* text;
+        const char* reason;
+    };
+    for (const Case& c :
+        { Case { "rocketBirth = 5\nrocketBrith = 5\n", "line 2: unknown slider" },
+            Case { "rocketBirth = 5\nrocketBirth = 6\n", "line 2: 'rocketBirth' is given twice" },
+            Case { "rocketBirth 5\n", "line 1: expected" },
+            Case { "rocketBirth = fast\n", "line 1: 'fast' is not a number" },
+            Case { "rocketBirth = 1e999\n", "line 1:" }, Case { "rocketBirth = \n", "line 1:" } }) {
+        std::string why;
+        EXPECT_FALSE(LookFile::parse(c.text, &why)) << c.text;
+        EXPECT_NE(why.find(c.reason), std::string::npos) << why;
+    }
+    std::string why;
+    EXPECT_FALSE(LookFile::read("/nonexistent/look.txt", &why));
+    EXPECT_NE(why.find("/nonexistent/look.txt"), std::string::npos);
+}
+
+class StoredLook : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_home.isValid());
+        m_previous = qgetenv("XDG_DATA_HOME");
+        qputenv("XDG_DATA_HOME", m_home.path().toUtf8());
+    }
+    void TearDown() override { qputenv("XDG_DATA_HOME", m_previous); }
+
+    QTemporaryDir m_home;
+    QByteArray m_previous;
+};
+
+TEST_F(StoredLook, ReadsTheStoredRowsAsTheProgramDoes)
+{
+    std::string why;
+    EXPECT_FALSE(storedLook(&why));
+    EXPECT_NE(why.find("no stored settings"), std::string::npos);
+
+    const SettingsStore store(QStringLiteral("Starbloom"));
+    store.createAppFolder();
+    store.openCreateDB1();
+    store.saveData1(QStringLiteral("12.5"), QStringLiteral("Value16"));
+    store.saveData1(QStringLiteral("  7abc"), QStringLiteral("Value11"));
+    store.saveData1(QStringLiteral("abc"), QStringLiteral("Value23"));
+    const auto look = storedLook(&why);
+    ASSERT_TRUE(look) << why;
+    EmitterLook expected;
+    expected.positions[6] = 12.5f;
+    expected.positions[1] = 7;
+    expected.positions[13] = 0;
+    EXPECT_EQ(*look, expected);
+}
+
+} // namespace
+} // namespace starbloom::render
