@@ -11,6 +11,10 @@
 
 namespace starbloom::render {
 
+// Cores this process may run on: under taskset fewer than the machine has, and more workers
+// than cores only wait for each other.
+int usableCores();
+
 // How the live display's stage maps onto a frame: the 640 x 480 point stage is scaled to fit
 // the frame (pixelsPerPoint = min(width / 640, height / 480)) and the stage takes the whole
 // frame in points, so launch point, heights, speeds and sprite sizes all scale with the frame
@@ -37,7 +41,7 @@ public:
         particles::EmitterLook look;
         // Opaque background; a transparent render draws over black.
         particles::Color background { 0.0f, 0.0f, 0.0f, 1.0f };
-        int threads = 0; // renderer threads, 0 for every core
+        int threads = 0; // renderer threads, 0 for every core the process may use
     };
 
     static constexpr double kMaxStepSeconds = 1.0 / 60.0;

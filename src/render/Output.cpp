@@ -1,11 +1,14 @@
 #include "render/Output.h"
 
+#include "render/Footage.h"
 #include "render/FramePattern.h"
 #include "render/PngSequenceSink.h"
 
 #include <QFileInfo>
 #include <QString>
 #include <QTemporaryFile>
+
+#include <algorithm>
 
 namespace starbloom::render {
 
@@ -56,6 +59,17 @@ FramePattern patternOf(const RenderOptions& options)
     return FramePattern::inFolder(options.output);
 }
 
+// One encoder per core, but no more frames in flight than fit in about 768 MiB (each
+// encoder holds one frame and may have one waiting).
+int pngEncoders(const RenderOptions& options)
+{
+    constexpr double kBudgetBytes = 768.0 * 1024 * 1024;
+    const double frameBytes = 4.0 * options.width * options.height;
+    const int byMemory = std::max(1, static_cast<int>(kBudgetBytes / (2 * frameBytes)));
+    const int cores = options.threads > 0 ? options.threads : usableCores();
+    return std::clamp(cores, 1, byMemory);
+}
+
 } // namespace
 
 bool checkOutputWritable(const RenderOptions& options, std::string& error)
@@ -79,8 +93,8 @@ std::unique_ptr<FrameSink> makeSink(const RenderOptions& options, std::string& e
 {
     switch (options.outputKind) {
     case OutputKind::PngSequence:
-        return std::make_unique<PngSequenceSink>(
-            patternOf(options), options.width, options.height, options.transparent);
+        return std::make_unique<PngSequenceSink>(patternOf(options), options.width, options.height,
+            options.transparent, pngEncoders(options));
     case OutputKind::H264Mp4:
     case OutputKind::ProRes4444Mov:
     case OutputKind::Vp9Webm:

@@ -6,6 +6,7 @@
 #include <QFileInfo>
 #include <QImage>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -13,11 +14,13 @@
 
 namespace starbloom::render {
 
-PngSequenceSink::PngSequenceSink(FramePattern pattern, int width, int height, bool alpha)
+PngSequenceSink::PngSequenceSink(
+    FramePattern pattern, int width, int height, bool alpha, int encoders)
     : m_pattern(std::move(pattern))
     , m_width(width)
     , m_height(height)
     , m_alpha(alpha)
+    , m_encoderCount(std::max(1, encoders))
 {
 }
 
@@ -26,6 +29,58 @@ PngSequenceSink::~PngSequenceSink()
     if (m_staging) {
         abort();
     }
+    stopEncoders();
+}
+
+void PngSequenceSink::encodeLoop()
+{
+    for (;;) {
+        Job job;
+        {
+            std::unique_lock lock(m_mutex);
+            m_changed.wait(lock, [this] { return !m_jobs.empty() || m_stopping; });
+            if (m_jobs.empty()) {
+                return;
+            }
+            job = std::move(m_jobs.front());
+            m_jobs.pop_front();
+        }
+        m_changed.notify_all();
+        const QImage image(job.rgba.data(), m_width, m_height, static_cast<qsizetype>(m_width) * 4,
+            m_alpha ? QImage::Format_RGBA8888 : QImage::Format_RGBX8888);
+        const QString path
+            = m_staging->filePath(QString::fromStdString(m_pattern.fileName(job.frame)));
+        const EncodeResult result = writePicture(image, path, PictureFormat::Png, 1.0f);
+        std::lock_guard lock(m_mutex);
+        if (!result.ok && m_failure.empty()) {
+            m_failure = result.reason.toStdString();
+        }
+        m_spare.push_back(std::move(job.rgba));
+    }
+}
+
+void PngSequenceSink::stopEncoders()
+{
+    {
+        std::lock_guard lock(m_mutex);
+        m_stopping = true;
+    }
+    m_changed.notify_all();
+    for (std::thread& encoder : m_encoders) {
+        encoder.join();
+    }
+    m_encoders.clear();
+    m_stopping = false;
+}
+
+bool PngSequenceSink::takeFailure(std::string& error)
+{
+    std::lock_guard lock(m_mutex);
+    if (m_failure.empty()) {
+        return false;
+    }
+    error = m_failure;
+    return true;
 }
 
 bool PngSequenceSink::open(std::string& error)
@@ -50,25 +105,45 @@ bool PngSequenceSink::open(std::string& error)
         abort();
         return false;
     }
+    for (int i = 0; i < m_encoderCount; ++i) {
+        m_encoders.emplace_back([this] { encodeLoop(); });
+    }
     return true;
 }
 
 bool PngSequenceSink::append(const std::uint8_t* rgba, std::string& error)
 {
-    const QImage image(rgba, m_width, m_height, static_cast<qsizetype>(m_width) * 4,
-        m_alpha ? QImage::Format_RGBA8888 : QImage::Format_RGBX8888);
-    const QString path = m_staging->filePath(QString::fromStdString(m_pattern.fileName(m_frames)));
-    const EncodeResult result = writePicture(image, path, PictureFormat::Png, 1.0f);
-    if (!result.ok) {
-        error = result.reason.toStdString();
+    if (takeFailure(error)) {
         return false;
     }
-    ++m_frames;
+    const std::size_t bytes = static_cast<std::size_t>(m_width) * m_height * 4;
+    Job job;
+    job.frame = m_frames++;
+    {
+        std::unique_lock lock(m_mutex);
+        // One waiting frame per encoder at most.
+        m_changed.wait(lock, [this] { return m_jobs.size() < m_encoders.size(); });
+        if (!m_spare.empty()) {
+            job.rgba = std::move(m_spare.back());
+            m_spare.pop_back();
+        }
+    }
+    job.rgba.assign(rgba, rgba + bytes);
+    {
+        std::lock_guard lock(m_mutex);
+        m_jobs.push_back(std::move(job));
+    }
+    m_changed.notify_all();
     return true;
 }
 
 bool PngSequenceSink::finish(std::string& error)
 {
+    stopEncoders();
+    if (takeFailure(error)) {
+        abort();
+        return false;
+    }
     const std::string folder = m_pattern.folder();
     for (long long k = 0; k < m_frames; ++k) {
         const std::string name = m_pattern.fileName(k);
@@ -91,6 +166,12 @@ bool PngSequenceSink::finish(std::string& error)
 
 void PngSequenceSink::abort()
 {
+    {
+        // Frames not started yet are dropped; those being encoded finish first.
+        std::lock_guard lock(m_mutex);
+        m_jobs.clear();
+    }
+    stopEncoders();
     m_staging.reset(); // removes the staging folder with its frames
     if (m_createdFolder) {
         QDir().rmdir(QString::fromStdString(m_pattern.folder()));

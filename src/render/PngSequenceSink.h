@@ -5,8 +5,14 @@
 
 #include <QTemporaryDir>
 
+#include <condition_variable>
+#include <cstdint>
+#include <deque>
 #include <memory>
+#include <mutex>
 #include <string>
+#include <thread>
+#include <vector>
 
 namespace starbloom::render {
 
@@ -15,9 +21,14 @@ namespace starbloom::render {
 // aborted or failed render leaves neither new frames nor a mix of old and new ones. A
 // folder the pattern names is created when missing (its parent must exist) and removed
 // again by abort().
+//
+// PNG encoding is much slower than rendering, so frames are encoded by several threads at
+// once, each frame into its own file (the bytes do not depend on the thread count); a few
+// frames at most wait for a free encoder, so memory stays bounded.
 class PngSequenceSink final : public FrameSink {
 public:
-    PngSequenceSink(FramePattern pattern, int width, int height, bool alpha);
+    // encoders: threads that encode frames, at least 1.
+    PngSequenceSink(FramePattern pattern, int width, int height, bool alpha, int encoders = 1);
     ~PngSequenceSink() override;
 
     bool open(std::string& error) override;
@@ -26,6 +37,16 @@ public:
     void abort() override;
 
 private:
+    struct Job {
+        long long frame = 0;
+        std::vector<std::uint8_t> rgba;
+    };
+
+    void encodeLoop();
+    // Waits until every queued frame is written, then stops the encoders.
+    void stopEncoders();
+    bool takeFailure(std::string& error);
+
     FramePattern m_pattern;
     int m_width;
     int m_height;
@@ -33,6 +54,15 @@ private:
     long long m_frames = 0;
     bool m_createdFolder = false;
     std::unique_ptr<QTemporaryDir> m_staging;
+
+    int m_encoderCount;
+    std::vector<std::thread> m_encoders;
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    std::deque<Job> m_jobs;
+    std::vector<std::vector<std::uint8_t>> m_spare; // buffers of written frames, for reuse
+    bool m_stopping = false;
+    std::string m_failure; // the first encoding failure
 };
 
 } // namespace starbloom::render
