@@ -179,19 +179,19 @@ RenderJob::Result RenderJob::run()
     }
     result.frames = written;
 
-    if (failed) {
+    // An interruption may also make the sink fail (a movie writer stops on the same flag):
+    // it is still an interruption.
+    const auto wasInterrupted
+        = [&] { return interrupted || (m_interrupt != nullptr && m_interrupt->load()); };
+    if (failed || wasInterrupted()) {
         m_sink.abort();
-        result.outcome = Outcome::Failed;
+        result.outcome = wasInterrupted() ? Outcome::Interrupted : Outcome::Failed;
         result.error = failure;
         return result;
     }
-    if (interrupted || (m_interrupt != nullptr && m_interrupt->load())) {
-        m_sink.abort();
-        result.outcome = Outcome::Interrupted;
-        return result;
-    }
     if (!m_sink.finish(result.error)) {
-        result.outcome = Outcome::Failed;
+        m_sink.abort();
+        result.outcome = wasInterrupted() ? Outcome::Interrupted : Outcome::Failed;
         return result;
     }
     result.outcome = Outcome::Done;
