@@ -54,24 +54,29 @@ Footage::Footage(const Settings& settings, std::shared_ptr<const particles::Spri
     , m_simulation(layerFor(settings, m_scale, std::move(sprite)))
     , m_renderer(settings.threads > 0 ? settings.threads : usableCores())
 {
-    advanceTo(settings.startSeconds);
 }
 
-void Footage::advanceTo(double seconds)
+bool Footage::advanceTo(double seconds)
 {
     const double span = seconds - m_clockSeconds;
     if (!(span > 0.0)) {
-        return;
+        return true;
     }
     // Equal sub-steps; the last one lands exactly on the target time.
     const long long steps
         = std::max(1LL, static_cast<long long>(std::ceil(span / kMaxStepSeconds - 1e-9)));
     const double step = span / static_cast<double>(steps);
+    constexpr long long kPollSteps = 256;
     for (long long i = 1; i < steps; ++i) {
+        if (i % kPollSteps == 0 && m_settings.interrupt != nullptr
+            && m_settings.interrupt->load()) {
+            return false;
+        }
         m_simulation.step(step);
     }
     m_simulation.step(seconds - (m_clockSeconds + step * static_cast<double>(steps - 1)));
     m_clockSeconds = seconds;
+    return true;
 }
 
 void Footage::render(long long frame, std::uint8_t* rgba)

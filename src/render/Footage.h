@@ -6,6 +6,7 @@
 #include "particles/Simulation.h"
 #include "particles/Sprite.h"
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 
@@ -42,6 +43,9 @@ public:
         // Opaque background; a transparent render draws over black.
         particles::Color background { 0.0f, 0.0f, 0.0f, 1.0f };
         int threads = 0; // renderer threads, 0 for every core the process may use
+        // Polled while stepping (a long --start takes a while): once true, render() returns
+        // soon with an unfinished frame, and the caller stops. May be null.
+        const std::atomic<bool>* interrupt = nullptr;
     };
 
     static constexpr double kMaxStepSeconds = 1.0 / 60.0;
@@ -52,12 +56,14 @@ public:
     const SceneScale& scale() const { return m_scale; }
     const particles::Simulation& simulation() const { return m_simulation; }
 
-    // Steps on to frame `frame` (not before the last one rendered) and draws it into
+    // Steps on to frame `frame` (from start + 0 on the first call; never back to an earlier
+    // one) and draws it into
     // `rgba`: width * height RGBA8888 pixels, tightly packed, alpha 255.
     void render(long long frame, std::uint8_t* rgba);
 
 private:
-    void advanceTo(double seconds);
+    // false when interrupted before the time was reached.
+    bool advanceTo(double seconds);
 
     Settings m_settings;
     SceneScale m_scale;

@@ -130,6 +130,7 @@ int main(int argc, char** argv)
     settings.background
         = options.transparent ? sp::Color { 0.0f, 0.0f, 0.0f, 1.0f } : options.background;
     settings.threads = options.threads;
+    settings.interrupt = &g_interrupted;
 
     std::signal(SIGINT, onInterrupt);
     std::signal(SIGTERM, onInterrupt);
