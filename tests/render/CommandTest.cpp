@@ -282,6 +282,30 @@ TEST_F(RenderCommand, InterruptionRemovesThePartialOutput)
     EXPECT_EQ(bytesOf(qpath("kept/frame_00000.png")), QByteArray("older frame"));
 }
 
+TEST_F(RenderCommand, AWriteFailureMidwayGivesOneLineAndLeavesNothing)
+{
+    // The frames' hidden folder vanishes under the running render (as on a lost disk).
+    Command command({ "--size", "160x120", "--seconds", "600", "--seed", "1", path("gone") });
+    QString staging;
+    for (int i = 0; i < 200 && staging.isEmpty(); ++i) {
+        const QStringList found
+            = QDir(qpath("gone"))
+                  .entryList({ QStringLiteral(".starbloom-render-*") }, QDir::Dirs | QDir::Hidden);
+        if (!found.isEmpty() && !entries(qpath("gone") + "/" + found.front()).isEmpty()) {
+            staging = qpath("gone") + "/" + found.front();
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    ASSERT_FALSE(staging.isEmpty());
+    ASSERT_TRUE(QDir().rename(staging, qpath("lost")));
+    const Outcome outcome = command.wait();
+    EXPECT_EQ(outcome.status, 1) << outcome.stdErr;
+    const std::string last = outcome.stdErr.substr(outcome.stdErr.rfind("starbloom-render: "));
+    EXPECT_EQ(std::count(last.begin(), last.end(), '\n'), 1) << last;
+    EXPECT_FALSE(QFileInfo::exists(qpath("gone")));
+    EXPECT_EQ(entries(m_dir.path()), QStringList { QStringLiteral("lost") });
+}
+
 TEST_F(RenderCommand, SettingsAndLookFilesGiveTheLook)
 {
     const SettingsStore store(QStringLiteral("Starbloom"));
