@@ -12,15 +12,11 @@ std::optional<FramePattern> FramePattern::parse(const std::string& path, std::st
     };
     const auto slash = path.find_last_of('/');
     FramePattern pattern;
-    std::string name = path;
-    if (slash != std::string::npos) {
-        pattern.m_folder = path.substr(0, slash == 0 ? 1 : slash);
-        name = path.substr(slash + 1);
-        if (pattern.m_folder.find('%') != std::string::npos) {
-            return fail("a folder name cannot hold the frame number");
-        }
-    } else {
-        pattern.m_folder = ".";
+    const bool inFolder = slash != std::string::npos;
+    pattern.m_folder = inFolder ? path.substr(0, slash == 0 ? 1 : slash) : std::string(1, '.');
+    const std::string name = inFolder ? path.substr(slash + 1) : path;
+    if (pattern.m_folder.find('%') != std::string::npos) {
+        return fail("a folder name cannot hold the frame number");
     }
     bool found = false;
     std::string* part = &pattern.m_prefix;
@@ -75,11 +71,15 @@ FramePattern FramePattern::inFolder(const std::string& folder)
 
 std::string FramePattern::fileName(long long frame) const
 {
-    std::string number = std::to_string(frame);
-    if (static_cast<int>(number.size()) < m_digits) {
-        number.insert(0, static_cast<std::size_t>(m_digits) - number.size(), '0');
+    const std::string number = std::to_string(frame);
+    const auto width = static_cast<std::size_t>(m_digits);
+    std::string name = m_prefix;
+    if (number.size() < width) {
+        name.append(width - number.size(), '0');
     }
-    return m_prefix + number + m_suffix;
+    name += number;
+    name += m_suffix;
+    return name;
 }
 
 } // namespace starbloom::render
