@@ -2,6 +2,7 @@
 
 #include "render/Footage.h"
 #include "render/FramePattern.h"
+#include "render/MovieSink.h"
 #include "render/PngSequenceSink.h"
 
 #include <QFileInfo>
@@ -89,19 +90,24 @@ bool checkOutputWritable(const RenderOptions& options, std::string& error)
     return writableFolder(folder, error);
 }
 
-std::unique_ptr<FrameSink> makeSink(const RenderOptions& options, std::string& error)
+std::unique_ptr<FrameSink> makeSink(const RenderOptions& options, const std::atomic<bool>* cancel)
 {
+    auto movie = [&](VideoCodec codec) {
+        return std::make_unique<MovieSink>(options.output, codec, options.width, options.height,
+            options.fps, options.transparent, cancel);
+    };
     switch (options.outputKind) {
     case OutputKind::PngSequence:
-        return std::make_unique<PngSequenceSink>(patternOf(options), options.width, options.height,
-            options.transparent, pngEncoders(options));
-    case OutputKind::H264Mp4:
-    case OutputKind::ProRes4444Mov:
-    case OutputKind::Vp9Webm:
         break;
+    case OutputKind::H264Mp4:
+        return movie(VideoCodec::H264);
+    case OutputKind::ProRes4444Mov:
+        return movie(VideoCodec::ProRes4444);
+    case OutputKind::Vp9Webm:
+        return movie(VideoCodec::Vp9);
     }
-    error = "movie output is not available in this build";
-    return nullptr;
+    return std::make_unique<PngSequenceSink>(patternOf(options), options.width, options.height,
+        options.transparent, pngEncoders(options));
 }
 
 } // namespace starbloom::render

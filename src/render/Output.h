@@ -3,6 +3,7 @@
 #include "render/FrameSink.h"
 #include "render/RenderOptions.h"
 
+#include <atomic>
 #include <memory>
 #include <string>
 
@@ -13,8 +14,9 @@ namespace starbloom::render {
 // one-line reason otherwise.
 bool checkOutputWritable(const RenderOptions& options, std::string& error);
 
-// The sink for the options' output; null and a one-line reason when this build cannot
-// write that kind of output.
-std::unique_ptr<FrameSink> makeSink(const RenderOptions& options, std::string& error);
+// The sink for the options' output. cancel (may be null): once set, a movie being finished
+// stops early and leaves nothing.
+std::unique_ptr<FrameSink> makeSink(
+    const RenderOptions& options, const std::atomic<bool>* cancel = nullptr);
 
 } // namespace starbloom::render

@@ -102,10 +102,7 @@ int main(int argc, char** argv)
     if (!sr::checkOutputWritable(options, error)) {
         return fail(kExitUsage, error);
     }
-    std::unique_ptr<sr::FrameSink> sink = sr::makeSink(options, error);
-    if (!sink) {
-        return fail(kExitFailed, error);
-    }
+    std::unique_ptr<sr::FrameSink> sink = sr::makeSink(options, &g_interrupted);
     auto sprite = loadSparkSprite();
     if (!sprite) {
         return fail(kExitFailed, "the spark image could not be decoded");

@@ -333,6 +333,75 @@ TEST_F(RenderCommand, SettingsAndLookFilesGiveTheLook)
     EXPECT_NE(missing.stdErr.find("no stored settings"), std::string::npos);
 }
 
+// The first lines of what a command prints on standard output and error.
+std::string shellOutput(const std::string& command)
+{
+    std::string text;
+    if (FILE* pipe = ::popen((command + " 2>&1").c_str(), "r")) {
+        char buffer[4096];
+        std::size_t n = 0;
+        while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) {
+            text.append(buffer, n);
+        }
+        ::pclose(pipe);
+    }
+    return text;
+}
+
+TEST_F(RenderCommand, MoviesHoldEveryFrameAtTheirSizeWithAlphaWhereAsked)
+{
+    SetUpLook();
+    struct Case {
+        const char* name;
+        bool transparent;
+        const char* codec;
+        const char* pixelFormat; // as decoded; VP9's alpha needs libvpx's decoder
+        const char* decoder;
+    };
+    for (const Case& c : { Case { "clip.mp4", false, "h264", "yuv420p", "" },
+             Case { "clip.m4v", false, "h264", "yuv420p", "" },
+             Case { "clip.mov", true, "prores", "yuva444p", "" },
+             Case { "clip.webm", true, "vp9", "yuva420p", "-c:v libvpx-vp9 " } }) {
+        Args args = { "--size", "160x90", "--fps", "25", "--seconds", "2", "--seed", "3", "--start",
+            "3", "--look", path("busy.look"), "-q" };
+        if (c.transparent) {
+            args.push_back("--transparent");
+        }
+        args.push_back(path(c.name));
+        const Outcome outcome = run(args);
+        ASSERT_EQ(outcome.status, 0) << c.name << ": " << outcome.stdErr;
+        const std::string probed = shellOutput("ffprobe -v error -select_streams v:0 -count_frames "
+                                               "-show_entries stream=codec_name,width,height,"
+                                               "nb_read_frames,r_frame_rate -of default=nw=1 '"
+            + path(c.name) + "'");
+        EXPECT_NE(probed.find(std::string("codec_name=") + c.codec + "\n"), std::string::npos)
+            << c.name << "\n"
+            << probed;
+        EXPECT_NE(probed.find("width=160\nheight=90\n"), std::string::npos) << probed;
+        EXPECT_NE(probed.find("r_frame_rate=25/1\n"), std::string::npos) << probed;
+        EXPECT_NE(probed.find("nb_read_frames=50\n"), std::string::npos) << probed;
+        const std::string decoded = shellOutput("ffmpeg -hide_banner " + std::string(c.decoder)
+            + "-i '" + path(c.name) + "' -frames:v 1 -f null -");
+        EXPECT_NE(decoded.find(std::string("Video: ") + c.codec), std::string::npos) << decoded;
+        EXPECT_NE(decoded.find(std::string(", ") + c.pixelFormat), std::string::npos) << decoded;
+    }
+    // Only the finished movies are left, no temporary files.
+    EXPECT_EQ(entries(m_dir.path()),
+        QStringList({ "busy.look", "clip.m4v", "clip.mov", "clip.mp4", "clip.webm" }));
+}
+
+TEST_F(RenderCommand, AnInterruptedMovieLeavesNoFile)
+{
+    Command command({ "--size", "320x180", "--seconds", "600", "--seed", "1", path("long.mp4") });
+    for (int i = 0; i < 200 && entries(m_dir.path()).isEmpty(); ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    command.interrupt();
+    EXPECT_EQ(command.wait().status, 130);
+    EXPECT_EQ(entries(m_dir.path()), QStringList());
+}
+
 TEST_F(RenderCommand, HelpVersionAndTheSeedLine)
 {
     const Outcome help = run({ "--help" });
