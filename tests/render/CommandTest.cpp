@@ -390,6 +390,46 @@ TEST_F(RenderCommand, MoviesHoldEveryFrameAtTheirSizeWithAlphaWhereAsked)
         QStringList({ "busy.look", "clip.m4v", "clip.mov", "clip.mp4", "clip.webm" }));
 }
 
+TEST_F(RenderCommand, TransparentMoviesOverBlackGiveTheOpaqueFrames)
+{
+    SetUpLook();
+    ASSERT_EQ(run(busyShot(path("opaque"))).status, 0);
+    QByteArray opaque;
+    for (const QString& name : entries(qpath("opaque"))) {
+        const QImage frame
+            = QImage(qpath("opaque") + "/" + name).convertToFormat(QImage::Format_RGBA8888);
+        opaque.append(reinterpret_cast<const char*>(frame.constBits()), frame.sizeInBytes());
+    }
+    ASSERT_EQ(opaque.size(), 12 * 96 * 64 * 4);
+    struct Case {
+        const char* name;
+        const char* decoder;
+        double minimumDb; // ProRes 4444 keeps 12 bits; VP9 is 4:2:0 and lossy
+    };
+    for (const Case& c :
+        { Case { "clear.mov", "", 40.0 }, Case { "clear.webm", "-c:v libvpx-vp9 ", 30.0 } }) {
+        ASSERT_EQ(run(busyShot(path(c.name), { "--transparent" })).status, 0) << c.name;
+        const std::string raw = path("raw.rgba");
+        ASSERT_EQ(std::system(("ffmpeg -v error -y " + std::string(c.decoder) + "-i '"
+                      + path(c.name) + "' -f rawvideo -pix_fmt rgba '" + raw + "'")
+                                  .c_str()),
+            0);
+        QByteArray decoded = bytesOf(QString::fromStdString(raw));
+        ASSERT_EQ(decoded.size(), opaque.size()) << c.name;
+        starbloom::render::compositeOverBlack(reinterpret_cast<std::uint8_t*>(decoded.data()),
+            static_cast<std::size_t>(decoded.size() / 4));
+        double squares = 0;
+        for (qsizetype i = 0; i < opaque.size(); ++i) {
+            const double d
+                = static_cast<std::uint8_t>(decoded[i]) - static_cast<std::uint8_t>(opaque[i]);
+            squares += d * d;
+        }
+        const double mse = squares / static_cast<double>(opaque.size());
+        EXPECT_GT(mse == 0 ? INFINITY : 10 * std::log10(255.0 * 255.0 / mse), c.minimumDb)
+            << c.name;
+    }
+}
+
 TEST_F(RenderCommand, AnInterruptedMovieLeavesNoFile)
 {
     Command command({ "--size", "320x180", "--seconds", "600", "--seed", "1", path("long.mp4") });
