@@ -7,6 +7,10 @@
 #include "app/WindowFrames.h"
 #include "emitter/FireworksController.h"
 #include "emitter/SettingsPanel.h"
+#include "movie/MovieController.h"
+#include "movie/MovieDialog.h"
+#include "movie/MovieProgress.h"
+#include "movie/MovieRecorder.h"
 #include "picture/ExportDialog.h"
 #include "picture/PictureController.h"
 #include "prefs/ExportFolder.h"
@@ -42,6 +46,10 @@ AppDelegate::AppDelegate(QObject* parent)
     m_openCommand = std::make_unique<OpenCommand>(state, window, *m_menus);
     m_toolbar = std::make_unique<ToolbarController>(state, window, *m_firecontroller, *m_stageSize,
         *m_settingsWindow, *m_exportFolder, *m_picture);
+    m_movieRecorder = std::make_unique<MovieRecorder>(
+        state, window, *m_firecontroller, *m_settingsWindow, *m_menus);
+    m_movie = std::make_unique<MovieController>(
+        state, window, *m_firecontroller, *m_settingsWindow, *m_menus, *m_movieRecorder);
     connectMenuCommands();
     connect(m_settingsWindow.get(), &SettingsPanel::settingsDidOpen, this,
         &AppDelegate::settingsDidOpen);
@@ -71,6 +79,11 @@ void AppDelegate::connectMenuCommands()
         menus.item("toolbarShow"), &QAction::toggled, toolbar, &ToolbarController::setToolbarShown);
     connect(menus.item("toolbarCustomize"), &QAction::triggered, toolbar,
         &ToolbarController::showCustomizeMenu);
+    MovieController* movie = m_movie.get();
+    connect(
+        menus.item("fileExport2"), &QAction::triggered, movie, &MovieController::openMovieSettings);
+    connect(m_window->ui().savemovieToolbar, &QAction::triggered, movie,
+        &MovieController::openMovieSettings);
 }
 
 void AppDelegate::applicationWillFinishLaunching()
@@ -104,7 +117,8 @@ void AppDelegate::applicationWillFinishLaunching()
 
     // Control titles of every window that exists.
     ControlTitles::makeNSControls(
-        { m_window.get(), m_settingsWindow.get(), m_picture->exportWindow() });
+        { m_window.get(), m_settingsWindow.get(), m_picture->exportWindow(),
+            m_movie->makemovieWindow(), m_movieRecorder->progress().progressView5() });
 
     // Title.
     m_window->setWindowTitle(state.appName());
@@ -149,11 +163,15 @@ void AppDelegate::applicationWillFinishLaunching()
         m_settingsWindow->openSettings();
     }
 
+    // Movie dialog: the length and fade-in duration items.
+    m_movie->addPopupItems();
+
     // The stored emitter values go to the sliders and the display.
     m_settingsWindow->loadSettings6();
 
     // Coloured titles of the load and save buttons.
-    ControlTitles::styleButtons({ m_settingsWindow.get(), m_picture->exportWindow() });
+    ControlTitles::styleButtons(
+        { m_settingsWindow.get(), m_picture->exportWindow(), m_movie->makemovieWindow() });
 
     // The quick tour's key equivalent.
     m_menus->setQuicktourKeyEquivalent();

@@ -9,6 +9,8 @@ class ExportFolder;
 class FireworksController;
 class MainWindow;
 class MenuController;
+class MovieController;
+class MovieRecorder;
 class OpenCommand;
 class StageSize;
 class PictureController;
@@ -39,6 +41,9 @@ public:
     MenuController* menus() const { return m_menus.get(); }
     ToolbarController* toolbar() const { return m_toolbar.get(); }
     PictureController* picture() const { return m_picture.get(); }
+    // The movie dialog and the recording behind it.
+    MovieController* movie() const { return m_movie.get(); }
+    MovieRecorder* movieRecorder() const { return m_movieRecorder.get(); }
     // The export folder (its stringValue() is the folder) and the File Open command.
     ExportFolder* exportFolder() const { return m_exportFolder.get(); }
     OpenCommand* openCommand() const { return m_openCommand.get(); }
@@ -68,4 +73,6 @@ private:
     std::unique_ptr<ExportFolder> m_exportFolder;
     std::unique_ptr<OpenCommand> m_openCommand;
     std::unique_ptr<ToolbarController> m_toolbar;
+    std::unique_ptr<MovieRecorder> m_movieRecorder;
+    std::unique_ptr<MovieController> m_movie;
 };
