@@ -21,12 +21,11 @@ std::optional<double> FadeInRamp::next()
         return std::nullopt;
     }
     m_current += static_cast<double>(m_increment);
-    if (m_current <= m_fullRate) {
+    if (std::fabs(m_current - m_fullRate) <= kRoundingSlack * std::fabs(m_increment)) {
+        m_current = m_fullRate;
         return m_current;
     }
-    if (m_current - m_fullRate <= kRoundingSlack * std::fabs(m_increment)
-        && m_current - m_increment < m_fullRate) {
-        m_current = m_fullRate;
+    if (m_current <= m_fullRate) {
         return m_current;
     }
     m_done = true;
