@@ -91,7 +91,8 @@ void MovieProgress::openSheet(QWidget& mainWindow)
     sheet->setObjectName(QStringLiteral("windowSheet5"));
     sheet->setWindowModality(Qt::WindowModal);
     sheet->setAttribute(Qt::WA_DeleteOnClose, false);
-    sheet->setWindowTitle(mainWindow.windowTitle());
+    // Never the main window's title: the stage snapshot finds the main window by it.
+    sheet->setWindowTitle(m_ui->label5->text());
     sheet->setFixedSize(kSheetWidth, kSheetHeight);
     auto* content = new QWidget(sheet);
     content->setObjectName(QStringLiteral("windowView5"));

@@ -1,5 +1,5 @@
-#include "movie/FadeInRamp.h"
 #include "movie/FrameSlots.h"
+#include "movie/FadeInRamp.h"
 #include "movie/MovieProgress.h"
 #include "movie/MovieRecorder.h"
 

@@ -67,9 +67,8 @@ TEST_F(MovieDialogTest, FirstOpeningShowsTheDefaultsOverTheMainWindow)
         EXPECT_NEAR(placed.left + placed.width * 0.5, main.left + main.width * 0.5, 1.0);
         EXPECT_EQ(placed.top + placed.height, main.top + main.height - 30);
         // The stage is 640 x 480 at launch; the label tells what streaming really needs.
-        const double mb = static_cast<double>(
-                              MovieEncoderThread::peakMemoryBytes(QSize(640, 480), 24))
-            / 1e6;
+        const double mb
+            = static_cast<double>(MovieEncoderThread::peakMemoryBytes(QSize(640, 480), 24)) / 1e6;
         EXPECT_EQ(open.label4d()->text(),
             QString::asprintf(
                 "Saving a movie to your disk can require a temporary RAM increase up to %0.1f MB",

@@ -54,7 +54,9 @@ protected:
 
     double launchRate() const
     {
-        return m_app->firecontroller()->simulation().value("emitterCells.rocket.birthRate")
+        return m_app->firecontroller()
+            ->simulation()
+            .value("emitterCells.rocket.birthRate")
             .value_or(std::numeric_limits<double>::quiet_NaN());
     }
     // The launch rate on the rocket birth slider's scale.

@@ -2,6 +2,7 @@
 
 #include "emitter/SettingsPanel.h"
 #include "movie/MovieProgress.h"
+#include "picture/StageSnapshot.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -149,6 +150,12 @@ TEST_F(MovieRecordingTest, RecordsAThreeSecondMovieThatPlaysAtRealSpeed)
             EXPECT_GT(QFileInfo(path).size(), 0);
         }
 
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] { return recorder().phase() == MovieRecorder::Phase::Capturing; }, 5000));
+        // The frames are the main window's stage, not the sheet lying over it.
+        EXPECT_EQ(StageSnapshot::findMainWindow(m_app->state().appName()), m_app->window());
+        EXPECT_NE(sheet->windowTitle(), m_app->window()->windowTitle());
+        EXPECT_EQ(recorder().stageFrame().size(), QSize(640, 480));
         ASSERT_TRUE(QTest::qWaitFor(
             [&] { return recorder().phase() == MovieRecorder::Phase::Writing; }, 10000));
         // Writing starts one second after the planned length, after the 0.5 s pause.
