@@ -56,7 +56,9 @@ void MovieSavePanel::accept()
     // about the name that will be written.
     if (auto* name = findChild<QLineEdit*>(QStringLiteral("fileNameEdit")); name != nullptr) {
         const QString typed = name->text().trimmed();
-        if (!typed.isEmpty() && !QFileInfo(typed).suffix().isEmpty()) {
+        // A folder name with a dot in it is a folder to go into, not a file name.
+        const bool isFolder = QFileInfo(directory().filePath(typed)).isDir();
+        if (!typed.isEmpty() && !isFolder && !QFileInfo(typed).suffix().isEmpty()) {
             name->setText(withExtension(typed));
         }
     }

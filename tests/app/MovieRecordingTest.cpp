@@ -282,4 +282,22 @@ TEST_F(MovieRecordingTest, AFolderThatVanishedOrBecameAFileIsReported)
     }
 }
 
+TEST_F(MovieRecordingTest, AFolderThatVanishesWhileCapturingIsReportedAtTheEnd)
+{
+    launchWithFolder();
+    const QString folder = m_folder + "/vanishes-later";
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QString path = folder + "/clip.m4v";
+    QSignalSpy ended(&recorder(), &MovieRecorder::recordingEnded);
+    create(0, false, [&](QFileDialog& panel) { choose(panel, path); });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return recorder().countTimes() >= 10; }, 10000));
+    ASSERT_TRUE(QDir(folder).removeRecursively());
+    ASSERT_TRUE(waitForIdle());
+    ASSERT_EQ(ended.count(), 1);
+    EXPECT_FALSE(ended.at(0).at(0).toBool());
+    EXPECT_FALSE(QFileInfo::exists(folder));
+    expectFailureMessage(path);
+    expectNormalState(5.0, "failed at the end");
+}
+
 } // namespace
