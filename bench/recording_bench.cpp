@@ -95,6 +95,10 @@ double record(const QString& path, const MovieSettings& settings)
             if (auto* panel = qobject_cast<QFileDialog*>(w);
                 panel != nullptr && panel->isVisible()) {
                 answer.stop();
+                // selectFile leaves the name field alone while it has the focus.
+                if (QWidget* focus = panel->focusWidget(); focus != nullptr) {
+                    focus->clearFocus();
+                }
                 panel->selectFile(path);
                 static_cast<QDialog*>(panel)->accept();
             }
