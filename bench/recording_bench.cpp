@@ -6,7 +6,7 @@
 //                      writing moment (length + 1.0 s) to the finished file.
 //   PeakRss/L          a recording of L seconds at 1280 x 720, 24 fps: resident memory before,
 //                      the peak, and the peak above idle. Run each length in its own process
-//                      (--benchmark_filter=PeakRss/5$, then PeakRss/30$), the peak is the
+//                      (--benchmark_filter=PeakRss/5/, then PeakRss/30/), the peak is the
 //                      process's.
 #include "app/AppDelegate.h"
 #include "app/Application.h"

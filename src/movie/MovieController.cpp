@@ -112,6 +112,8 @@ void MovieController::loadMovieSettings()
         d.popupButton4c()->setEnabled(false);
     }
     d.label4d()->setText(makeMemoryString());
+    // The stored length may be shorter than the stored fade-in; Create follows what is shown.
+    validateCreate();
 }
 
 void MovieController::validateCreate()

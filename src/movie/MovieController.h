@@ -43,6 +43,8 @@ public:
     // Opens the dialog application-modally; returns when it is closed (after Create, once the
     // file is chosen). Nothing when it is open.
     void openMovieSettings();
+    // The stored choices into the controls, the launch rate for the fade-in state, the memory
+    // label and the Create rule.
     void loadMovieSettings();
     void validateCreate();
     // The memory label's text for the stage size and the chosen rate.

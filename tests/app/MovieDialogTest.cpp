@@ -188,6 +188,24 @@ TEST_F(MovieDialogTest, StoredChoicesReloadAndUnstoredOnesDoNot)
     });
 }
 
+TEST_F(MovieDialogTest, StoredChoicesThatForbidCreateDisableIt)
+{
+    launchWithFolder();
+    m_app->state().saveData1("0", "Value05"); // "3.0"
+    m_app->state().saveData1("8", "Value07"); // "5.0"
+    m_app->state().reloadOnlyDB1();
+    whileOpen([&](MovieDialog& d) {
+        EXPECT_EQ(d.popupButton4b()->currentText(), "3.0");
+        EXPECT_EQ(d.popupButton4c()->currentText(), "5.0");
+        EXPECT_FALSE(d.createButton4()->isEnabled());
+        pick(d.popupButton4b(), 4);
+        EXPECT_TRUE(d.createButton4()->isEnabled());
+        d.loadButton4()->click();
+        EXPECT_FALSE(d.createButton4()->isEnabled());
+        d.closeButton4()->click();
+    });
+}
+
 TEST_F(MovieDialogTest, DamagedRowsKeepTheSelections)
 {
     launchWithFolder();
