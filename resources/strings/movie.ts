@@ -25,8 +25,8 @@
         <translation>The movie “%1” could not be saved.</translation>
     </message>
     <message id="movieNotWrittenDetail">
-        <source>%1: %2 Nothing was written there.</source>
-        <translation>%1: %2 Nothing was written there.</translation>
+        <source>%1 Nothing was saved in “%2”.</source>
+        <translation>%1 Nothing was saved in “%2”.</translation>
     </message>
 </context>
 </TS>

@@ -12,6 +12,7 @@
 #include "state/MenuStatus.h"
 #include "ui_MainWindow.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -349,7 +350,12 @@ void MovieRecorder::showFailure(const QString& path, const QString& reason)
         Strings::text("movieNotWrittenText").arg(QFileInfo(path).fileName()), QMessageBox::Ok,
         &m_window);
     box->setObjectName(QStringLiteral("movieFailureMessage"));
-    box->setInformativeText(Strings::text("movieNotWrittenDetail").arg(path, reason));
+    QString sentence = reason.trimmed();
+    if (!sentence.endsWith(QLatin1Char('.'))) {
+        sentence += QLatin1Char('.');
+    }
+    box->setInformativeText(Strings::text("movieNotWrittenDetail")
+                                .arg(sentence, QDir::toNativeSeparators(QFileInfo(path).path())));
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->setWindowModality(Qt::WindowModal);
     m_menus.saveMenuStatus();

@@ -90,7 +90,8 @@ protected:
         QMessageBox* box = recorder().failureMessage();
         EXPECT_TRUE(box->isVisible());
         EXPECT_TRUE(box->text().contains(QFileInfo(path).fileName())) << box->text().toStdString();
-        EXPECT_TRUE(box->informativeText().contains(path));
+        EXPECT_TRUE(box->informativeText().contains(QFileInfo(path).path()))
+            << box->informativeText().toStdString();
         EXPECT_FALSE(menuItem("fileExport2")->isEnabled()) << "the message holds the menus";
         box->accept();
         QCoreApplication::processEvents();
