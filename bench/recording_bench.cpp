@@ -12,6 +12,7 @@
 #include "app/Application.h"
 #include "app/MainWindow.h"
 #include "media/MovieEncoderThread.h"
+#include "movie/MovieController.h"
 #include "movie/MovieRecorder.h"
 #include "stage/StageSize.h"
 #include "state/AppState.h"
@@ -210,6 +211,8 @@ void PeakRss(benchmark::State& state)
     state.counters["idle_MB"] = idle;
     state.counters["peak_MB"] = peak;
     state.counters["above_idle_MB"] = peak - idle;
+    // What the movie dialog's memory label promises for this stage and rate.
+    state.counters["label_MB"] = MovieController::memoryMegabytes(1280, 720, 24);
 }
 BENCHMARK(PeakRss)->Arg(5)->Arg(30)->Iterations(1)->Unit(benchmark::kSecond);
 

@@ -30,19 +30,16 @@ protected:
 } // namespace
 
 MovieProgress::MovieProgress()
-    : m_view(std::make_unique<QWidget>())
+    : m_view(new QWidget)
     , m_ui(std::make_unique<Ui::MovieProgress>())
 {
-    m_ui->setupUi(m_view.get());
+    m_ui->setupUi(m_view);
     connect(m_ui->abortButton5, &QPushButton::clicked, this, &MovieProgress::abort5Clicked);
 }
 
 MovieProgress::~MovieProgress()
 {
-    // The view is ours, not the sheet's.
-    if (m_view->parent() != nullptr) {
-        m_view->setParent(nullptr);
-    }
+    delete m_view.data();
     delete m_sheet.data();
 }
 
@@ -109,19 +106,21 @@ void MovieProgress::openSheet(QWidget& mainWindow)
 
 void MovieProgress::closeSheet()
 {
-    QDialog* sheet = m_sheet;
+    const QPointer<QDialog> sheet = m_sheet;
     m_sheet = nullptr;
     if (sheet == nullptr) {
         return;
     }
     QPointer<QWidget> content = sheet->findChild<QWidget*>(QStringLiteral("windowView5"));
-    QWidget* view = m_view.get();
+    const QPointer<QWidget> view = m_view;
     QTimer::singleShot(kDetachDelayMs, this, [content, view, sheet] {
         // A newer sheet may hold the view by now.
-        if (content != nullptr && view->parent() == content) {
+        if (content != nullptr && view != nullptr && view->parent() == content) {
             view->setParent(nullptr);
         }
-        sheet->deleteLater();
+        if (sheet != nullptr) {
+            sheet->deleteLater();
+        }
     });
     sheet->hide();
 }

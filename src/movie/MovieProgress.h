@@ -31,7 +31,7 @@ public:
     MovieProgress();
     ~MovieProgress() override;
 
-    QWidget* progressView5() const { return m_view.get(); }
+    QWidget* progressView5() const { return m_view; }
     QProgressBar* progressIndicator5() const;
     QLabel* label5() const;
     QLabel* perLabel5() const;
@@ -54,7 +54,8 @@ signals:
     void abort5Clicked();
 
 private:
-    std::unique_ptr<QWidget> m_view;
+    // Ours, though a sheet holds it while shown; guarded in case a sheet's owner goes first.
+    QPointer<QWidget> m_view;
     std::unique_ptr<Ui::MovieProgress> m_ui;
     QPointer<QDialog> m_sheet;
 };
