@@ -326,8 +326,14 @@ void MovieRecorder::abort5Clicked()
     if (m_phase == Phase::Idle || m_phase == Phase::ChoosingFile) {
         return;
     }
-    m_aborted = true;
     m_encoder->abort();
+    if (const std::optional<EncodeResult> result = m_encoder->result();
+        m_phase == Phase::Writing && result.has_value() && result->ok) {
+        // The movie was complete a moment before Stop: it stays, as written.
+        checkEncoder();
+        return;
+    }
+    m_aborted = true;
     m_lastFrame = QImage();
     qInfo().noquote() << "Movie aborted; nothing written to" << m_path;
     closeProgress();
