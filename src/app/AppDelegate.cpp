@@ -8,6 +8,10 @@
 #include "app/WindowFrames.h"
 #include "emitter/FireworksController.h"
 #include "emitter/SettingsPanel.h"
+#include "movie/MovieController.h"
+#include "movie/MovieDialog.h"
+#include "movie/MovieProgress.h"
+#include "movie/MovieRecorder.h"
 #include "picture/ExportDialog.h"
 #include "picture/PictureController.h"
 #include "picture/StageSnapshot.h"
@@ -57,6 +61,10 @@ AppDelegate::AppDelegate(QObject* parent)
         return StageSnapshot::take(state.appName(), stage);
     });
     m_helpLinks = std::make_unique<HelpLinks>(window, *m_menus);
+    m_movieRecorder = std::make_unique<MovieRecorder>(
+        state, window, *m_firecontroller, *m_settingsWindow, *m_menus);
+    m_movie = std::make_unique<MovieController>(
+        state, window, *m_firecontroller, *m_settingsWindow, *m_menus, *m_movieRecorder);
     connectMenuCommands();
     connect(m_settingsWindow.get(), &SettingsPanel::settingsDidOpen, this,
         &AppDelegate::settingsDidOpen);
@@ -98,6 +106,11 @@ void AppDelegate::connectMenuCommands()
     HelpLinks* help = m_helpLinks.get();
     connect(menus.item("helpUserguide"), &QAction::triggered, help, &HelpLinks::userguideHelp);
     connect(menus.item("helpSupport"), &QAction::triggered, help, &HelpLinks::supportHelp);
+    MovieController* movie = m_movie.get();
+    connect(
+        menus.item("fileExport2"), &QAction::triggered, movie, &MovieController::openMovieSettings);
+    connect(m_window->ui().savemovieToolbar, &QAction::triggered, movie,
+        &MovieController::openMovieSettings);
 }
 
 void AppDelegate::applicationWillFinishLaunching()
@@ -131,7 +144,8 @@ void AppDelegate::applicationWillFinishLaunching()
 
     // Control titles of every window that exists.
     ControlTitles::makeNSControls({ m_window.get(), m_settingsWindow.get(),
-        m_picture->exportWindow(), m_preferences->preferencesWindow() });
+        m_picture->exportWindow(), m_preferences->preferencesWindow(), m_movie->makemovieWindow(),
+        m_movieRecorder->progress().progressView5() });
 
     // Title.
     m_window->setWindowTitle(state.appName());
@@ -176,11 +190,15 @@ void AppDelegate::applicationWillFinishLaunching()
         m_settingsWindow->openSettings();
     }
 
+    // Movie dialog: the length and fade-in duration items.
+    m_movie->addPopupItems();
+
     // The stored emitter values go to the sliders and the display.
     m_settingsWindow->loadSettings6();
 
     // Coloured titles of the load and save buttons.
-    ControlTitles::styleButtons({ m_settingsWindow.get(), m_picture->exportWindow() });
+    ControlTitles::styleButtons(
+        { m_settingsWindow.get(), m_picture->exportWindow(), m_movie->makemovieWindow() });
 
     // The preferences window opens on its first tab from now on.
     m_preferences->preferencesWindow()->tabView1p()->setCurrentIndex(0);

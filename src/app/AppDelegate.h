@@ -10,6 +10,8 @@ class FireworksController;
 class HelpLinks;
 class MainWindow;
 class MenuController;
+class MovieController;
+class MovieRecorder;
 class OpenCommand;
 class StageSize;
 class PictureController;
@@ -42,6 +44,9 @@ public:
     MenuController* menus() const { return m_menus.get(); }
     ToolbarController* toolbar() const { return m_toolbar.get(); }
     PictureController* picture() const { return m_picture.get(); }
+    // The movie dialog and the recording behind it.
+    MovieController* movie() const { return m_movie.get(); }
+    MovieRecorder* movieRecorder() const { return m_movieRecorder.get(); }
     // The export folder (its stringValue() is the folder) and the File Open command.
     ExportFolder* exportFolder() const { return m_exportFolder.get(); }
     OpenCommand* openCommand() const { return m_openCommand.get(); }
@@ -77,4 +82,6 @@ private:
     std::unique_ptr<PreferencesController> m_preferences;
     std::unique_ptr<PrintController> m_printing;
     std::unique_ptr<HelpLinks> m_helpLinks;
+    std::unique_ptr<MovieRecorder> m_movieRecorder;
+    std::unique_ptr<MovieController> m_movie;
 };

@@ -1,0 +1,235 @@
+// Recording a movie from the running program (offscreen platform, a temporary data folder):
+//   GuiFrameCost/W/H   what the GUI thread spends per captured frame: the stage snapshot and
+//                      handing it to the encoder queue (time spent waiting for queue room is
+//                      not counted); FrameCopyReference/W/H copies a frame of the same size.
+//   CaptureToFile      640 x 480 at 30 fps for 10 s through the dialog's path: seconds from the
+//                      writing moment (length + 1.0 s) to the finished file.
+//   PeakRss/L          a recording of L seconds at 1280 x 720, 24 fps: resident memory before,
+//                      the peak, and the peak above idle. Run each length in its own process
+//                      (--benchmark_filter=PeakRss/5/, then PeakRss/30/), the peak is the
+//                      process's.
+#include "app/AppDelegate.h"
+#include "app/Application.h"
+#include "app/MainWindow.h"
+#include "media/MovieEncoderThread.h"
+#include "movie/MovieController.h"
+#include "movie/MovieRecorder.h"
+#include "stage/StageSize.h"
+#include "state/AppState.h"
+#include "ui_MainWindow.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QFile>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QTemporaryDir>
+#include <QThread>
+#include <QTimer>
+
+#include <benchmark/benchmark.h>
+
+#include <memory>
+
+namespace {
+
+QTemporaryDir* g_home = nullptr;
+std::unique_ptr<AppDelegate> g_app;
+
+AppDelegate& app()
+{
+    if (!g_app) {
+        g_app = std::make_unique<AppDelegate>();
+        g_app->applicationWillFinishLaunching();
+    }
+    return *g_app;
+}
+
+void setStage(int width, int height)
+{
+    Ui::MainWindow& ui = app().window()->ui();
+    ui.widthFieldT1->setText(QString::number(width));
+    ui.heightFieldT1->setText(QString::number(height));
+    app().stageSize()->setFireworksViewSize();
+    QElapsedTimer settle;
+    settle.start();
+    while (settle.elapsed() < 300) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    }
+}
+
+// Kilobytes of a /proc/self/status line ("VmRSS", "VmHWM").
+double statusMegabytes(const char* key)
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly)) {
+        return 0;
+    }
+    const QByteArray prefix = QByteArray(key) + ':';
+    for (const QByteArray& line : status.readAll().split('\n')) {
+        if (line.startsWith(prefix)) {
+            return line.mid(prefix.size()).trimmed().split(' ').value(0).toDouble() / 1024.0;
+        }
+    }
+    return 0;
+}
+
+void runEvents(int ms)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < ms) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    }
+}
+
+// A whole recording through exportMovie1 with the save panel answered; returns the seconds from
+// the writing moment to the finished file, or a negative number when it failed.
+double record(const QString& path, const MovieSettings& settings)
+{
+    MovieRecorder& recorder = *app().movieRecorder();
+    QTimer answer;
+    QObject::connect(&answer, &QTimer::timeout, [&] {
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            if (auto* panel = qobject_cast<QFileDialog*>(w);
+                panel != nullptr && panel->isVisible()) {
+                answer.stop();
+                // selectFile leaves the name field alone while it has the focus.
+                if (QWidget* focus = panel->focusWidget(); focus != nullptr) {
+                    focus->clearFocus();
+                }
+                panel->selectFile(path);
+                static_cast<QDialog*>(panel)->accept();
+            }
+        }
+    });
+    answer.start(10);
+    QFile::remove(path);
+    QElapsedTimer sinceWriting;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        if (!sinceWriting.isValid() && recorder.phase() == MovieRecorder::Phase::Writing) {
+            sinceWriting.start();
+        }
+    });
+    watch.start(1);
+    bool ok = false;
+    QEventLoop loop;
+    QObject::connect(&recorder, &MovieRecorder::recordingEnded, &loop, [&](bool done) {
+        ok = done;
+        loop.quit();
+    });
+    recorder.exportMovie1(settings);
+    loop.exec();
+    const double seconds
+        = sinceWriting.isValid() ? static_cast<double>(sinceWriting.nsecsElapsed()) / 1e9 : 0.0;
+    return ok ? seconds : -1.0;
+}
+
+void GuiFrameCost(benchmark::State& state)
+{
+    const int w = static_cast<int>(state.range(0));
+    const int h = static_cast<int>(state.range(1));
+    setStage(w, h);
+    MovieRecorder& recorder = *app().movieRecorder();
+    const QString path = g_home->filePath(QStringLiteral("cost.m4v"));
+    MovieEncoderThread encoder;
+    if (!encoder.start(path, QSize(w, h), 30).ok) {
+        state.SkipWithError("the encoder did not start");
+        return;
+    }
+    std::int64_t frames = 0;
+    for (auto _ : state) {
+        const QImage shot = recorder.stageFrame();
+        if (shot.size() != QSize(w, h)) {
+            state.SkipWithError("the stage is not at the benchmark's size");
+            break;
+        }
+        while (encoder.push(shot) == MovieEncoderThread::Push::Full) {
+            state.PauseTiming();
+            QThread::usleep(500);
+            state.ResumeTiming();
+        }
+        ++frames;
+        benchmark::DoNotOptimize(shot.constBits());
+        state.PauseTiming();
+        // The display keeps animating between frames, as it does while recording.
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
+        state.ResumeTiming();
+    }
+    encoder.abort();
+    state.counters["frames"] = static_cast<double>(frames);
+}
+BENCHMARK(GuiFrameCost)->Args({ 640, 480 })->Args({ 1920, 1080 })->Unit(benchmark::kMillisecond);
+
+void FrameCopyReference(benchmark::State& state)
+{
+    QImage frame(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)),
+        QImage::Format_ARGB32_Premultiplied);
+    frame.fill(Qt::black);
+    for (auto _ : state) {
+        QImage copy = frame.copy();
+        benchmark::DoNotOptimize(copy.bits());
+    }
+}
+BENCHMARK(FrameCopyReference)
+    ->Args({ 640, 480 })
+    ->Args({ 1920, 1080 })
+    ->Unit(benchmark::kMillisecond);
+
+void CaptureToFile(benchmark::State& state)
+{
+    setStage(640, 480);
+    const QString path = g_home->filePath(QStringLiteral("ten.m4v"));
+    for (auto _ : state) {
+        const double seconds = record(path, { 30, 10.0, false, 2.0 });
+        if (seconds < 0) {
+            state.SkipWithError("the movie was not written");
+            return;
+        }
+        state.SetIterationTime(seconds);
+        state.counters["repeated"] = static_cast<double>(app().movieRecorder()->repeatedFrames());
+    }
+}
+BENCHMARK(CaptureToFile)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+void PeakRss(benchmark::State& state)
+{
+    setStage(1280, 720);
+    runEvents(2000);
+    const double idle = statusMegabytes("VmRSS");
+    const QString path = g_home->filePath(QStringLiteral("rss.m4v"));
+    for (auto _ : state) {
+        if (record(path, { 24, static_cast<double>(state.range(0)), false, 2.0 }) < 0) {
+            state.SkipWithError("the movie was not written");
+            return;
+        }
+    }
+    const double peak = statusMegabytes("VmHWM");
+    state.counters["idle_MB"] = idle;
+    state.counters["peak_MB"] = peak;
+    state.counters["above_idle_MB"] = peak - idle;
+    // What the movie dialog's memory label promises for this stage and rate.
+    state.counters["label_MB"] = MovieController::memoryMegabytes(1280, 720, 24);
+}
+BENCHMARK(PeakRss)->Arg(5)->Arg(30)->Iterations(1)->Unit(benchmark::kSecond);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QTemporaryDir home;
+    g_home = &home;
+    qputenv("XDG_DATA_HOME", home.path().toUtf8());
+    QApplication application(argc, argv);
+    Application::configure(application);
+    QApplication::setQuitOnLastWindowClosed(false);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    g_app.reset();
+    return 0;
+}

@@ -1,0 +1,126 @@
+#include "movie/MovieProgress.h"
+
+#include "ui_MovieProgress.h"
+
+#include <QCloseEvent>
+#include <QDialog>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTimer>
+
+#include <cmath>
+
+namespace {
+
+// The sheet ends only with the recording: Escape and the close box do nothing.
+class Sheet : public QDialog {
+public:
+    explicit Sheet(QWidget* parent)
+        : QDialog(parent, Qt::Sheet)
+    {
+    }
+
+    void reject() override { }
+
+protected:
+    void closeEvent(QCloseEvent* event) override { event->ignore(); }
+};
+
+} // namespace
+
+MovieProgress::MovieProgress()
+    : m_view(new QWidget)
+    , m_ui(std::make_unique<Ui::MovieProgress>())
+{
+    m_ui->setupUi(m_view);
+    connect(m_ui->abortButton5, &QPushButton::clicked, this, &MovieProgress::abort5Clicked);
+}
+
+MovieProgress::~MovieProgress()
+{
+    delete m_view.data();
+    delete m_sheet.data();
+}
+
+QProgressBar* MovieProgress::progressIndicator5() const
+{
+    return m_ui->progressIndicator5;
+}
+
+QLabel* MovieProgress::label5() const
+{
+    return m_ui->label5;
+}
+
+QLabel* MovieProgress::perLabel5() const
+{
+    return m_ui->perLabel5;
+}
+
+QPushButton* MovieProgress::abortButton5() const
+{
+    return m_ui->abortButton5;
+}
+
+QString MovieProgress::percentText(double percent)
+{
+    return QString::asprintf("%0.1f", percent) + QLatin1Char('%');
+}
+
+double MovieProgress::percentOf(std::int64_t done, std::int64_t total)
+{
+    if (total <= 0) {
+        return 0.0;
+    }
+    return static_cast<double>(done) / static_cast<double>(total) * 100.0;
+}
+
+void MovieProgress::showPercent(double percent)
+{
+    m_ui->progressIndicator5->setValue(static_cast<int>(std::lround(percent)));
+    m_ui->perLabel5->setText(percentText(percent));
+}
+
+void MovieProgress::openSheet(QWidget& mainWindow)
+{
+    auto* sheet = new Sheet(&mainWindow);
+    sheet->setObjectName(QStringLiteral("windowSheet5"));
+    sheet->setWindowModality(Qt::WindowModal);
+    sheet->setAttribute(Qt::WA_DeleteOnClose, false);
+    // Never the main window's title: the stage snapshot finds the main window by it.
+    sheet->setWindowTitle(m_ui->label5->text());
+    sheet->setFixedSize(kSheetWidth, kSheetHeight);
+    auto* content = new QWidget(sheet);
+    content->setObjectName(QStringLiteral("windowView5"));
+    content->setGeometry(0, 0, kSheetWidth, kSheetHeight);
+    m_view->setParent(content);
+    m_view->setGeometry(0, 0, kSheetWidth, kSheetHeight);
+    m_view->show();
+    // Over the top of the main window, like a sheet.
+    const QRect main = mainWindow.geometry();
+    sheet->move(main.x() + (main.width() - kSheetWidth) / 2, main.y());
+    m_sheet = sheet;
+    sheet->show();
+}
+
+void MovieProgress::closeSheet()
+{
+    const QPointer<QDialog> sheet = m_sheet;
+    m_sheet = nullptr;
+    if (sheet == nullptr) {
+        return;
+    }
+    QPointer<QWidget> content = sheet->findChild<QWidget*>(QStringLiteral("windowView5"));
+    const QPointer<QWidget> view = m_view;
+    QTimer::singleShot(kDetachDelayMs, this, [content, view, sheet] {
+        // A newer sheet may hold the view by now.
+        if (content != nullptr && view != nullptr && view->parent() == content) {
+            view->setParent(nullptr);
+        }
+        if (sheet != nullptr) {
+            sheet->deleteLater();
+        }
+    });
+    sheet->hide();
+}

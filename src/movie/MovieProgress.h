@@ -1,0 +1,61 @@
+#pragma once
+
+#include <QPointer>
+#include <QString>
+#include <QWidget>
+
+#include <cstdint>
+#include <memory>
+
+namespace Ui {
+class MovieProgress;
+}
+class QDialog;
+class QLabel;
+class QProgressBar;
+class QPushButton;
+
+// The progress of a recording: the view `progressView5` (caption, bar, percentage, Abort),
+// shown in a sheet over the main window that is made anew for every movie. The view outlives
+// the sheets.
+class MovieProgress : public QObject {
+    Q_OBJECT
+
+public:
+    // The sheet's content size in points.
+    static constexpr int kSheetWidth = 320;
+    static constexpr int kSheetHeight = 140;
+    // The view leaves a closed sheet this long after it closed.
+    static constexpr int kDetachDelayMs = 500;
+
+    MovieProgress();
+    ~MovieProgress() override;
+
+    QWidget* progressView5() const { return m_view; }
+    QProgressBar* progressIndicator5() const;
+    QLabel* label5() const;
+    QLabel* perLabel5() const;
+    QPushButton* abortButton5() const;
+    // The sheet on screen; null when none is shown.
+    QDialog* windowSheet5() const { return m_sheet; }
+
+    // "50.0%" for 120 of 240.
+    static QString percentText(double percent);
+    static double percentOf(std::int64_t done, std::int64_t total);
+    // Bar and text.
+    void showPercent(double percent);
+
+    // A new window-modal sheet over `mainWindow` holding the view.
+    void openSheet(QWidget& mainWindow);
+    // Ends the sheet; the view leaves it kDetachDelayMs later.
+    void closeSheet();
+
+signals:
+    void abort5Clicked();
+
+private:
+    // Ours, though a sheet holds it while shown; guarded in case a sheet's owner goes first.
+    QPointer<QWidget> m_view;
+    std::unique_ptr<Ui::MovieProgress> m_ui;
+    QPointer<QDialog> m_sheet;
+};

@@ -1,0 +1,82 @@
+#!/usr/bin/env bash
+# Records a 3-second movie with the real executable under Xvfb, through the real windows:
+# the toolbar's movie button, the movie dialog (length 3.0 by keyboard, Create), the save
+# panel (a typed path), the progress sheet. ffprobe then reads the file.
+set -euo pipefail
+exe="$1"
+work="$(mktemp -d)"
+trap 'rm -rf "$work"' EXIT
+export XDG_DATA_HOME="$work/data"
+export XDG_RUNTIME_DIR="$work/run"
+mkdir -p "$XDG_DATA_HOME/Starbloom" "$XDG_RUNTIME_DIR" "$work/movies"
+chmod 700 "$XDG_RUNTIME_DIR"
+unset QT_QPA_PLATFORM
+# An export folder makes the movie command available.
+cat > "$XDG_DATA_HOME/Starbloom/Data3.data" <<PLIST
+<?xml version="1.0" encoding="UTF-8"?>
+<!DOCTYPE plist PUBLIC "-//Apple//DTD PLIST 1.0//EN" "http://www.apple.com/DTDs/PropertyList-1.0.dtd">
+<plist version="1.0"><array><dict><key>path</key><string>$work/movies</string></dict></array></plist>
+PLIST
+
+cat > "$work/session.sh" <<'INNER'
+#!/usr/bin/env bash
+set -euo pipefail
+exe="$1"; work="$2"
+"$exe" > "$work/app.log" 2>&1 &
+pid=$!
+trap 'kill "$pid" 2>/dev/null || true' EXIT
+fail() { echo "$1"; import -window root "$work/fail.png" 2>/dev/null || true; cat "$work/app.log"; exit 1; }
+# A window by its exact title, waiting up to 10 s.
+window() {
+  for _ in $(seq 1 40); do
+    id="$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | tail -1 || true)"
+    if [ -n "$id" ]; then echo "$id"; return 0; fi
+    sleep 0.25
+  done
+  return 1
+}
+main="$(window Starbloom)" || fail "the main window did not appear"
+sleep 1
+eval "$(xdotool getwindowgeometry --shell "$main")"
+# The movie button is the toolbar's last item, at the right end of the toolbar.
+xdotool mousemove $((X + WIDTH - 27)) $((Y + 36)) click 1
+dialog="$(window 'Make Movie')" || fail "the movie dialog did not open"
+import -window root "$work/dialog.png"
+# The frame rate popup has the focus; the next one is the length: its first item is 3.0.
+xdotool key --window "$dialog" Tab Home
+sleep 0.3
+xdotool key Return
+panel="$(window 'Save Movie')" || fail "the save panel did not open"
+import -window root "$work/panel.png"
+xdotool type --delay 5 "$work/movies/e2e.m4v"
+xdotool key Return
+sleep 2
+import -window root "$work/progress.png"
+for _ in $(seq 1 60); do
+  if grep -q "finished writing" "$work/app.log"; then break; fi
+  kill -0 "$pid" 2>/dev/null || fail "starbloom exited while recording"
+  sleep 0.25
+done
+grep -q "finished writing" "$work/app.log" || fail "the movie was not finished"
+INNER
+xvfb-run -a -s "-screen 0 1280x1024x24 -br" bash "$work/session.sh" "$exe" "$work"
+movie="$work/movies/e2e.m4v"
+test -s "$movie" || { echo "no movie at $movie"; exit 1; }
+info="$(ffprobe -v error -count_frames -select_streams v:0 -show_entries \
+  stream=codec_name,nb_read_frames,width,height,r_frame_rate,color_primaries,color_transfer,color_space:format=format_name,duration \
+  -of default=noprint_wrappers=1 "$movie")"
+echo "$info"
+expect() { grep -qx "$1" <<<"$info" || { echo "expected $1"; exit 1; }; }
+expect "codec_name=h264"
+expect "nb_read_frames=72"
+expect "r_frame_rate=24/1"
+expect "width=640"
+expect "height=480"
+expect "color_primaries=bt709"
+grep -q "^format_name=.*mp4" <<<"$info" || { echo "not an MPEG-4 file"; exit 1; }
+duration="$(sed -n 's/^duration=//p' <<<"$info")"
+awk -v d="$duration" 'BEGIN { exit !(d > 2.95 && d < 3.05) }' || { echo "duration $duration"; exit 1; }
+for shot in dialog panel progress; do
+  cp "$work/$shot.png" "${E2E_SHOT_DIR:-/tmp}/starbloom-e2e-movie-$shot.png" 2>/dev/null || true
+done
+echo "e2e movie: ok"
