@@ -39,6 +39,11 @@ PreferencesWindow::PreferencesWindow(QWidget* parent)
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
     setStyleSheet(QString::fromLatin1(kWindowStyle));
     m_ui->tabView1p->tabBar()->setExpanding(false);
+    // Options 6 to 12 load and store like the others but change nothing yet: a switch without
+    // an effect is not shown.
+    for (int number = 6; number <= 12; ++number) {
+        generalCheckbox(number)->setVisible(false);
+    }
 
     connect(
         m_ui->systempopup1p, &QComboBox::activated, this, &PreferencesWindow::systempop1pSelected);

@@ -125,6 +125,10 @@ TEST_F(PreferencesTest, FirstOpeningShowsTheDocumentsFolderInBothFieldsOverTheMa
         EXPECT_EQ(w.windowTitle(), qtTrId("controlPreferencesWindow"));
         EXPECT_EQ(w.tabView1p()->tabText(1), qtTrId("controlPreferencesTabName1"));
         EXPECT_EQ(w.generalCheckbox(12)->text(), qtTrId("controlPreferencesGeneral12"));
+        // Only the options that do something are shown.
+        for (int n = 1; n <= 12; ++n) {
+            EXPECT_EQ(w.generalCheckbox(n)->isVisible(), n <= 5) << n;
+        }
 
         for (const auto& [field, popup] : { std::pair { w.openField1p(), w.systempopup1p() },
                  std::pair { w.destField2p(), w.systempopup2p() } }) {
