@@ -58,13 +58,28 @@ AppDelegate::AppDelegate(QObject* parent)
     });
     m_helpLinks = std::make_unique<HelpLinks>(window, *m_menus);
     connectMenuCommands();
+    // Nothing else is written at quitting: what waits for a delay must not be lost.
+    connect(qApp, &QCoreApplication::aboutToQuit, this, &AppDelegate::runPendingStores);
     connect(m_settingsWindow.get(), &SettingsPanel::settingsDidOpen, this,
         &AppDelegate::settingsDidOpen);
     connect(m_settingsWindow.get(), &SettingsPanel::settingsWillClose, this,
         &AppDelegate::settingsDidClose);
 }
 
-AppDelegate::~AppDelegate() = default;
+AppDelegate::~AppDelegate()
+{
+    // Also when the program ends without the event loop's quit (tests, a second exec).
+    runPendingStores();
+}
+
+void AppDelegate::runPendingStores()
+{
+    // Before launching there is no store to write to.
+    if (m_launched) {
+        m_settingsWindow->runPendingStores();
+        m_window->runPendingStores();
+    }
+}
 
 void AppDelegate::connectMenuCommands()
 {
@@ -112,6 +127,7 @@ void AppDelegate::applicationWillFinishLaunching()
 
     // Data folder and tables, read in the order General, Preferences, Windows.
     state.createStore();
+    m_launched = true;
     SettingsStore& store = state.store();
     store.createAppFolder();
     store.removeLeftovers();

@@ -54,6 +54,8 @@ public:
 public slots:
     // The main window is about to close: close the windows that belong to it.
     void windowWillClose();
+    // Stores that wait for a delay run now; called when the program quits.
+    void runPendingStores();
 
 private:
     void connectMenuCommands();
@@ -77,4 +79,5 @@ private:
     std::unique_ptr<PreferencesController> m_preferences;
     std::unique_ptr<PrintController> m_printing;
     std::unique_ptr<HelpLinks> m_helpLinks;
+    bool m_launched = false;
 };

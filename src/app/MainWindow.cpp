@@ -59,6 +59,14 @@ void MainWindow::layoutChrome()
         kStageBottom - m_ui->bottomBorder->minimumHeight());
 }
 
+void MainWindow::runPendingStores()
+{
+    if (m_resizeSettled.isActive()) {
+        m_resizeSettled.stop();
+        emit windowDidEndLiveResize();
+    }
+}
+
 void MainWindow::closeEvent(QCloseEvent* event)
 {
     emit windowWillClose();

@@ -35,6 +35,9 @@ public:
     // area whatever height the menu bar and toolbar take. Call after they change.
     void layoutChrome();
 
+    // A resize still waiting to count as ended ends now: the program is about to quit.
+    void runPendingStores();
+
 signals:
     void windowWillClose();
     void windowDidMove();

@@ -64,6 +64,11 @@ SettingsPanel::SettingsPanel(
     m_resizeSettled.setSingleShot(true);
     m_resizeSettled.setInterval(kResizeSettleMs);
     connect(&m_resizeSettled, &QTimer::timeout, this, &SettingsPanel::settingsDidEndLiveResize);
+    // Delays from 2 s up are coarse by default, up to 5 % late.
+    m_saveDelay.setSingleShot(true);
+    m_saveDelay.setTimerType(Qt::PreciseTimer);
+    m_saveDelay.setInterval(kSaveDelayMs);
+    connect(&m_saveDelay, &QTimer::timeout, this, &SettingsPanel::saveSettings6b);
 
     retitle();
 }
@@ -155,8 +160,19 @@ void SettingsPanel::loadSettings6()
 void SettingsPanel::saveSettings6a()
 {
     m_ui->saveButton6->setEnabled(false);
-    // Delays from 2 s up are coarse by default, up to 5 % late.
-    QTimer::singleShot(kSaveDelayMs, Qt::PreciseTimer, this, &SettingsPanel::saveSettings6b);
+    m_saveDelay.start();
+}
+
+void SettingsPanel::runPendingStores()
+{
+    if (m_saveDelay.isActive()) {
+        m_saveDelay.stop();
+        saveSettings6b();
+    }
+    if (m_resizeSettled.isActive()) {
+        m_resizeSettled.stop();
+        emit settingsDidEndLiveResize();
+    }
 }
 
 void SettingsPanel::saveSettings6b()
