@@ -212,10 +212,10 @@ void AppDelegate::screenOptions(bool /*flag*/)
 
 void AppDelegate::registerWindowObservers()
 {
-    connect(
-        m_window.get(), &MainWindow::windowDidMove, m_frames.get(), &WindowFrames::saveWindowFrame);
+    connect(m_window.get(), &MainWindow::windowDidMove, m_frames.get(),
+        &WindowFrames::windowFrameChanged);
     connect(m_window.get(), &MainWindow::windowDidEndLiveResize, m_frames.get(),
-        &WindowFrames::saveWindowFrame);
+        &WindowFrames::windowFrameChanged);
     connect(m_window.get(), &MainWindow::windowWillClose, this, &AppDelegate::windowWillClose);
     connect(
         m_window.get(), &MainWindow::windowDidResize, m_stageSize.get(), &StageSize::showStageSize);

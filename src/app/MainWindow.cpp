@@ -1,6 +1,7 @@
 #include "app/MainWindow.h"
 
 #include "stage/CenterClipView.h"
+#include "stage/StageSize.h"
 #include "stage/StageView.h"
 #include "ui_MainWindow.h"
 
@@ -9,12 +10,6 @@
 #include <QToolBar>
 
 #include <algorithm>
-
-namespace {
-
-constexpr int kResizeSettleMs = 250;
-
-} // namespace
 
 MainWindow::MainWindow(QWidget* parent)
     : QMainWindow(parent)
@@ -28,6 +23,10 @@ MainWindow::MainWindow(QWidget* parent)
     m_ui->stageClipView->viewport()->setAutoFillBackground(true);
     m_ui->stageClipView->setDocumentView(m_ui->fireworksView);
     m_ui->stageClipView->setTracksAreaSize(true);
+    // Never smaller than the smallest stage the size fields accept.
+    m_ui->stageClipView->setMinimumSize(StageSize::kMinimumWidth, StageSize::kMinimumHeight);
+    setMinimumSize(StageSize::kMinimumWidth + kStageMarginWidth,
+        StageSize::kMinimumHeight + kStageMarginHeight);
     m_resizeSettled.setSingleShot(true);
     m_resizeSettled.setInterval(kResizeSettleMs);
     connect(&m_resizeSettled, &QTimer::timeout, this, &MainWindow::windowDidEndLiveResize);

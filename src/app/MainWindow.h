@@ -24,6 +24,8 @@ public:
     static constexpr int kStageBottom = StageMargins::kBottom;
     static constexpr int kStageMarginWidth = StageMargins::kWidth;
     static constexpr int kStageMarginHeight = StageMargins::kHeight;
+    // A resize counts as ended when no other follows within this time.
+    static constexpr int kResizeSettleMs = 250;
 
     explicit MainWindow(QWidget* parent = nullptr);
     ~MainWindow() override;

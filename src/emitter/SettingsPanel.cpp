@@ -7,6 +7,7 @@
 #include "stage/SideClipview.h"
 #include "state/AppState.h"
 #include "state/Frame.h"
+#include "state/ScreenBounds.h"
 #include "store/StoredText.h"
 #include "ui_SettingsPanel.h"
 
@@ -132,7 +133,8 @@ void SettingsPanel::openSettings()
         place = Frame { main.left + main.width - kDefaultWidth,
             main.top + main.height - kDefaultTopOffset, kDefaultWidth, kDefaultHeight };
     }
-    Frame::apply(*this, place);
+    // A remembered frame may come from a damaged table or a screen that is gone.
+    Frame::apply(*this, ScreenBounds::forWindow(*this, place, ScreenBounds::Fit::Reachable));
     setWindowTitle(qtTrId("settingsWindowTitle"));
 
     // Keeps the panel above the main window and out of the taskbar.
