@@ -23,6 +23,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -147,6 +148,35 @@ TEST(PictureName, NumberTextHasAtLeastThreeDigits)
     EXPECT_EQ(PictureName::numberText(1234), "1234");
 }
 
+TEST(PictureName, LongNamesLeaveRoomForTheNumberAndExtension)
+{
+    const int most = PictureName::kMaxBaseNameBytes;
+    // Counted in UTF-8: "é" takes two bytes, "🎆" four.
+    const struct {
+        QString name;
+        bool valid;
+    } cases[] = {
+        { QString(most, u'a'), true },
+        { QString(most + 1, u'a'), false },
+        { QString(most / 2, QChar(0x00e9)), true },
+        { QString(most / 2, QChar(0x00e9)) + QStringLiteral("ab"), false },
+        { QString::fromUtf8("\U0001f386").repeated(most / 4), true },
+        { QString::fromUtf8("\U0001f386").repeated(most / 4 + 1), false },
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(PictureName::validateName4(c.name, 1), c.valid) << c.name.toUtf8().size();
+    }
+    // The longest accepted name can be written with any number the counter reaches.
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    for (const qint64 n : { qint64 { 0 }, qint64 { 1 }, std::numeric_limits<qint64>::max() }) {
+        const QString path = PictureName::picturePath(dir.path(), QString(most, u'a'), n, "jp2");
+        EXPECT_LE(QFileInfo(path).fileName().toUtf8().size(), PictureName::kMaxFileNameBytes);
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly)) << n << file.errorString().toStdString();
+    }
+}
+
 TEST(PictureName, NameTestTable)
 {
     const struct {
@@ -172,6 +202,14 @@ TEST(PictureName, NameTestTable)
         { "sub/name", 1, false },
         { "ab", 3, false },
         { "abc", 3, true },
+        // Names that show nothing.
+        { "\u200b", 1, false },
+        { "\u200b\u200c\u200d\ufeff", 1, false },
+        { " \u2060\u00ad ", 1, false },
+        { "\u3164", 1, false },
+        { "\U000e0020", 1, false },
+        { "\u200bA", 1, true },
+        { "\n", 1, true },
     };
     for (const auto& c : cases) {
         EXPECT_EQ(PictureName::validateName4(QString::fromUtf8(c.name), c.minLength), c.valid)
