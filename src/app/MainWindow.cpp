@@ -6,6 +6,8 @@
 #include "ui_MainWindow.h"
 
 #include <QCloseEvent>
+#include <QHBoxLayout>
+#include <QLabel>
 #include <QMenuBar>
 #include <QToolBar>
 
@@ -30,6 +32,18 @@ MainWindow::MainWindow(QWidget* parent)
     m_resizeSettled.setSingleShot(true);
     m_resizeSettled.setInterval(kResizeSettleMs);
     connect(&m_resizeSettled, &QTimer::timeout, this, &MainWindow::windowDidEndLiveResize);
+
+    m_message = new QLabel(m_ui->bottomBorder);
+    m_message->setObjectName(QStringLiteral("messageLabel"));
+    m_message->setStyleSheet(QStringLiteral("QLabel { color: #ffb45c; padding: 0px 2px; }"));
+    m_message->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    auto* border = new QHBoxLayout(m_ui->bottomBorder);
+    border->setContentsMargins(0, 0, 0, 0);
+    border->addWidget(m_message);
+    m_message->hide();
+    m_messageShown.setSingleShot(true);
+    m_messageShown.setInterval(kMessageMs);
+    connect(&m_messageShown, &QTimer::timeout, m_message, &QLabel::hide);
     layoutChrome();
 }
 
@@ -56,6 +70,21 @@ void MainWindow::layoutChrome()
     const int top = std::max(0, kStageMarginHeight - kStageBottom - chrome);
     m_ui->contentLayout->setContentsMargins(kStageLeft, top, kStageMarginWidth - kStageLeft,
         kStageBottom - m_ui->bottomBorder->minimumHeight());
+}
+
+void MainWindow::showMessage(const QString& text)
+{
+    // One line: the full text is in the tooltip when the window is narrow.
+    m_message->setText(m_message->fontMetrics().elidedText(
+        text, Qt::ElideMiddle, std::max(100, m_ui->bottomBorder->width() - 8)));
+    m_message->setToolTip(text);
+    m_message->show();
+    m_messageShown.start();
+}
+
+QString MainWindow::message() const
+{
+    return m_message->isVisible() ? m_message->toolTip() : QString();
 }
 
 void MainWindow::runPendingStores()

@@ -10,6 +10,7 @@
 namespace Ui {
 class MainWindow;
 }
+class QLabel;
 class StageView;
 
 // The main window: the stage with the toolbar above it. Its client area is kStageMarginWidth
@@ -40,6 +41,12 @@ public:
     // A resize still waiting to count as ended ends now: the program is about to quit.
     void runPendingStores();
 
+    // A short note in the window's bottom border that goes away by itself after kMessageMs
+    // (or with the next note); it never blocks. For failures the user must know about.
+    static constexpr int kMessageMs = 10000;
+    void showMessage(const QString& text);
+    QString message() const;
+
 signals:
     void windowWillClose();
     void windowDidMove();
@@ -55,4 +62,6 @@ protected:
 private:
     std::unique_ptr<Ui::MainWindow> m_ui;
     QTimer m_resizeSettled;
+    QTimer m_messageShown;
+    QLabel* m_message = nullptr;
 };
