@@ -20,5 +20,9 @@
         <source>Keep these choices for the next launch</source>
         <translation>Keep these choices for the next launch</translation>
     </message>
+    <message id="pictureNotSaved">
+        <source>Picture not saved. %1</source>
+        <translation>Picture not saved. %1</translation>
+    </message>
 </context>
 </TS>

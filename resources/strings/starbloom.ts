@@ -315,6 +315,10 @@
         <source>Movie</source>
         <translation>Movie</translation>
     </message>
+    <message id="toolbarTipMore">
+        <source>More toolbar items: the ones that do not fit in the window</source>
+        <translation>More toolbar items: the ones that do not fit in the window</translation>
+    </message>
     <message id="toolbarTipPreferences">
         <source>Open the preferences</source>
         <translation>Open the preferences</translation>

@@ -66,13 +66,28 @@ AppDelegate::AppDelegate(QObject* parent)
     m_movie = std::make_unique<MovieController>(
         state, window, *m_firecontroller, *m_settingsWindow, *m_menus, *m_movieRecorder);
     connectMenuCommands();
+    // Nothing else is written at quitting: what waits for a delay must not be lost.
+    connect(qApp, &QCoreApplication::aboutToQuit, this, &AppDelegate::runPendingStores);
     connect(m_settingsWindow.get(), &SettingsPanel::settingsDidOpen, this,
         &AppDelegate::settingsDidOpen);
     connect(m_settingsWindow.get(), &SettingsPanel::settingsWillClose, this,
         &AppDelegate::settingsDidClose);
 }
 
-AppDelegate::~AppDelegate() = default;
+AppDelegate::~AppDelegate()
+{
+    // Also when the program ends without the event loop's quit (tests, a second exec).
+    runPendingStores();
+}
+
+void AppDelegate::runPendingStores()
+{
+    // Before launching there is no store to write to.
+    if (m_launched) {
+        m_settingsWindow->runPendingStores();
+        m_window->runPendingStores();
+    }
+}
 
 void AppDelegate::connectMenuCommands()
 {
@@ -125,6 +140,7 @@ void AppDelegate::applicationWillFinishLaunching()
 
     // Data folder and tables, read in the order General, Preferences, Windows.
     state.createStore();
+    m_launched = true;
     SettingsStore& store = state.store();
     store.createAppFolder();
     store.removeLeftovers();
@@ -214,10 +230,10 @@ void AppDelegate::screenOptions(bool /*flag*/)
 
 void AppDelegate::registerWindowObservers()
 {
-    connect(
-        m_window.get(), &MainWindow::windowDidMove, m_frames.get(), &WindowFrames::saveWindowFrame);
+    connect(m_window.get(), &MainWindow::windowDidMove, m_frames.get(),
+        &WindowFrames::windowFrameChanged);
     connect(m_window.get(), &MainWindow::windowDidEndLiveResize, m_frames.get(),
-        &WindowFrames::saveWindowFrame);
+        &WindowFrames::windowFrameChanged);
     connect(m_window.get(), &MainWindow::windowWillClose, this, &AppDelegate::windowWillClose);
     connect(
         m_window.get(), &MainWindow::windowDidResize, m_stageSize.get(), &StageSize::showStageSize);

@@ -59,6 +59,8 @@ public:
 public slots:
     // The main window is about to close: close the windows that belong to it.
     void windowWillClose();
+    // Stores that wait for a delay run now; called when the program quits.
+    void runPendingStores();
 
 private:
     void connectMenuCommands();
@@ -84,4 +86,5 @@ private:
     std::unique_ptr<HelpLinks> m_helpLinks;
     std::unique_ptr<MovieRecorder> m_movieRecorder;
     std::unique_ptr<MovieController> m_movie;
+    bool m_launched = false;
 };

@@ -10,6 +10,7 @@
 namespace Ui {
 class MainWindow;
 }
+class QLabel;
 class StageView;
 
 // The main window: the stage with the toolbar above it. Its client area is kStageMarginWidth
@@ -24,6 +25,8 @@ public:
     static constexpr int kStageBottom = StageMargins::kBottom;
     static constexpr int kStageMarginWidth = StageMargins::kWidth;
     static constexpr int kStageMarginHeight = StageMargins::kHeight;
+    // A resize counts as ended when no other follows within this time.
+    static constexpr int kResizeSettleMs = 250;
 
     explicit MainWindow(QWidget* parent = nullptr);
     ~MainWindow() override;
@@ -34,6 +37,15 @@ public:
     // Keeps the stage kStageMarginHeight − kStageBottom points below the top of the client
     // area whatever height the menu bar and toolbar take. Call after they change.
     void layoutChrome();
+
+    // A resize still waiting to count as ended ends now: the program is about to quit.
+    void runPendingStores();
+
+    // A short note in the window's bottom border that goes away by itself after kMessageMs
+    // (or with the next note); it never blocks. For failures the user must know about.
+    static constexpr int kMessageMs = 10000;
+    void showMessage(const QString& text);
+    QString message() const;
 
 signals:
     void windowWillClose();
@@ -50,4 +62,6 @@ protected:
 private:
     std::unique_ptr<Ui::MainWindow> m_ui;
     QTimer m_resizeSettled;
+    QTimer m_messageShown;
+    QLabel* m_message = nullptr;
 };

@@ -44,7 +44,13 @@ const char* const kToolbarStyle
       "QToolBar#toolbar QLineEdit[invalid=\"true\"] { color: #ff4f4f; }"
       "QToolBar#toolbar QLabel { color: #8d8f95; }"
       "QToolBar#toolbar QToolButton#selectButtonT1 { border-radius: 4px; }"
-      "QToolBar#toolbar QToolButton#selectButtonT1:hover { background: #40434a; }";
+      "QToolBar#toolbar QToolButton#selectButtonT1:hover { background: #40434a; }"
+      // The overflow button is the only way to the items that do not fit: plainly visible.
+      "QToolBar#toolbar QToolButton#qt_toolbar_ext_button { background: #50535b;"
+      " border: 1px solid #80838b; border-radius: 5px; min-width: 18px; padding: 2px; }"
+      "QToolBar#toolbar QToolButton#qt_toolbar_ext_button:hover { background: #e08a2c;"
+      " border-color: #f0a850; }"
+      "QToolBar#toolbar QToolButton#qt_toolbar_ext_button:checked { background: #e08a2c; }";
 
 QColor toColor(const StoredColor& c)
 {
@@ -107,6 +113,20 @@ ToolbarController::ToolbarController(AppState& state, MainWindow& window,
     // Nothing polls the items here, so they follow the list as it changes.
     connect(&m_state, &AppState::toolbarItemStateChanged, this, &ToolbarController::updateButtons);
     buildCustomizeMenu();
+    styleOverflowButton();
+}
+
+void ToolbarController::styleOverflowButton()
+{
+    // The style's own arrow is dark on the dark toolbar.
+    auto* more = toolbar()->findChild<QToolButton*>(QStringLiteral("qt_toolbar_ext_button"));
+    if (more == nullptr) {
+        return;
+    }
+    more->setIcon(QIcon(QStringLiteral(":/icons/more.svg")));
+    more->setIconSize(QSize(16, 16));
+    more->setToolTip(qtTrId("toolbarTipMore"));
+    more->setCursor(Qt::PointingHandCursor);
 }
 
 const QStringList& ToolbarController::toolbarItemState() const

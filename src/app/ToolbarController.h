@@ -86,6 +86,7 @@ public slots:
     void toolFolderselectClicked();
 
 private:
+    void styleOverflowButton();
     QAction* setUpItem(QWidget* view, const char* outlet, QSize size, QAction* before);
     void updateButtons();
     void buildCustomizeMenu();

@@ -1,6 +1,7 @@
 #include "app/WindowFrames.h"
 
 #include "state/AppState.h"
+#include "state/ScreenBounds.h"
 #include "store/StoredText.h"
 
 #include <QGuiApplication>
@@ -48,7 +49,20 @@ void WindowFrames::centreMainWindow()
     f.height = current.height;
     f.left = (screen.width() - current.width) * 0.5;
     f.top = (screen.height() - current.height) * 0.5;
-    Frame::apply(m_window, f);
+    place(f);
+}
+
+Frame WindowFrames::place(const Frame& frame)
+{
+    Frame::apply(m_window, frame);
+    // The minimum size or the window system may have given it another geometry.
+    const Frame taken = Frame::of(m_window);
+    const Frame kept = reachable(taken);
+    if (!(kept == taken)) {
+        Frame::apply(m_window, kept);
+    }
+    m_known = Frame::of(m_window);
+    return *m_known;
 }
 
 void WindowFrames::launchPlacement()
@@ -68,8 +82,7 @@ void WindowFrames::launchPlacement()
     }
     if (w0 > 0 && h0 > 0) {
         const Frame stored { x0, y0, w0, h0 };
-        const Frame placed = reachable(stored);
-        Frame::apply(m_window, placed);
+        const Frame placed = place(reachable(stored));
         if (m_state.generalOption(5)) {
             m_state.setSettingsFrame(Frame { x1, y1, w1, h1 });
         }
@@ -82,22 +95,9 @@ void WindowFrames::launchPlacement()
     saveWindowFrame();
 }
 
-Frame WindowFrames::reachable(const Frame& frame)
+Frame WindowFrames::reachable(const Frame& frame) const
 {
-    const QRect wanted = frame.toQt();
-    for (const QScreen* screen : QGuiApplication::screens()) {
-        if (screen->geometry().intersects(wanted)) {
-            return frame;
-        }
-    }
-    const QScreen* primary = QGuiApplication::primaryScreen();
-    if (primary == nullptr) {
-        return frame;
-    }
-    const QRect area = primary->availableGeometry();
-    QRect moved(QPoint(0, 0), wanted.size().boundedTo(area.size()));
-    moved.moveCenter(area.center());
-    return Frame::fromQt(moved);
+    return ScreenBounds::forWindow(m_window, frame, ScreenBounds::Fit::Reachable);
 }
 
 void WindowFrames::storeFrame(const Frame& f, int window)
@@ -111,7 +111,16 @@ void WindowFrames::storeFrame(const Frame& f, int window)
 
 void WindowFrames::saveWindowFrame()
 {
-    storeFrame(Frame::of(m_window), 0);
+    m_known = Frame::of(m_window);
+    storeFrame(*m_known, 0);
+}
+
+void WindowFrames::windowFrameChanged()
+{
+    if (m_known && *m_known == Frame::of(m_window)) {
+        return;
+    }
+    saveWindowFrame();
 }
 
 void WindowFrames::sidebarSaveFrame(const QWidget& panel)

@@ -6,6 +6,8 @@
 #include <QSizeF>
 #include <QString>
 
+#include <optional>
+
 class AppState;
 class QWidget;
 
@@ -28,9 +30,9 @@ public:
     // Stored text back to a number; text that is no number reads as 0.
     static double readNumber(const QString& text);
 
-    // A frame that lies entirely off every screen (a monitor that is gone) moved back onto
-    // the primary screen, keeping its size where it fits; other frames unchanged.
-    static Frame reachable(const Frame& frame);
+    // The frame bounded to the screens (ScreenBounds) for the main window: a stored frame
+    // of any values gives a window the user can reach, of a size the screen holds.
+    Frame reachable(const Frame& frame) const;
 
     // Remembers and stores the settings panel's frame (rows Width1…Top1).
     void sidebarSaveFrame(const QWidget& panel);
@@ -43,11 +45,18 @@ public:
 
 public slots:
     void saveWindowFrame();
+    // The main window moved or ended a resize: stored unless it is still where the program
+    // itself put it or last stored it (showing the window moves and resizes it too).
+    void windowFrameChanged();
 
 private:
     void centreMainWindow();
+    // Applies the frame, then bounds the geometry the window really took.
+    Frame place(const Frame& frame);
     void storeFrame(const Frame& frame, int window);
 
     AppState& m_state;
     QWidget& m_window;
+    // Where the program put the main window or the frame it stored last.
+    std::optional<Frame> m_known;
 };

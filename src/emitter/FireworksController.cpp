@@ -7,6 +7,7 @@
 #include "stage/StageView.h"
 
 #include <QAbstractButton>
+#include <QEvent>
 #include <QImage>
 #include <QRandomGenerator>
 
@@ -65,10 +66,36 @@ void FireworksController::awakeFromNib()
 
 void FireworksController::setFireworksView(StageView* view)
 {
+    if (m_fireworksView != nullptr) {
+        m_fireworksView->removeEventFilter(this);
+    }
     m_fireworksView = view;
     if (m_fireworksView != nullptr) {
         m_fireworksView->setSimulation(m_simulation.get());
+        m_fireworksView->installEventFilter(this);
     }
+}
+
+bool FireworksController::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_fireworksView && event->type() == QEvent::Resize) {
+        placeEmitter();
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+void FireworksController::placeEmitter()
+{
+    // Position 5 launches from the bottom edge; each step moves a tenth of the stage height.
+    double w = m_rootSize.width();
+    double h = m_rootSize.height();
+    if (m_fireworksView != nullptr) {
+        w = m_fireworksView->width();
+        h = m_fireworksView->height();
+    }
+    const auto height = static_cast<double>(m_appliedHeight);
+    mortor().emitterPosition
+        = { static_cast<float>(w / 2), static_cast<float>(h * height * 0.1 - h * 0.5) };
 }
 
 QColor FireworksController::rootLayerBackground() const
@@ -136,8 +163,10 @@ void FireworksController::setSpeed(float speed)
 void FireworksController::slidersMoved()
 {
     if (m_off) {
+        m_movedWhileOff = true;
         return;
     }
+    m_movedWhileOff = false;
     const auto tenth = [](float p) { return static_cast<float>(static_cast<double>(p) * 0.1); };
 
     setKeyPath("emitterCells.rocket.birthRate", tenth(position(SliderId::RocketBirth)));
@@ -147,16 +176,8 @@ void FireworksController::slidersMoved()
     setKeyPath("emitterCells.rocket.velocityRange", position(SliderId::RocketRange));
     setKeyPath("emitterCells.rocket.yAcceleration", position(SliderId::RocketGravity) * -1.0F);
 
-    // Position 5 launches from the bottom edge; each step moves a tenth of the stage height.
-    double w = m_rootSize.width();
-    double h = m_rootSize.height();
-    if (m_fireworksView != nullptr) {
-        w = m_fireworksView->width();
-        h = m_fireworksView->height();
-    }
-    const auto height = static_cast<double>(position(SliderId::RocketHeight));
-    mortor().emitterPosition
-        = { static_cast<float>(w / 2), static_cast<float>(h * height * 0.1 - h * 0.5) };
+    m_appliedHeight = position(SliderId::RocketHeight);
+    placeEmitter();
 
     const float explodeVelocity = position(SliderId::ExplodeVelocity);
     const float explodeGravity = position(SliderId::ExplodeGravity);
@@ -201,6 +222,11 @@ void FireworksController::setLaunchBirth(double value)
 void FireworksController::setAnimation(bool run)
 {
     m_off = !run;
+    if (run && m_movedWhileOff) {
+        // The sliders show positions the tree has not taken yet.
+        slidersMoved();
+        return;
+    }
     setSpeed(run ? static_cast<float>(static_cast<double>(position(SliderId::AnimateSpeed)) / 100)
                  : 0.0F);
 }

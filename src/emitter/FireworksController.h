@@ -74,7 +74,8 @@ public:
     bool isOff() const { return m_off; }
 
 public slots:
-    // Applies all fourteen positions to the tree; does nothing while paused.
+    // Applies all fourteen positions to the tree. While paused only notes that the sliders
+    // moved; resuming then applies them, so the display never contradicts its readouts.
     void slidersMoved();
     // Puts every slider to its factory position and applies them; does nothing while paused.
     void resetSliders();
@@ -87,8 +88,14 @@ public slots:
     // Enables or disables the fourteen sliders and the reset button.
     void setControls(bool enabled);
 
+protected:
+    // The stage's resizes keep the launch point where the launch height puts it.
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     float position(SliderId id) const;
+    // The launch point for the stage's current size and the applied launch height.
+    void placeEmitter();
     void setKeyPath(std::string_view path, float value);
     void setSpeed(float speed);
 
@@ -98,4 +105,8 @@ private:
     std::array<QPointer<EmitterSlider>, kSliderCount> m_sliders;
     QPointer<QAbstractButton> m_resetButton;
     bool m_off = false;
+    // Slider moves, resets or loads arrived while paused and wait for resuming.
+    bool m_movedWhileOff = false;
+    // The rocketHeight position last applied to the tree.
+    float m_appliedHeight = 5.0F;
 };

@@ -7,6 +7,7 @@
 #include "stage/SideClipview.h"
 #include "state/AppState.h"
 #include "state/Frame.h"
+#include "state/ScreenBounds.h"
 #include "store/StoredText.h"
 #include "ui_SettingsPanel.h"
 
@@ -64,6 +65,11 @@ SettingsPanel::SettingsPanel(
     m_resizeSettled.setSingleShot(true);
     m_resizeSettled.setInterval(kResizeSettleMs);
     connect(&m_resizeSettled, &QTimer::timeout, this, &SettingsPanel::settingsDidEndLiveResize);
+    // Delays from 2 s up are coarse by default, up to 5 % late.
+    m_saveDelay.setSingleShot(true);
+    m_saveDelay.setTimerType(Qt::PreciseTimer);
+    m_saveDelay.setInterval(kSaveDelayMs);
+    connect(&m_saveDelay, &QTimer::timeout, this, &SettingsPanel::saveSettings6b);
 
     retitle();
 }
@@ -127,7 +133,8 @@ void SettingsPanel::openSettings()
         place = Frame { main.left + main.width - kDefaultWidth,
             main.top + main.height - kDefaultTopOffset, kDefaultWidth, kDefaultHeight };
     }
-    Frame::apply(*this, place);
+    // A remembered frame may come from a damaged table or a screen that is gone.
+    Frame::apply(*this, ScreenBounds::forWindow(*this, place, ScreenBounds::Fit::Reachable));
     setWindowTitle(qtTrId("settingsWindowTitle"));
 
     // Keeps the panel above the main window and out of the taskbar.
@@ -155,8 +162,19 @@ void SettingsPanel::loadSettings6()
 void SettingsPanel::saveSettings6a()
 {
     m_ui->saveButton6->setEnabled(false);
-    // Delays from 2 s up are coarse by default, up to 5 % late.
-    QTimer::singleShot(kSaveDelayMs, Qt::PreciseTimer, this, &SettingsPanel::saveSettings6b);
+    m_saveDelay.start();
+}
+
+void SettingsPanel::runPendingStores()
+{
+    if (m_saveDelay.isActive()) {
+        m_saveDelay.stop();
+        saveSettings6b();
+    }
+    if (m_resizeSettled.isActive()) {
+        m_resizeSettled.stop();
+        emit settingsDidEndLiveResize();
+    }
 }
 
 void SettingsPanel::saveSettings6b()

@@ -47,6 +47,9 @@ public slots:
     // Disables the save button and stores the positions kSaveDelayMs later.
     void saveSettings6a();
     void saveSettings6b();
+    // Runs a store still waiting for its delay (and a pending end of a resize) now: the
+    // program is about to quit.
+    void runPendingStores();
 
 signals:
     // The panel has opened; isSidebarOpen() is already true.
@@ -71,4 +74,5 @@ private:
     FireworksController& m_firecontroller;
     std::unique_ptr<Ui::SettingsPanel> m_ui;
     QTimer m_resizeSettled;
+    QTimer m_saveDelay;
 };

@@ -43,6 +43,25 @@ PictureController::PictureController(AppState& state, MainWindow& window, MenuCo
     connect(m_menus.item("fileExport"), &QAction::triggered, this, &PictureController::savePicture);
     connect(
         m_window.ui().savepictToolbar, &QAction::triggered, this, &PictureController::savePicture);
+    // The user must know that a picture they asked for does not exist. The queue has logged
+    // it; the message is shown on the GUI thread.
+    m_writer->setFailureHandler([this](const QString& /*path*/, const QString& reason) {
+        QMetaObject::invokeMethod(
+            this, [this, reason] { showNotSaved(reason); }, Qt::QueuedConnection);
+    });
+}
+
+void PictureController::notSaved(const QString& reason)
+{
+    qWarning().noquote() << "Picture not saved:" << reason;
+    showNotSaved(reason);
+}
+
+void PictureController::showNotSaved(const QString& reason)
+{
+    QString text = qtTrId("pictureNotSaved");
+    text = text.contains(QLatin1String("%1")) ? text.arg(reason) : text + u' ' + reason;
+    m_window.showMessage(text);
 }
 
 PictureController::~PictureController()
@@ -175,8 +194,7 @@ void PictureController::savePicture()
     const QString folder = ui.pathControlT1->text();
     // An empty or placeholder folder would put the file somewhere nobody chose.
     if (!QFileInfo(folder).isDir()) {
-        qWarning().noquote() << "Picture not saved: the export folder" << folder
-                             << "is not a folder";
+        notSaved(QStringLiteral("The export folder %1 is not a folder").arg(folder));
         return;
     }
     const PictureWriterQueue& writer = *m_writer;
@@ -188,16 +206,28 @@ void PictureController::savePicture()
 
     const QSizeF stage(StageSnapshot::lengthFromText(ui.widthFieldT1->text()),
         StageSnapshot::lengthFromText(ui.heightFieldT1->text()));
+    if (StageSnapshot::refused(stage)) {
+        notSaved(QStringLiteral("Cannot capture %1: a stage of %2 x %3 points is empty or "
+                                "larger than a picture may be (%4 pixels)")
+                     .arg(path)
+                     .arg(stage.width())
+                     .arg(stage.height())
+                     .arg(StageSnapshot::kMaxPixels, 0, 'f', 0));
+        return;
+    }
     QWidget* window = StageSnapshot::findMainWindow(m_state.appName());
     if (window == nullptr) {
+        // Not shown in the window: there is no window to show it in.
         qWarning().noquote() << "Picture not saved: no visible window is titled"
                              << m_state.appName();
         return;
     }
     const QImage shot = StageSnapshot::ofWindow(*window, stage, StageSnapshot::isRetina());
     if (shot.isNull()) {
-        qWarning().noquote() << "Picture not saved: a stage of" << stage.width() << "x"
-                             << stage.height() << "points cannot be captured";
+        notSaved(QStringLiteral("Cannot capture %1: no memory for a stage of %2 x %3 points")
+                     .arg(path)
+                     .arg(stage.width())
+                     .arg(stage.height()));
         return;
     }
     m_writer->write(shot, path, format, static_cast<float>(factor));

@@ -66,6 +66,9 @@ public:
 
 private:
     void placeDialog();
+    // A picture the user asked for was not written: logged, and told in the main window.
+    void notSaved(const QString& reason);
+    void showNotSaved(const QString& reason);
 
     AppState& m_state;
     MainWindow& m_window;

@@ -3,24 +3,41 @@
 #include "store/SettingsStore.h"
 
 #include <QFileInfo>
+#include <QList>
+
+#include <algorithm>
 
 namespace {
 
-// White space as the name test sees it: tabs and the Unicode space separators; line breaks
-// are ordinary characters here.
-bool isBlank(QChar c)
+// What the name test counts as showing nothing: tabs, the Unicode space separators, format
+// characters (zero-width space and joiners, byte order mark, soft hyphen), other control
+// characters, and the letters that are drawn blank. Line breaks are ordinary characters here.
+bool isBlank(char32_t c)
 {
-    return c == u'\t' || c.category() == QChar::Separator_Space;
+    switch (c) {
+    case U'\t':
+    case 0x115F: // Hangul choseong filler
+    case 0x1160: // Hangul jungseong filler
+    case 0x2800: // braille pattern blank
+    case 0x3164: // Hangul filler
+    case 0xFFA0: // halfwidth Hangul filler
+        return true;
+    case U'\n':
+    case U'\r':
+        return false;
+    default:
+        break;
+    }
+    const QChar::Category category = QChar::category(c);
+    return category == QChar::Separator_Space || category == QChar::Other_Format
+        || category == QChar::Other_Control;
 }
 
 bool isOnlyBlank(const QString& text)
 {
-    for (const QChar c : text) {
-        if (!isBlank(c)) {
-            return false;
-        }
-    }
-    return true;
+    const QList<uint> codePoints = text.toUcs4();
+    return std::all_of(codePoints.begin(), codePoints.end(),
+        [](uint c) { return isBlank(static_cast<char32_t>(c)); });
 }
 
 } // namespace
@@ -34,6 +51,9 @@ bool PictureName::validateName4(const QString& name, int minLength)
         return false;
     }
     if (isOnlyBlank(name)) {
+        return false;
+    }
+    if (name.toUtf8().size() > kMaxBaseNameBytes) {
         return false;
     }
     return !name.contains(u':') && !name.contains(u'/');

@@ -11,9 +11,18 @@ public:
     // The base name used when the typed one fails the test.
     static QString fallbackName() { return QStringLiteral("Picture"); }
 
+    // File names are at most this many bytes (UTF-8) on the file systems we write to.
+    static constexpr int kMaxFileNameBytes = 255;
+    // The longest ending the numbering can add: "_", a 64-bit counter's 19 digits, ".", and a
+    // three-letter extension.
+    static constexpr int kLongestEndingBytes = 1 + 19 + 1 + 3;
+    static constexpr int kMaxBaseNameBytes = kMaxFileNameBytes - kLongestEndingBytes;
+
     // True when the name has at least minLength characters, is not empty, does not start with
-    // ".", is not only white space (spaces, tabs, other Unicode spaces) and holds neither ":"
-    // nor "/" (a path separator would write outside the export folder).
+    // ".", is not only white space or invisible characters (spaces, tabs, other Unicode spaces,
+    // zero-width and other format characters), holds neither ":" nor "/" (a path separator
+    // would write outside the export folder), and leaves room for the number and extension
+    // within kMaxFileNameBytes.
     static bool validateName4(const QString& name, int minLength);
 
     // The typed name when it passes the test with minimum length 1, else fallbackName().

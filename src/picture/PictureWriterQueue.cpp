@@ -31,9 +31,19 @@ void PictureWriterQueue::write(
             = writePicture(image, path, format, compressionFactor, ExistingFile::Keep);
         if (!result.ok) {
             qWarning().noquote() << "Picture not saved:" << result.reason;
+            if (m_failed) {
+                m_failed(path, result.reason);
+            }
         }
         release(path);
     });
+}
+
+void PictureWriterQueue::setFailureHandler(FailureHandler handler)
+{
+    // Set before the first picture is queued; the jobs read it without a lock.
+    m_pool.waitForDone();
+    m_failed = std::move(handler);
 }
 
 bool PictureWriterQueue::isReserved(const QString& path) const

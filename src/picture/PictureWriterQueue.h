@@ -8,6 +8,8 @@
 #include <QString>
 #include <QThreadPool>
 
+#include <functional>
+
 // Encodes and writes pictures on one background thread, in the order they were queued, so
 // that slow encoders (GIF, JPEG 2000 at large sizes) never hold the window. A queued path is
 // reserved until its file is written or has failed, so the next free-name search skips it.
@@ -19,7 +21,13 @@ public:
     PictureWriterQueue(const PictureWriterQueue&) = delete;
     PictureWriterQueue& operator=(const PictureWriterQueue&) = delete;
 
-    // Reserves path and queues the picture. A failure is logged with its reason.
+    // Called on the writer thread when a picture could not be written, with its path and
+    // the reason (naming the file).
+    using FailureHandler = std::function<void(const QString& path, const QString& reason)>;
+    void setFailureHandler(FailureHandler handler);
+
+    // Reserves path and queues the picture. A failure is logged with its reason and handed
+    // to the failure handler.
     void write(
         const QImage& image, const QString& path, PictureFormat format, float compressionFactor);
 
@@ -34,5 +42,6 @@ private:
 
     mutable QMutex m_mutex;
     QSet<QString> m_reserved;
+    FailureHandler m_failed;
     QThreadPool m_pool;
 };

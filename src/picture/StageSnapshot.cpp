@@ -1,5 +1,7 @@
 #include "picture/StageSnapshot.h"
 
+#include "particles/Renderer.h"
+#include "stage/StageView.h"
 #include "store/StoredText.h"
 
 #include <QApplication>
@@ -16,6 +18,21 @@ namespace {
 int wholePixels(double length)
 {
     return static_cast<int>(std::lround(length));
+}
+
+// One renderer for all snapshots (GUI thread only): its worker pool is made once, not per
+// movie frame. Never destroyed, so no thread is joined during static destruction.
+starbloom::particles::Renderer& snapshotRenderer()
+{
+    static auto* renderer = new starbloom::particles::Renderer();
+    return *renderer;
+}
+
+// All of the stage lies within the area its clip view shows.
+bool wholeStageOnScreen(const QWidget& stage)
+{
+    const QWidget* area = stage.parentWidget();
+    return area == nullptr || area->rect().contains(stage.geometry());
 }
 
 } // namespace
@@ -59,11 +76,18 @@ QImage StageSnapshot::halve(const QImage& image)
     return half;
 }
 
+bool StageSnapshot::refused(const QSizeF& size)
+{
+    const double w = size.width();
+    const double h = size.height();
+    return !(w >= 0.5 && h >= 0.5) || w * h > kMaxPixels;
+}
+
 QImage StageSnapshot::crop(const QImage& image, const QRectF& rectFromBottomLeft)
 {
     const double w = rectFromBottomLeft.width();
     const double h = rectFromBottomLeft.height();
-    if (!(w >= 0.5 && h >= 0.5) || w * h > kMaxPixels) {
+    if (refused(rectFromBottomLeft.size())) {
         return {};
     }
     QImage result(wholePixels(w), wholePixels(h), QImage::Format_ARGB32_Premultiplied);
@@ -84,8 +108,60 @@ QImage StageSnapshot::crop(const QImage& image, const QRectF& rectFromBottomLeft
     return result;
 }
 
+QImage StageSnapshot::ofStage(const StageView& stage, const QSizeF& stageSize)
+{
+    if (refused(stageSize)) {
+        return {};
+    }
+    const int w = wholePixels(stageSize.width());
+    const int h = wholePixels(stageSize.height());
+    QImage result(w, h, QImage::Format_ARGB32_Premultiplied);
+    if (result.isNull()) {
+        return {};
+    }
+    // The part beyond the stage stays transparent, as in a crop of the window.
+    const int sw = std::min(w, stage.width());
+    const int sh = std::min(h, stage.height());
+    if (sw < w || sh < h) {
+        result.fill(Qt::transparent);
+    }
+    if (sw <= 0 || sh <= 0) {
+        return result;
+    }
+    namespace sp = starbloom::particles;
+    sp::RenderTarget target;
+    // The stage's bottom-left corner is the image's; rows count from the top.
+    target.pixels = result.bits() + static_cast<qsizetype>(h - sh) * result.bytesPerLine();
+    target.width = sw;
+    target.height = sh;
+    target.strideBytes = result.bytesPerLine();
+    target.order = sp::PixelOrder::Bgra8888;
+    target.pixelsPerPoint = 1.0;
+    target.originPoints = { 0.0, 0.0 };
+    const QColor background = stage.backgroundColor();
+    const double alpha = background.alphaF();
+    target.background = { static_cast<float>(background.redF() * alpha),
+        static_cast<float>(background.greenF() * alpha),
+        static_cast<float>(background.blueF() * alpha), 1.0F };
+    if (stage.simulation() != nullptr) {
+        snapshotRenderer().render(*stage.simulation(), target);
+    } else {
+        QPainter painter(&result);
+        painter.fillRect(QRect(0, h - sh, sw, sh), background);
+    }
+    return result;
+}
+
 QImage StageSnapshot::ofWindow(QWidget& window, const QSizeF& stageSize, bool halveCapture)
 {
+    // Before anything is captured or allocated.
+    if (refused(stageSize)) {
+        return {};
+    }
+    if (const auto* stage = window.findChild<StageView*>();
+        stage != nullptr && !wholeStageOnScreen(*stage)) {
+        return ofStage(*stage, stageSize);
+    }
     QImage shot = capture(window);
     if (halveCapture) {
         shot = halve(shot);

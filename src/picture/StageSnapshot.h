@@ -6,6 +6,7 @@
 #include <QString>
 
 class QWidget;
+class StageView;
 
 // The picture of the stage as the main window shows it: find the main window by its title,
 // capture its content, bring the capture to points on a high-resolution display, and cut the
@@ -40,9 +41,18 @@ public:
     // one above kMaxPixels.
     static QImage crop(const QImage& image, const QRectF& rectFromBottomLeft);
 
+    // True when a crop of this size in points is refused (empty or above kMaxPixels).
+    static bool refused(const QSizeF& stageSize);
+
     // The whole chain for a stage of stageSize points; halve says whether the capture is
-    // halved (isRetina() in the application).
+    // halved (isRetina() in the application). The size is checked first, so a refused size
+    // costs nothing. When part of the stage lies outside the window's visible area (a stage
+    // larger than the screen), the picture comes from the stage's own rendering instead,
+    // at one pixel per point, transparent where the crop goes beyond the stage.
     static QImage ofWindow(QWidget& window, const QSizeF& stageSize, bool halve);
+
+    // The bottom-left stageSize points of the stage, rendered afresh; null when refused.
+    static QImage ofStage(const StageView& stage, const QSizeF& stageSize);
 
     // The chain from the window lookup on; null when the main window is not found.
     static QImage take(const QString& appName, const QSizeF& stageSize);

@@ -30,6 +30,9 @@ void CenterClipView::setTracksAreaSize(bool tracks)
 void CenterClipView::requestDocumentSize(const QSize& size)
 {
     m_requested = size;
+    // The window takes its new size later (at once offscreen, after a round trip on X11):
+    // until the area has changed, its old size says nothing about the request.
+    m_areaAtRequest = maximumViewportSize();
     if (documentView() != nullptr) {
         documentView()->resize(size);
     }
@@ -42,12 +45,17 @@ void CenterClipView::followArea()
     if (!m_tracks || document == nullptr) {
         return;
     }
-    const QSize area = viewport()->size();
+    // The area without scroll bars: a document that fits needs none, and measuring it with
+    // them would keep them for ever.
+    const QSize area = maximumViewportSize();
     if (m_requested.isValid()) {
-        if (area.width() >= m_requested.width() && area.height() >= m_requested.height()) {
+        const bool reached
+            = area.width() >= m_requested.width() && area.height() >= m_requested.height();
+        if (area == m_requested || (reached && area != m_areaAtRequest)) {
             m_requested = QSize();
         } else {
-            document->resize(m_requested.expandedTo(area));
+            // Exactly the asked size, so that the fields and the stage agree.
+            document->resize(m_requested);
             return;
         }
     }

@@ -14,8 +14,8 @@ public:
     void place() override { centerView(); }
 
     // The document follows the area's size, but a size asked for with requestDocumentSize()
-    // holds while the area is smaller than it (a window the screen cannot fit shows the
-    // document's centre) and is let go once the area has reached it.
+    // holds exactly while the area is smaller than it (a window the screen cannot fit shows
+    // the document's centre) and is let go once the area, changed since, has reached it.
     void setTracksAreaSize(bool tracks);
     void requestDocumentSize(const QSize& size);
 
@@ -27,4 +27,5 @@ private:
 
     bool m_tracks = false;
     QSize m_requested;
+    QSize m_areaAtRequest;
 };

@@ -87,8 +87,16 @@ void ClipView::reflectScrolledClipView()
 {
     const QSizeF d = documentSize();
     const QSizeF c = clipSize();
-    const int mx = std::max(0, static_cast<int>(std::lround(d.width() - c.width())));
-    const int my = std::max(0, static_cast<int>(std::lround(d.height() - c.height())));
+    // Scroll bars only when the document does not fit the area they would leave: judged by
+    // the area they take themselves, a document that fits without them would keep them.
+    const QSize full = maximumViewportSize();
+    bool needX = d.width() > full.width();
+    bool needY = d.height() > full.height();
+    needY = needY
+        || (needX && d.height() > full.height() - horizontalScrollBar()->sizeHint().height());
+    needX = needX || (needY && d.width() > full.width() - verticalScrollBar()->sizeHint().width());
+    const int mx = needX ? std::max(0, static_cast<int>(std::lround(d.width() - c.width()))) : 0;
+    const int my = needY ? std::max(0, static_cast<int>(std::lround(d.height() - c.height()))) : 0;
     m_reflecting = true;
     horizontalScrollBar()->setRange(0, mx);
     horizontalScrollBar()->setPageStep(static_cast<int>(c.width()));

@@ -2,9 +2,11 @@
 
 #include "stage/CenterClipView.h"
 #include "state/Frame.h"
+#include "state/ScreenBounds.h"
 #include "state/StageMargins.h"
 
 #include <QApplication>
+#include <QEvent>
 #include <QLineEdit>
 #include <QRegularExpression>
 #include <QStyle>
@@ -12,13 +14,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-
-namespace {
-
-// X11 windows are at most 32767 pixels on a side.
-constexpr double kMaxWindowSide = 32000;
-
-} // namespace
 
 StageSize::StageSize(QWidget& window, QWidget& stage, QLineEdit& widthField, QLineEdit& heightField,
     CenterClipView* clip)
@@ -31,6 +26,17 @@ StageSize::StageSize(QWidget& window, QWidget& stage, QLineEdit& widthField, QLi
 {
     connect(&m_width, &QLineEdit::textEdited, this, [this] { controlTextDidChange(&m_width); });
     connect(&m_height, &QLineEdit::textEdited, this, [this] { controlTextDidChange(&m_height); });
+    m_stage.installEventFilter(this);
+}
+
+bool StageSize::eventFilter(QObject* watched, QEvent* event)
+{
+    // Whatever changed the stage (the fields, the window, a size Qt cannot give a widget),
+    // the fields show the stage it is.
+    if (watched == &m_stage && event->type() == QEvent::Resize) {
+        showStageSize();
+    }
+    return QObject::eventFilter(watched, event);
 }
 
 bool StageSize::isInteger(const QString& text, bool zeroAllowed)
@@ -95,28 +101,39 @@ void StageSize::setFireworksViewSize()
     }
     const float w = m_width.text().toFloat();
     const float h = m_height.text().toFloat();
-    // Widget sizes are bounded by Qt and top-level windows by the window system; a larger
-    // stage is shown through its clip view, centred.
+    // Widget sizes are bounded by Qt.
     const double W = std::min(static_cast<double>(w), static_cast<double>(QWIDGETSIZE_MAX));
     const double H = std::min(static_cast<double>(h), static_cast<double>(QWIDGETSIZE_MAX));
-    const double windowW = std::min(W + StageMargins::kWidth, kMaxWindowSide);
-    const double windowH = std::min(H + StageMargins::kHeight, kMaxWindowSide);
+    // The window stays within the screen's available area: a larger stage is shown through
+    // its clip view, centred, and costs no more memory than the part on screen.
     const Frame f = Frame::of(m_window);
-    Frame::apply(m_window, Frame { f.left, f.top + (f.height - windowH), windowW, windowH });
+    const double windowW = W + StageMargins::kWidth;
+    const double windowH = H + StageMargins::kHeight;
+    const Frame wanted { f.left, f.top + (f.height - windowH), windowW, windowH };
+    Frame::apply(m_window, ScreenBounds::forWindow(m_window, wanted, ScreenBounds::Fit::Inside));
     const QSize stage(static_cast<int>(W), static_cast<int>(H));
     if (m_clip != nullptr) {
         m_clip->requestDocumentSize(stage);
     } else {
         m_stage.resize(stage);
     }
+    // A size beyond Qt's limit leaves the stage as it was; the fields show what it is.
+    showStageSize();
     emit stageResized();
 }
 
 void StageSize::showStageSize()
 {
-    char buffer[32];
-    std::snprintf(buffer, sizeof buffer, "%0.0f", static_cast<double>(m_stage.width()));
-    m_width.setText(QString::fromLatin1(buffer));
-    std::snprintf(buffer, sizeof buffer, "%0.0f", static_cast<double>(m_stage.height()));
-    m_height.setText(QString::fromLatin1(buffer));
+    // Unchanged texts are left alone, so a field being typed in keeps its cursor.
+    const auto show = [](QLineEdit& field, int length) {
+        char buffer[32];
+        std::snprintf(buffer, sizeof buffer, "%0.0f", static_cast<double>(length));
+        const QString text = QString::fromLatin1(buffer);
+        if (field.text() != text) {
+            field.setText(text);
+        }
+        colour(field, true);
+    };
+    show(m_width, m_stage.width());
+    show(m_height, m_stage.height());
 }

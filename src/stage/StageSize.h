@@ -9,7 +9,7 @@ class QWidget;
 
 // The stage size from the toolbar's two fields: every keystroke is checked (black valid, red
 // invalid) and as soon as both fields hold valid sizes the main window is resized around the
-// stage, keeping its top-left corner.
+// stage, keeping its top-left corner, as far as the screen's available area holds it.
 class StageSize : public QObject {
     Q_OBJECT
 
@@ -35,8 +35,12 @@ public:
     // A field's text changed by the user.
     void controlTextDidChange(QLineEdit* field);
 
-    // The fields show the stage's size, rounded; not an edit.
+    // The fields show the stage's size, rounded; not an edit. Also runs whenever the stage
+    // is resized, so fields and stage always agree.
     void showStageSize();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 signals:
     // The window was resized around a new stage size; its frame should be stored.

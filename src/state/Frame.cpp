@@ -4,6 +4,7 @@
 #include <QScreen>
 #include <QWidget>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -25,9 +26,14 @@ int primaryLeft()
     return screen == nullptr ? 0 : screen->geometry().x();
 }
 
+// Saturating: a stored frame may hold any number. Qt's geometry needs room to add sizes.
 int toInt(double v)
 {
-    return static_cast<int>(std::lround(v));
+    constexpr double kLimit = 1 << 28;
+    if (std::isnan(v)) {
+        return 0;
+    }
+    return static_cast<int>(std::lround(std::clamp(v, -kLimit, kLimit)));
 }
 
 } // namespace
@@ -39,6 +45,11 @@ QRect Frame::toQt() const
     const int x = primaryLeft() + toInt(left);
     const int y = primaryBottom() - toInt(top) - h;
     return { x, y, w, h };
+}
+
+QRectF Frame::toQtF() const
+{
+    return { primaryLeft() + left, primaryBottom() - top - height, width, height };
 }
 
 Frame Frame::fromQt(const QRect& geometry)

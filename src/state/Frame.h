@@ -20,7 +20,10 @@ struct Frame {
     bool operator==(const Frame&) const = default;
 
     // Qt geometry (top-left origin, y down) of the same rectangle.
+    // Values beyond int range are clamped (bound a frame with ScreenBounds first).
     QRect toQt() const;
+    // The same in double precision, for any values.
+    QRectF toQtF() const;
     static Frame fromQt(const QRect& geometry);
 
     // The window's frame: its geometry without the window manager's decorations.

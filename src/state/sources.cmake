@@ -5,5 +5,6 @@ target_sources(starbloom_windows PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/GeneralOptions.h
   ${CMAKE_CURRENT_LIST_DIR}/ImageExportStatus.h
   ${CMAKE_CURRENT_LIST_DIR}/MenuStatus.h
+  ${CMAKE_CURRENT_LIST_DIR}/ScreenBounds.cpp ${CMAKE_CURRENT_LIST_DIR}/ScreenBounds.h
   ${CMAKE_CURRENT_LIST_DIR}/StageMargins.h
 )

@@ -268,7 +268,7 @@ TEST_F(EmitterControlsTest, KnobMovesApplyAtOnce)
     EXPECT_EQ(value("emitterCells.rocket.velocity"), 400.0);
 }
 
-TEST_F(EmitterControlsTest, WhilePausedNothingReachesTheTreeUntilTheNextMoveAfterResuming)
+TEST_F(EmitterControlsTest, WhilePausedNothingReachesTheTreeAndResumingTakesTheShownPositions)
 {
     StageView* stage = m_app->window()->fireworksView();
     m_fire->setAnimation(false);
@@ -278,22 +278,43 @@ TEST_F(EmitterControlsTest, WhilePausedNothingReachesTheTreeUntilTheNextMoveAfte
     const Values paused = tree();
 
     m_fire->rocketVelocitySlider()->setValue(700);
+    m_fire->rocketBirthSlider()->setValue(0);
     m_fire->animateSpeedSlider()->setValue(200);
     expectValues(tree(), paused);
     m_fire->resetSliders();
     EXPECT_EQ(m_fire->rocketVelocitySlider()->floatValue(), 700.0F) << "reset while paused";
     expectValues(tree(), paused);
 
-    // Resuming reads only the speed slider.
+    // A launch rate that reads "0.0 /s" launches nothing once the display runs again.
     m_fire->setAnimation(true);
     EXPECT_FALSE(m_fire->isOff());
     EXPECT_EQ(value("speed"), 2.0);
     EXPECT_TRUE(stage->isAnimating());
-    EXPECT_EQ(value("emitterCells.rocket.velocity"), 400.0);
-
-    m_fire->explodeVelocitySlider()->setValue(200);
     EXPECT_EQ(value("emitterCells.rocket.velocity"), 700.0);
-    EXPECT_EQ(value("emitterCells.rocket.emitterCells.firework.velocity"), 200.0);
+    EXPECT_EQ(value("emitterCells.rocket.birthRate"), 0.0);
+}
+
+TEST_F(EmitterControlsTest, PausingAndResumingWithoutMovesKeepsAnOverriddenRate)
+{
+    m_fire->setLaunchBirth(30.0);
+    m_fire->setAnimation(false);
+    m_fire->setAnimation(true);
+    EXPECT_EQ(value("emitterCells.rocket.birthRate"), 3.0);
+    EXPECT_EQ(value("speed"), 1.0);
+}
+
+TEST_F(EmitterControlsTest, LaunchPointFollowsTheStageSize)
+{
+    StageView* stage = m_app->window()->fireworksView();
+    m_fire->rocketHeightSlider()->setFloatValue(7.0F);
+    m_fire->slidersMoved();
+    EXPECT_EQ(value("emitterPosition.x"), 320.0);
+    EXPECT_NEAR(value("emitterPosition.y"), 480 * 0.2, 1e-3);
+    // Also while paused: the launch point is where the applied height puts it on this stage.
+    m_fire->setAnimation(false);
+    stage->resize(1600, 900);
+    EXPECT_EQ(value("emitterPosition.x"), 800.0);
+    EXPECT_NEAR(value("emitterPosition.y"), 900 * 0.2, 1e-3);
 }
 
 TEST_F(EmitterControlsTest, LaunchBirthOverridesTheRateWithoutMovingTheSlider)

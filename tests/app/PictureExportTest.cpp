@@ -7,10 +7,12 @@
 #include "picture/PictureController.h"
 #include "picture/PictureName.h"
 #include "picture/StageSnapshot.h"
+#include "stage/StageSize.h"
 #include "stage/StageView.h"
 #include "store/PlistFile.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
@@ -23,6 +25,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -147,6 +150,35 @@ TEST(PictureName, NumberTextHasAtLeastThreeDigits)
     EXPECT_EQ(PictureName::numberText(1234), "1234");
 }
 
+TEST(PictureName, LongNamesLeaveRoomForTheNumberAndExtension)
+{
+    const int most = PictureName::kMaxBaseNameBytes;
+    // Counted in UTF-8: "é" takes two bytes, "🎆" four.
+    const struct {
+        QString name;
+        bool valid;
+    } cases[] = {
+        { QString(most, u'a'), true },
+        { QString(most + 1, u'a'), false },
+        { QString(most / 2, QChar(0x00e9)), true },
+        { QString(most / 2, QChar(0x00e9)) + QStringLiteral("ab"), false },
+        { QString::fromUtf8("\U0001f386").repeated(most / 4), true },
+        { QString::fromUtf8("\U0001f386").repeated(most / 4 + 1), false },
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(PictureName::validateName4(c.name, 1), c.valid) << c.name.toUtf8().size();
+    }
+    // The longest accepted name can be written with any number the counter reaches.
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    for (const qint64 n : { qint64 { 0 }, qint64 { 1 }, std::numeric_limits<qint64>::max() }) {
+        const QString path = PictureName::picturePath(dir.path(), QString(most, u'a'), n, "jp2");
+        EXPECT_LE(QFileInfo(path).fileName().toUtf8().size(), PictureName::kMaxFileNameBytes);
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly)) << n << file.errorString().toStdString();
+    }
+}
+
 TEST(PictureName, NameTestTable)
 {
     const struct {
@@ -172,6 +204,14 @@ TEST(PictureName, NameTestTable)
         { "sub/name", 1, false },
         { "ab", 3, false },
         { "abc", 3, true },
+        // Names that show nothing.
+        { "\u200b", 1, false },
+        { "\u200b\u200c\u200d\ufeff", 1, false },
+        { " \u2060\u00ad ", 1, false },
+        { "\u3164", 1, false },
+        { "\U000e0020", 1, false },
+        { "\u200bA", 1, true },
+        { "\n", 1, true },
     };
     for (const auto& c : cases) {
         EXPECT_EQ(PictureName::validateName4(QString::fromUtf8(c.name), c.minLength), c.valid)
@@ -451,6 +491,82 @@ TEST_F(SavePictureTest, FailuresWriteNothingAndLogOneLine)
         EXPECT_EQ(log.lines().size(), 1) << c.what << ": " << log.lines().join('|').toStdString();
     }
     EXPECT_TRUE(filesIn(exports()).isEmpty());
+}
+
+TEST_F(SavePictureTest, AFailedPictureIsToldInTheWindowWithItsFileAndReason)
+{
+    AppDelegate& app = launchWithExportFolder(exports());
+    QLineEdit* path = outlet<QLineEdit>(app, "pathControlT1");
+    const QString gone = exports() + "/gone";
+    struct Case {
+        const char* what;
+        QString folder;
+        QString named;
+    } cases[] = {
+        // The writer finds out on its own thread.
+        { "no permission", QStringLiteral("/proc"), QStringLiteral("/proc/Picture.png") },
+        { "folder gone", gone, gone },
+    };
+    for (const Case& c : cases) {
+        path->setText(c.folder);
+        WarningLog log;
+        savePicture();
+        QApplication::processEvents();
+        const QString message = app.window()->message();
+        EXPECT_TRUE(message.contains(c.named)) << c.what << ": " << message.toStdString();
+        ASSERT_EQ(log.lines().size(), 1) << c.what;
+        // The same reason as the log line, which is the system's.
+        EXPECT_TRUE(message.contains(log.lines().front().section(':', 1).trimmed()))
+            << c.what << ": " << message.toStdString();
+        EXPECT_FALSE(message.contains("Unknown error")) << c.what;
+    }
+    // Nothing waits for the user.
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+}
+
+TEST_F(SavePictureTest, AStageLargerThanTheScreenIsPicturedWhole)
+{
+    AppDelegate& app = launchWithExportFolder(exports());
+    QLineEdit* width = outlet<QLineEdit>(app, "widthFieldT1");
+    QLineEdit* height = outlet<QLineEdit>(app, "heightFieldT1");
+    width->setText("1500");
+    app.stageSize()->controlTextDidChange(width);
+    height->setText("1100");
+    app.stageSize()->controlTextDidChange(height);
+    QApplication::processEvents();
+    StageView* stage = app.window()->fireworksView();
+    ASSERT_EQ(stage->size(), QSize(1500, 1100));
+    ASSERT_LT(app.window()->width(), 1500) << "the screen holds less than the stage";
+    runFireworks(app);
+    savePicture();
+    const QImage written(exports() + "/Picture.png");
+    ASSERT_EQ(written.size(), QSize(1500, 1100));
+    // Every part of it, also what the window does not show, is the stage's rendering.
+    const QImage drawn = stage->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    EXPECT_GT(brightPixels(drawn), 50);
+    EXPECT_EQ(written.convertToFormat(QImage::Format_RGB32), drawn);
+    EXPECT_EQ(written.pixelColor(0, 0).alpha(), 255);
+    EXPECT_EQ(written.pixelColor(1499, 1099).alpha(), 255);
+}
+
+TEST_F(SavePictureTest, AStageTooLargeForAPictureIsRefusedAndTold)
+{
+    AppDelegate& app = launchWithExportFolder(exports());
+    QLineEdit* width = outlet<QLineEdit>(app, "widthFieldT1");
+    QLineEdit* height = outlet<QLineEdit>(app, "heightFieldT1");
+    width->setText("20000");
+    app.stageSize()->controlTextDidChange(width);
+    height->setText("20000");
+    app.stageSize()->controlTextDidChange(height);
+    QApplication::processEvents();
+    ASSERT_EQ(app.window()->fireworksView()->size(), QSize(20000, 20000));
+    savePicture();
+    EXPECT_TRUE(filesIn(exports()).isEmpty());
+    EXPECT_TRUE(app.window()->message().contains(exports() + "/Picture.png"));
+    EXPECT_TRUE(StageSnapshot::ofWindow(*app.window(), QSizeF(20000, 20000), false).isNull());
+    // Within the limit, a stage of any size is pictured from its own rendering.
+    EXPECT_EQ(StageSnapshot::ofWindow(*app.window(), QSizeF(8000, 8000), false).size(),
+        QSize(8000, 8000));
 }
 
 } // namespace

@@ -11,6 +11,7 @@
 #include <QElapsedTimer>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 
 #include <string>
 #include <vector>
@@ -98,6 +99,31 @@ TEST_F(SettingsPanelTest, SaveStoresThePositionsOfTwoSecondsAfterTheClickAndLoad
     EXPECT_EQ(fire->explodeLifeSlider()->floatValue(), 12.5F);
     EXPECT_EQ(fire->rocketVelocitySlider()->floatValue(), 650.0F);
     EXPECT_EQ(fireworkLifetime(), 1.25F);
+}
+
+TEST_F(SettingsPanelTest, SaveThenQuitStoresAtOnce)
+{
+    AppDelegate& app = launch();
+    app.firecontroller()->rocketVelocitySlider()->setValue(650);
+    app.settingsWindow()->saveButton6()->click();
+    // Quit long before the save's delay is over, as the Quit menu item does.
+    QElapsedTimer quitting;
+    quitting.start();
+    QTimer::singleShot(0, qApp, &QCoreApplication::quit);
+    QApplication::exec();
+    EXPECT_LT(quitting.elapsed(), SettingsPanel::kSaveDelayMs);
+    EXPECT_EQ(storedPreference(13), "650");
+}
+
+TEST_F(SettingsPanelTest, SaveThenCloseTheProgramStores)
+{
+    AppDelegate& app = launch();
+    app.firecontroller()->rocketVelocitySlider()->setValue(620);
+    app.settingsWindow()->saveButton6()->click();
+    m_app.reset();
+    QStringList rows;
+    SettingsStore(QStringLiteral("Starbloom")).populate(Table::Preferences, rows);
+    EXPECT_EQ(rows.value(13).toStdString(), "620");
 }
 
 TEST(SettingsPanelText, StoredTextReadsAsItsLeadingNumber)

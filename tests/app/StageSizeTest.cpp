@@ -90,17 +90,21 @@ TEST(StageSize, TypingResizesOnceAroundTheStageKeepingTheTopLeftCorner)
     QSignalSpy resized(&s.size, &StageSize::stageResized);
     const QPoint topLeft = s.window.geometry().topLeft();
     s.width.clear();
-    QTest::keyClicks(&s.width, QStringLiteral("1280"));
+    QTest::keyClicks(&s.width, QStringLiteral("680"));
     EXPECT_EQ(resized.count(), 1);
-    EXPECT_EQ(s.stage->size(), QSize(1280, 480));
+    EXPECT_EQ(s.stage->size(), QSize(680, 480));
     EXPECT_EQ(s.window.geometry().topLeft(), topLeft);
     EXPECT_EQ(s.window.size(),
-        QSize(1280 + MainWindow::kStageMarginWidth, 480 + MainWindow::kStageMarginHeight));
+        QSize(680 + MainWindow::kStageMarginWidth, 480 + MainWindow::kStageMarginHeight));
     EXPECT_FALSE(Stage::red(s.width));
 
     s.width.clear();
     QTest::keyClicks(&s.width, QStringLiteral("5000"));
     EXPECT_EQ(resized.count(), 3) << "resizes at 500 and again at 5000";
+    // The screen holds the window, not the stage.
+    EXPECT_EQ(s.stage->size(), QSize(5000, 480));
+    EXPECT_TRUE(
+        QGuiApplication::primaryScreen()->availableGeometry().contains(s.window.geometry()));
 }
 
 TEST(StageSize, InvalidHeightRecoloursOnlyTheEditedFieldAndChangesNothing)
@@ -122,6 +126,13 @@ TEST(StageSize, InvalidHeightRecoloursOnlyTheEditedFieldAndChangesNothing)
 #include "stage/CenterClipView.h"
 #include "stage/StageView.h"
 #include "ui_MainWindow.h"
+
+#include <QGuiApplication>
+#include <QScreen>
+#include <QScrollBar>
+
+#include <string>
+#include <vector>
 
 TEST_F(AppFixture, ToolbarFieldsResizeTheRealWindowAndStoreItsFrame)
 {
@@ -157,4 +168,80 @@ TEST_F(AppFixture, AStageLargerThanTheWindowShowsItsCentreAndRendersOnlyThat)
     const QImage shot = app.window()->grab().toImage();
     EXPECT_FALSE(shot.isNull());
     EXPECT_LT(stage->lastFrameMs(), 1000.0);
+}
+
+namespace {
+
+struct Typed {
+    const char* width;
+    const char* height;
+};
+
+void type(QLineEdit* field, const char* text)
+{
+    field->selectAll();
+    QTest::keyClicks(field, QString::fromLatin1(text));
+    QApplication::processEvents();
+}
+
+} // namespace
+
+TEST_F(AppFixture, EverySequenceOfTypedSizesEndsWithFieldsWindowAndStageAgreeing)
+{
+    const std::vector<std::vector<Typed>> sequences = {
+        { { "40000", "480" }, { "700", "480" } },
+        { { "32000", "320" }, { "700", "320" } },
+        { { "99999999999999999999", "99999999999999999999" }, { "480", "320" } },
+        { { "20000", "20000" }, { "640", "480" } },
+        { { "16777215", "500" }, { "16777216", "500" }, { "720", "500" } },
+        { { "5000", "600" }, { "5000", "400" }, { "600", "400" } },
+        { { "700", "600" }, { "640", "480" } },
+    };
+    AppDelegate& app = launch();
+    Ui::MainWindow& ui = app.window()->ui();
+    StageView* stage = app.window()->fireworksView();
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    for (const std::vector<Typed>& sequence : sequences) {
+        std::string what;
+        for (const Typed& t : sequence) {
+            what += std::string(t.width) + "x" + t.height + " ";
+            type(ui.widthFieldT1, t.width);
+            type(ui.heightFieldT1, t.height);
+            // Also on the way: the window stays on the screen, the fields show the stage.
+            EXPECT_TRUE(area.contains(app.window()->geometry())) << what;
+            EXPECT_EQ(ui.widthFieldT1->text(), QString::number(stage->width())) << what;
+            EXPECT_EQ(ui.heightFieldT1->text(), QString::number(stage->height())) << what;
+        }
+        const Typed& last = sequence.back();
+        const QSize wanted(
+            QString::fromLatin1(last.width).toInt(), QString::fromLatin1(last.height).toInt());
+        EXPECT_EQ(stage->size(), wanted) << what;
+        EXPECT_EQ(app.window()->size(),
+            wanted + QSize(MainWindow::kStageMarginWidth, MainWindow::kStageMarginHeight))
+            << what;
+        // All of the stage in view: no scroll bars, nothing off to a side.
+        const QRect g = stage->geometry();
+        EXPECT_EQ(g, ui.stageClipView->viewport()->rect())
+            << what << g.x() << "," << g.y() << " " << g.width() << "x" << g.height();
+        EXPECT_EQ(ui.stageClipView->horizontalScrollBar()->maximum(), 0) << what;
+        EXPECT_EQ(ui.stageClipView->verticalScrollBar()->maximum(), 0) << what;
+    }
+}
+
+TEST_F(AppFixture, AStageTheScreenCannotHoldKeepsTheWindowOnTheScreen)
+{
+    AppDelegate& app = launch();
+    Ui::MainWindow& ui = app.window()->ui();
+    type(ui.widthFieldT1, "20000");
+    type(ui.heightFieldT1, "20000");
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    EXPECT_TRUE(area.contains(app.window()->geometry()));
+    EXPECT_EQ(app.window()->fireworksView()->size(), QSize(20000, 20000));
+    // The window's own picture is as large as the window, not as the stage.
+    EXPECT_LE(app.window()->grab().toImage().sizeInBytes(), 4LL * area.width() * area.height());
+    // The stage's centre is in view (within the height a scroll bar took on the way).
+    const QPointF origin = ui.stageClipView->boundsOrigin();
+    const QSize view = ui.stageClipView->viewport()->size();
+    EXPECT_NEAR(origin.x(), (20000 - view.width()) / 2.0, 30.0);
+    EXPECT_NEAR(origin.y(), (20000 - view.height()) / 2.0, 30.0);
 }

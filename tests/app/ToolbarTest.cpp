@@ -21,6 +21,7 @@
 #include <QToolBar>
 #include <QToolButton>
 
+#include <algorithm>
 #include <array>
 
 namespace {
@@ -260,4 +261,34 @@ TEST_F(ToolbarTest, DamagedColourFileDoesNotStopTheLaunchAndCountsAsMissing)
     QFile f(colorFile());
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(f.readAll(), garbage);
+}
+
+TEST_F(ToolbarTest, OverflowButtonIsPlainlyVisibleAndReachesTheHiddenItems)
+{
+    AppDelegate& app = launch();
+    QToolBar* bar = app.toolbar()->toolbar();
+    bar->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    app.window()->resize(app.window()->minimumSize());
+    QApplication::processEvents();
+    auto* more = bar->findChild<QToolButton*>(QStringLiteral("qt_toolbar_ext_button"));
+    ASSERT_NE(more, nullptr);
+    ASSERT_TRUE(more->isVisible()) << "the smallest window cannot show every item";
+    QWidget* folder = app.window()->findChild<QWidget*>(QStringLiteral("folderView"));
+    ASSERT_NE(folder, nullptr);
+    EXPECT_FALSE(folder->isVisible());
+
+    // Light on the dark toolbar: its brightest pixels stand out from the bar's background.
+    const QImage shot = more->grab().toImage();
+    int brightest = 0;
+    for (int y = 0; y < shot.height(); ++y) {
+        for (int x = 0; x < shot.width(); ++x) {
+            brightest = std::max(brightest, qGray(shot.pixel(x, y)));
+        }
+    }
+    EXPECT_GT(brightest, 200);
+    EXPECT_FALSE(more->toolTip().isEmpty());
+
+    // The toolbar unfolds to show the hidden items.
+    more->click();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return folder->isVisible(); }, 2000));
 }

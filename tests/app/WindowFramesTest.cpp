@@ -3,11 +3,14 @@
 #include "app/MainWindow.h"
 #include "app/WindowFrames.h"
 #include "emitter/SettingsPanel.h"
+#include "stage/StageSize.h"
+#include "stage/StageView.h"
 #include "state/Frame.h"
 
 #include <QApplication>
 #include <QGuiApplication>
 #include <QScreen>
+#include <QTest>
 
 namespace {
 
@@ -18,6 +21,13 @@ void storeFrame(AppDelegate& app, int window, const Frame& f)
     app.state().saveData0(WindowFrames::storedNumber(f.height), "Height" + n);
     app.state().saveData0(WindowFrames::storedNumber(f.left), "Left" + n);
     app.state().saveData0(WindowFrames::storedNumber(f.top), "Top" + n);
+}
+
+QStringList storedRows(AppDelegate& app)
+{
+    QStringList rows;
+    app.state().store().populate(SettingsStore::Table::Windows, rows);
+    return rows;
 }
 
 } // namespace
@@ -65,8 +75,14 @@ TEST_F(AppFixture, CentreOptionCentresEveryLaunchAndSettingsFrameNeedsOptionFive
     const QSizeF screen = WindowFrames::getScreensize(false);
     EXPECT_DOUBLE_EQ(f.left, std::round((screen.width() - f.width) * 0.5));
     EXPECT_TRUE(app.state().settingsFrame() == Frame {});
-    // The centred frame is not stored: the table still holds the old one.
-    EXPECT_EQ(app.state().windowValue(2), QStringLiteral("100"));
+    // The centred frame is not stored, also not by the moves and resizes of showing the
+    // window: the table still holds the old one.
+    QTest::qWait(450); // past the end of the resize showing made
+    EXPECT_EQ(storedRows(app).mid(0, 4), (QStringList { "800", "600", "100", "200" }));
+    // A move by the user is stored.
+    app.window()->move(app.window()->pos() + QPoint(7, 0));
+    QApplication::processEvents();
+    EXPECT_EQ(storedRows(app).value(2), WindowFrames::storedNumber(f.left + 7));
 }
 
 TEST_F(AppFixture, FrameOffEveryScreenComesBackOntoThePrimaryScreen)
@@ -99,4 +115,80 @@ TEST_F(AppFixture, SettingsPanelFrameIsStoredOnMoveAndRememberedOnClose)
     EXPECT_FALSE(app.state().isSidebarOpen());
     app.settingsWindow()->openSettings();
     EXPECT_EQ(Frame::of(*panel), moved);
+}
+
+TEST_F(AppFixture, StoredFramesOutOfAllProportionGiveAReachableWindowOfASaneSize)
+{
+    struct Case {
+        const char* what;
+        const char* width;
+        const char* height;
+        const char* left;
+        const char* top;
+    };
+    const Case cases[] = {
+        { "huge", "300000", "250000", "100", "100" },
+        { "beyond int", "1e12", "1e12", "-1e12", "1e12" },
+        { "beyond float", "1e39", "1e39", "1e39", "-1e39" },
+        { "negative position", "800", "600", "-2147483648", "-2147483000" },
+        { "tiny", "1", "1", "10", "10" },
+        { "not a number position", "800", "600", "nan", "nan" },
+        { "right at int's end", "700", "500", "2147483000", "2147483000" },
+    };
+    for (const Case& c : cases) {
+        {
+            AppDelegate& first = launch();
+            first.state().saveData0(c.width, "Width0");
+            first.state().saveData0(c.height, "Height0");
+            first.state().saveData0(c.left, "Left0");
+            first.state().saveData0(c.top, "Top0");
+        }
+        AppDelegate& app = launch();
+        QApplication::processEvents();
+        const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+        const QRect g = app.window()->geometry();
+        const QRect seen = area.intersected(g);
+        EXPECT_GE(g.top(), area.top()) << c.what;
+        EXPECT_TRUE(seen.width() >= 100 && seen.height() >= 100 && g.width() <= area.width()
+            && g.height() <= area.height())
+            << c.what << ": " << g.x() << "," << g.y() << " " << g.width() << "x" << g.height();
+        EXPECT_GE(g.width(), StageSize::kMinimumWidth + MainWindow::kStageMarginWidth) << c.what;
+        EXPECT_GE(g.height(), StageSize::kMinimumHeight + MainWindow::kStageMarginHeight) << c.what;
+        // What the window took is what is stored.
+        const QStringList rows = storedRows(app);
+        EXPECT_EQ(rows.value(0), QString::number(g.width())) << c.what;
+        EXPECT_EQ(rows.value(1), QString::number(g.height())) << c.what;
+        m_app.reset();
+    }
+}
+
+TEST_F(AppFixture, MainWindowIsNeverSmallerThanTheSmallestStage)
+{
+    AppDelegate& app = launch();
+    app.window()->resize(100, 100);
+    QApplication::processEvents();
+    EXPECT_GE(app.window()->width(), StageSize::kMinimumWidth + MainWindow::kStageMarginWidth);
+    EXPECT_GE(app.window()->height(), StageSize::kMinimumHeight + MainWindow::kStageMarginHeight);
+    const StageSize& size = *app.stageSize();
+    EXPECT_TRUE(size.validateWidth());
+    EXPECT_TRUE(size.validateHeight());
+    EXPECT_EQ(app.window()->fireworksView()->size(),
+        QSize(StageSize::kMinimumWidth, StageSize::kMinimumHeight));
+}
+
+TEST_F(AppFixture, RememberedSettingsFrameOffEveryScreenOpensThePanelOnScreen)
+{
+    {
+        AppDelegate& first = launch();
+        storeFrame(first, 0, Frame { 100, 200, 650, 589 });
+        storeFrame(first, 1, Frame { 1e9, -1e9, 1e7, 1e7 });
+        first.state().saveData2("1", "Value05");
+    }
+    AppDelegate& app = launch();
+    app.settingsWindow()->openSettings();
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    const QRect g = app.settingsWindow()->geometry();
+    EXPECT_GE(area.intersected(g).width(), 100);
+    EXPECT_GE(area.intersected(g).height(), 100);
+    EXPECT_LE(g.width(), area.width());
 }

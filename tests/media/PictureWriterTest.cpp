@@ -9,7 +9,12 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <sys/stat.h>
 #include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <string>
 
 namespace {
 
@@ -161,4 +166,59 @@ TEST(PictureWriter, KeepingExistingFilesNeverReplacesOne)
     EXPECT_FALSE(second.reason.isEmpty());
     EXPECT_EQ(readAll(path), QByteArray("someone else's"));
     EXPECT_EQ(entries(dir.path()), QStringList { QStringLiteral("Picture.png") });
+}
+
+TEST(PictureWriter, NewFilesTakeTheModeTheUmaskGives)
+{
+    struct Case {
+        mode_t umask;
+        QFile::Permissions expected;
+    };
+    const Case cases[] = {
+        { 022, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther },
+        { 077, QFile::ReadOwner | QFile::WriteOwner },
+    };
+    for (const Case& c : cases) {
+        for (const ExistingFile existing : { ExistingFile::Keep, ExistingFile::Replace }) {
+            QTemporaryDir dir;
+            const QString path = dir.filePath(QStringLiteral("Picture.png"));
+            const mode_t previous = ::umask(c.umask);
+            const EncodeResult result
+                = writePicture(stageFixture(), path, PictureFormat::Png, 1.0F, existing);
+            ::umask(previous);
+            ASSERT_TRUE(result.ok) << result.reason.toStdString();
+            // Only the file's own bits: QFile also reports the "user" ones.
+            const QFile::Permissions own = QFile::permissions(path)
+                & (QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup
+                    | QFile::WriteGroup | QFile::ExeGroup | QFile::ReadOther | QFile::WriteOther
+                    | QFile::ExeOther);
+            EXPECT_EQ(own, c.expected) << "umask " << std::oct << c.umask
+                                       << (existing == ExistingFile::Keep ? " keep" : " replace");
+        }
+    }
+}
+
+TEST(PictureWriter, FailuresGiveTheSystemsReason)
+{
+    QTemporaryDir dir;
+    struct Case {
+        QString path;
+        int error;
+    };
+    const Case cases[] = {
+        { dir.filePath(QStringLiteral("gone/Picture.png")), ENOENT },
+        // Creating files in /proc fails for every user, root included.
+        { QStringLiteral("/proc/Picture.png"), 0 },
+    };
+    for (const Case& c : cases) {
+        const EncodeResult result
+            = writePicture(stageFixture(), c.path, PictureFormat::Png, 1.0F, ExistingFile::Keep);
+        EXPECT_FALSE(result.ok);
+        const std::string reason = result.reason.toStdString();
+        EXPECT_NE(reason.find(c.path.toStdString()), std::string::npos) << reason;
+        EXPECT_EQ(reason.find("Unknown error"), std::string::npos) << reason;
+        if (c.error != 0) {
+            EXPECT_NE(reason.find(std::strerror(c.error)), std::string::npos) << reason;
+        }
+    }
 }

@@ -1,0 +1,5 @@
+if(TARGET starbloom_windows)
+  add_executable(bench_snapshot ${CMAKE_CURRENT_LIST_DIR}/stage_snapshot.cpp)
+  target_link_libraries(bench_snapshot PRIVATE starbloom_windows benchmark::benchmark)
+  starbloom_target_options(bench_snapshot)
+endif()
