@@ -305,7 +305,8 @@ void TileCanvas::resolve(const RenderTarget& target)
         out[3] = 255;
     };
     const std::size_t rowBytes = static_cast<std::size_t>(m_width) * 4;
-    if (m_backgroundRow.size() < rowBytes || !(load4(m_background) == background)[0]
+    const Int4 same = load4(m_background) == background;
+    if (m_backgroundRow.size() < rowBytes || !(same[0] && same[1] && same[2] && same[3])
         || m_backgroundOrder != target.order) {
         m_backgroundRow.resize(std::max(rowBytes, m_backgroundRow.size()));
         for (std::size_t x = 0; x < m_backgroundRow.size(); x += 4) {

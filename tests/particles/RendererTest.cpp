@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdint>
 #include <numbers>
+#include <utility>
 #include <vector>
 
 namespace starbloom::particles {
@@ -128,6 +129,44 @@ TEST(Renderer, BackgroundFillsUndrawnPixelsInEitherByteOrder)
         for (int y = 0; y < h; ++y) {
             for (int pad = 0; pad < 8; ++pad) {
                 ASSERT_EQ(pixels[static_cast<std::size_t>(y * stride + w * 4 + pad)], 7);
+            }
+        }
+    }
+}
+
+TEST(Renderer, NewBackgroundRepaintsTheWholeStage)
+{
+    // Each change keeps some channels and changes others: the undrawn stage must follow on
+    // every channel, also where no particle ever was.
+    const Color backgrounds[] = {
+        { 0, 0, 0, 1 },
+        { 0, 0, 0.5f, 1 }, // navy: red and green kept
+        { 0, 0.4f, 0, 1 }, // dark green: red kept
+        { 0, 0.4f, 0.4f, 1 }, // teal: red and green kept
+        { 0.6f, 0.4f, 0.4f, 1 }, // only red changes
+        { 0.6f, 0.4f, 0.4f, 1 }, // no change
+        { 0, 0, 0, 1 },
+    };
+    Simulation simulation
+        = stillParticles({ 4, 4 }, testing::whiteSprite(2, 2), Color { 1, 1, 1, 1 });
+    for (const int threads : { 1, 3 }) {
+        Renderer renderer(threads);
+        Image image(300, 40);
+        for (const Color& background : backgrounds) {
+            SCOPED_TRACE(::testing::Message() << threads << " threads, background " << background.r
+                                              << ' ' << background.g << ' ' << background.b);
+            image.target.background = background;
+            renderer.render(simulation, image.target);
+            const std::uint8_t expected[3]
+                = { static_cast<std::uint8_t>(std::lround(background.r * 255)),
+                      static_cast<std::uint8_t>(std::lround(background.g * 255)),
+                      static_cast<std::uint8_t>(std::lround(background.b * 255)) };
+            for (const auto& [x, y] : { std::pair { 299, 0 }, std::pair { 150, 20 },
+                     std::pair { 20, 39 }, std::pair { 299, 39 } }) {
+                for (int k = 0; k < 3; ++k) {
+                    ASSERT_EQ(image.at(x, y)[k], expected[k])
+                        << "pixel " << x << ',' << y << " channel " << k;
+                }
             }
         }
     }
