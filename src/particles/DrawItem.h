@@ -19,17 +19,21 @@ struct DrawItem {
     float cx = 0.0f; // centre
     float cy = 0.0f;
     float radius = 0.0f; // beyond this distance from the centre nothing is drawn
-    // Sprite texel coordinates (texel centres at integers) at the centre, and their change
-    // per pixel step along x and along y.
+    // Texel coordinates in the sprite level drawn (texel centres at integers) at the centre,
+    // and their change per pixel step along x and along y.
     float u0 = 0.0f;
     float v0 = 0.0f;
     float dudx = 0.0f;
     float dvdx = 0.0f;
     float dudy = 0.0f;
     float dvdy = 0.0f;
+    // Each pixel takes the texels under a square of 1 / sharpness texels around its sample
+    // point (box-filtered texels, see TileCanvas): the pixels' squares tile the sprite, so its
+    // light adds up to the same total wherever it lies.
+    float sharpness = 1.0f;
     // Premultiplied tint (colour * alpha, alpha); for a point the colour it adds in total.
     float tint[4] = { 0.0f, 0.0f, 0.0f, 0.0f };
-    const Sprite* sprite = nullptr;
+    const Sprite::Level* level = nullptr; // the pre-filtered copy sampled (not for points)
     // Pixel rows and columns touched: [y0, y1) x [x0, x1), inside the target.
     int y0 = 0;
     int y1 = 0;

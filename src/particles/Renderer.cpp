@@ -6,9 +6,10 @@
 #include "particles/WorkerPool.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdint>
-#include <thread>
+#include <numbers>
 #include <vector>
 
 namespace starbloom::particles {
@@ -18,6 +19,9 @@ namespace {
 constexpr int kTileRows = 16;
 constexpr int kMaxTileColumns = TileCanvas::kMaxWidth;
 constexpr std::size_t kChunkParticles = 4096;
+// Frames with fewer particles, or fewer pixels to draw and write, use one thread.
+constexpr std::size_t kParallelParticles = 3 * kChunkParticles;
+constexpr std::size_t kParallelPixels = 200000;
 // Below this drawn size (pixels) a sprite is splatted as a point.
 constexpr float kPointSize = 1.5f;
 // Particles fainter than this are skipped.
@@ -41,6 +45,7 @@ struct Chunk {
     std::size_t begin = 0;
     std::size_t end = 0;
     std::vector<DrawItem> items;
+    std::size_t work = 0; // pixels of the items' bounding boxes
     std::vector<std::uint32_t> tileStart; // refs of tile t: [tileStart[t], tileStart[t + 1])
     std::vector<std::uint32_t> refs;
 };
@@ -53,6 +58,7 @@ int clampToInt(float v, int lo, int hi)
 void prepare(const Simulation& simulation, const Frame& frame, Chunk& chunk)
 {
     chunk.items.clear();
+    chunk.work = 0;
     const ParticlePool& pool = simulation.pool(chunk.pool);
     const Sprite& sprite = *pool.sprite();
     const ParticlePool::Rates& rates = pool.rates();
@@ -60,6 +66,10 @@ void prepare(const Simulation& simulation, const Frame& frame, Chunk& chunk)
     const auto spriteHeight = static_cast<float>(sprite.height());
     const float spriteSize = std::max(spriteWidth, spriteHeight);
     const float* texelSum = sprite.texelSum();
+    float reach = 0.0f; // image texels from the centre that any level may light
+    for (int l = 0; l < sprite.levelCount(); ++l) {
+        reach = std::max(reach, sprite.level(l).supportRadius * sprite.level(l).reduction);
+    }
     const float minAlpha = kMinAlpha / sprite.maxAlpha();
     const auto width = static_cast<float>(frame.width);
     const auto height = static_cast<float>(frame.height);
@@ -77,17 +87,15 @@ void prepare(const Simulation& simulation, const Frame& frame, Chunk& chunk)
         }
         const auto px = static_cast<float>((pool.x()[i] - frame.originX) * ppp);
         const auto py = height - static_cast<float>((pool.y()[i] - frame.originY) * ppp);
-        const float radius = sprite.supportRadius() * scale;
+        const float radius = reach * scale;
         if (!(px + radius > 0.0f && px - radius < width && py + radius > 0.0f
                 && py - radius < height)) {
             continue; // off the target, or not finite
         }
         const Color color = pool.colorAt(i, age);
         DrawItem item;
-        item.sprite = &sprite;
         item.cx = px;
         item.cy = py;
-        item.radius = radius;
         item.tint[0] = color.r * alpha;
         item.tint[1] = color.g * alpha;
         item.tint[2] = color.b * alpha;
@@ -103,34 +111,48 @@ void prepare(const Simulation& simulation, const Frame& frame, Chunk& chunk)
             item.x1 = clampToInt(std::floor(px - 0.5f) + 2.0f, 0, frame.width);
             item.y1 = clampToInt(std::floor(py - 0.5f) + 2.0f, 0, frame.height);
         } else {
-            const float inv = 1.0f / scale;
+            const float texelsPerPixel = 1.0f / scale;
             const float angle = pool.angleAt(i, age);
-            item.u0 = spriteWidth * 0.5f - 0.5f;
-            item.v0 = spriteHeight * 0.5f - 0.5f;
+            double sine = 0.0;
+            double cosine = 1.0;
+            if (angle != 0.0f) {
+                deterministicSinCos(angle, sine, cosine);
+            }
+            // Width of a pixel's square, as a multiple of the pixel spacing, that best tiles
+            // the texel grid when the grid is turned: 1 upright (exact), sqrt 2 at 45 degrees.
+            const auto sin2 = static_cast<float>(2.0 * sine * cosine);
+            const float spread = 1.0f + (std::numbers::sqrt2_v<float> - 1.0f) * sin2 * sin2;
+            const Sprite::Level& level = sprite.levelFor(texelsPerPixel * spread);
+            // Level texels per pixel, at most 1 / spread (half that or more unless magnified).
+            const float step = texelsPerPixel / level.reduction;
+            item.level = &level;
+            item.sharpness = 1.0f / std::min(1.0f, step * spread);
+            item.radius = level.supportRadius / step;
+            item.u0 = static_cast<float>(level.width) * 0.5f - 0.5f;
+            item.v0 = static_cast<float>(level.height) * 0.5f - 0.5f;
             if (angle == 0.0f) {
                 item.kind = DrawItem::Kind::Upright;
-                item.dudx = inv;
-                item.dvdy = inv;
+                item.dudx = step;
+                item.dvdy = step;
             } else {
                 // Counter-clockwise on screen: the inverse rotation maps pixels to texels.
                 item.kind = DrawItem::Kind::Rotated;
-                double sine = 0.0;
-                double cosine = 1.0;
-                deterministicSinCos(angle, sine, cosine);
-                const float c = static_cast<float>(cosine) * inv;
-                const float s = static_cast<float>(sine) * inv;
+                const float c = static_cast<float>(cosine) * step;
+                const float s = static_cast<float>(sine) * step;
                 item.dudx = c;
                 item.dudy = -s;
                 item.dvdx = s;
                 item.dvdy = c;
             }
-            item.x0 = clampToInt(std::floor(px - radius), 0, frame.width);
-            item.y0 = clampToInt(std::floor(py - radius), 0, frame.height);
-            item.x1 = clampToInt(std::ceil(px + radius), 0, frame.width);
-            item.y1 = clampToInt(std::ceil(py + radius), 0, frame.height);
+            item.x0 = clampToInt(std::floor(px - item.radius), 0, frame.width);
+            item.y0 = clampToInt(std::floor(py - item.radius), 0, frame.height);
+            item.x1 = clampToInt(std::ceil(px + item.radius), 0, frame.width);
+            item.y1 = clampToInt(std::ceil(py + item.radius), 0, frame.height);
         }
         if (item.x0 < item.x1 && item.y0 < item.y1) {
             chunk.items.push_back(item);
+            chunk.work += static_cast<std::size_t>(item.x1 - item.x0)
+                * static_cast<std::size_t>(item.y1 - item.y0);
         }
     }
 
@@ -169,6 +191,34 @@ void prepare(const Simulation& simulation, const Frame& frame, Chunk& chunk)
 
 } // namespace
 
+// What the target held after the last render: while it stays the same, only tiles with
+// light now or then need writing.
+struct Drawn {
+    const std::uint8_t* pixels = nullptr;
+    int width = 0;
+    int height = 0;
+    std::ptrdiff_t strideBytes = 0;
+    PixelOrder order = PixelOrder::Rgba8888;
+    double pixelsPerPoint = 0.0;
+    Vec2 originPoints;
+    Color background;
+
+    static Drawn of(const RenderTarget& target)
+    {
+        return Drawn { target.pixels, target.width, target.height,
+            target.strideBytes != 0 ? target.strideBytes
+                                    : static_cast<std::ptrdiff_t>(target.width) * 4,
+            target.order, target.pixelsPerPoint, target.originPoints, target.background };
+    }
+    bool operator==(const Drawn& o) const
+    {
+        return pixels == o.pixels && width == o.width && height == o.height
+            && strideBytes == o.strideBytes && order == o.order
+            && pixelsPerPoint == o.pixelsPerPoint && originPoints.x == o.originPoints.x
+            && originPoints.y == o.originPoints.y && background == o.background;
+    }
+};
+
 struct Renderer::Impl {
     explicit Impl(int threads)
         : workers(threads)
@@ -180,12 +230,17 @@ struct Renderer::Impl {
     std::vector<TileCanvas> canvases; // one per worker
     std::vector<Chunk> chunks; // never shrunk, so their buffers are reused
     std::size_t chunkCount = 0;
+    bool valid = false; // `drawn` and `lit` describe the target's pixels
+    Drawn drawn;
+    std::vector<std::uint64_t> lit; // per tile, the segments with light in the last frame
+    std::vector<std::uint64_t> written; // per tile, the segments written by the last render
+    std::vector<PixelRect> changed;
 };
 
 Renderer::Renderer(int threads)
 {
     if (threads <= 0) {
-        threads = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+        threads = WorkerPool::availableCores();
     }
     m_impl = std::make_unique<Impl>(threads);
 }
@@ -197,12 +252,23 @@ int Renderer::threadCount() const
     return m_impl->workers.threadCount();
 }
 
+void Renderer::invalidate()
+{
+    m_impl->valid = false;
+}
+
+const std::vector<PixelRect>& Renderer::changedRects() const
+{
+    return m_impl->changed;
+}
+
 void Renderer::render(const Simulation& simulation, const RenderTarget& target)
 {
+    Impl& impl = *m_impl;
+    impl.changed.clear();
     if (target.pixels == nullptr || target.width <= 0 || target.height <= 0) {
         return;
     }
-    Impl& impl = *m_impl;
     Frame frame;
     frame.width = target.width;
     frame.height = target.height;
@@ -215,12 +281,23 @@ void Renderer::render(const Simulation& simulation, const RenderTarget& target)
     frame.tileCount
         = static_cast<std::size_t>(frame.tileRows) * static_cast<std::size_t>(frame.tileColumns);
 
+    const Drawn drawn = Drawn::of(target);
+    const bool whole = !impl.valid || !(impl.drawn == drawn);
+    impl.drawn = drawn;
+    impl.valid = true;
+    impl.lit.resize(frame.tileCount);
+    if (whole) {
+        std::fill(impl.lit.begin(), impl.lit.end(), 0);
+    }
+
     impl.chunkCount = 0;
+    std::size_t particles = 0;
     for (std::size_t c = 0; c < simulation.cellCount(); ++c) {
         const ParticlePool& pool = simulation.pool(c);
         if (!pool.sprite() || !(pool.sprite()->maxAlpha() > 0.0f)) {
             continue;
         }
+        particles += pool.size();
         for (std::size_t begin = 0; begin < pool.size(); begin += kChunkParticles) {
             if (impl.chunkCount == impl.chunks.size()) {
                 impl.chunks.emplace_back();
@@ -232,28 +309,73 @@ void Renderer::render(const Simulation& simulation, const RenderTarget& target)
         }
     }
 
+    // Small frames stay on the calling thread: waking workers would cost more than it saves.
+    const int all = impl.workers.threadCount();
     impl.workers.run(
-        impl.chunkCount, [&](std::size_t i, int) { prepare(simulation, frame, impl.chunks[i]); });
+        impl.chunkCount, [&](std::size_t i, int) { prepare(simulation, frame, impl.chunks[i]); },
+        particles < kParallelParticles ? 1 : all);
+    std::size_t work = whole ? static_cast<std::size_t>(frame.width) * static_cast<std::size_t>(frame.height) / 4 : 0;
+    for (std::size_t k = 0; k < impl.chunkCount; ++k) {
+        work += impl.chunks[k].work;
+    }
 
     const auto blend = simulation.layer().renderMode == RenderMode::Additive
         ? TileCanvas::Blend::Add
         : TileCanvas::Blend::Over;
-    impl.workers.run(frame.tileCount, [&](std::size_t t, int worker) {
-        const int row = static_cast<int>(t / static_cast<std::size_t>(frame.tileColumns));
-        const int column = static_cast<int>(t % static_cast<std::size_t>(frame.tileColumns));
-        const int x = column * frame.tileWidth;
-        const int y = row * kTileRows;
-        TileCanvas& canvas = impl.canvases[static_cast<std::size_t>(worker)];
-        canvas.begin(x, y, std::min(frame.tileWidth, frame.width - x),
-            std::min(kTileRows, frame.height - y));
-        for (std::size_t k = 0; k < impl.chunkCount; ++k) {
-            const Chunk& chunk = impl.chunks[k];
-            for (std::uint32_t r = chunk.tileStart[t]; r < chunk.tileStart[t + 1]; ++r) {
-                canvas.draw(chunk.items[chunk.refs[r]], blend);
+    std::vector<std::uint64_t>& lit = impl.lit;
+    std::vector<std::uint64_t>& written = impl.written;
+    written.assign(frame.tileCount, 0);
+    impl.workers.run(
+        frame.tileCount,
+        [&](std::size_t t, int worker) {
+            bool hasItems = false;
+            for (std::size_t k = 0; k < impl.chunkCount && !hasItems; ++k) {
+                hasItems = impl.chunks[k].tileStart[t] != impl.chunks[k].tileStart[t + 1];
             }
+            if (!whole && !hasItems && lit[t] == 0) {
+                return; // dark now and in the last frame: the target already shows it
+            }
+            const int row = static_cast<int>(t / static_cast<std::size_t>(frame.tileColumns));
+            const int column = static_cast<int>(t % static_cast<std::size_t>(frame.tileColumns));
+            const int x = column * frame.tileWidth;
+            const int y = row * kTileRows;
+            TileCanvas& canvas = impl.canvases[static_cast<std::size_t>(worker)];
+            canvas.begin(x, y, std::min(frame.tileWidth, frame.width - x),
+                std::min(kTileRows, frame.height - y));
+            for (std::size_t k = 0; k < impl.chunkCount; ++k) {
+                const Chunk& chunk = impl.chunks[k];
+                for (std::uint32_t r = chunk.tileStart[t]; r < chunk.tileStart[t + 1]; ++r) {
+                    canvas.draw(chunk.items[chunk.refs[r]], blend);
+                }
+            }
+            const std::uint64_t now = canvas.resolve(target, lit[t], whole);
+            written[t] = whole ? ~std::uint64_t { 0 } : (now | lit[t]);
+            lit[t] = now;
+        },
+        work < kParallelPixels ? 1 : all);
+
+    // The written parts, as runs of segments per tile.
+    constexpr int kSegment = 1 << TileCanvas::kSegmentShift;
+    for (std::size_t t = 0; t < frame.tileCount; ++t) {
+        std::uint64_t mask = written[t];
+        const int x = static_cast<int>(t % static_cast<std::size_t>(frame.tileColumns))
+            * frame.tileWidth;
+        const int y = static_cast<int>(t / static_cast<std::size_t>(frame.tileColumns)) * kTileRows;
+        const int w = std::min(frame.tileWidth, frame.width - x);
+        const int h = std::min(kTileRows, frame.height - y);
+        while (mask != 0) {
+            const int from = std::countr_zero(mask);
+            const std::uint64_t rest = ~(mask >> from);
+            const int run = rest == 0 ? 64 - from : std::countr_zero(rest);
+            const int left = from * kSegment;
+            if (left >= w) {
+                break;
+            }
+            const int right = std::min(w, (from + run) * kSegment);
+            impl.changed.push_back(PixelRect { x + left, y, right - left, h });
+            mask = from + run >= 64 ? 0 : mask & (~std::uint64_t { 0 } << (from + run));
         }
-        canvas.resolve(target);
-    });
+    }
 }
 
 } // namespace starbloom::particles

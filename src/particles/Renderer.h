@@ -4,6 +4,7 @@
 #include "particles/Simulation.h"
 
 #include <memory>
+#include <vector>
 
 namespace starbloom::particles {
 
@@ -19,10 +20,24 @@ namespace starbloom::particles {
 //
 // The image is cut into tiles of whole rows; each worker composites one tile at a time in a
 // small float buffer, so the output does not depend on the number of threads.
+//
+// A dark stage costs next to nothing: when a render goes to the same target as the last one
+// (same pixels, size, order, scale, origin and background), only the 16 x 16 pixel blocks
+// that hold light now or held it then are written, and changedRects() names them. The
+// target's pixels must not have been changed in between, or call invalidate() first.
+
+// A rectangle of target pixels.
+struct PixelRect {
+    int x = 0;
+    int y = 0;
+    int width = 0;
+    int height = 0;
+};
+
 class Renderer {
 public:
-    // threads: workers including the caller; 0 uses every core. The pool lives as long as
-    // the renderer.
+    // threads: workers including the caller; 0 uses every core the process may run on. The
+    // pool lives as long as the renderer; frames with little to draw use one thread.
     explicit Renderer(int threads = 0);
     ~Renderer();
     Renderer(const Renderer&) = delete;
@@ -34,6 +49,12 @@ public:
     // renderer, and the simulation must not be stepped meanwhile. A target without pixels
     // or with a non-positive size is left alone.
     void render(const Simulation& simulation, const RenderTarget& target);
+
+    // The parts of the target the last render wrote; the rest kept its pixels.
+    const std::vector<PixelRect>& changedRects() const;
+
+    // The next render writes the whole target.
+    void invalidate();
 
 private:
     struct Impl;

@@ -59,6 +59,15 @@ template <TileCanvas::Blend B> inline void blendPixel(float* dst, Float4 s)
     }
 }
 
+// Position between two texel centres (0..1) turned into the share of the second texel under
+// a pixel's square of 1 / sharpness texels: an area sample of texels taken as little squares.
+inline Float4 coverage(Float4 f, float sharpness)
+{
+    f = (f - 0.5f) * sharpness + 0.5f;
+    f = f > 0.0f ? f : 0.0f;
+    return f < 1.0f ? f : 1.0f;
+}
+
 // Bilinear blend of the 2x2 texels at p (row below at p + rowFloats), tinted, into dst.
 template <TileCanvas::Blend B>
 inline void sampleInto(
@@ -163,11 +172,11 @@ template <TileCanvas::Blend B> void TileCanvas::drawPoint(const DrawItem& item)
 
 template <TileCanvas::Blend B> void TileCanvas::drawRotated(const DrawItem& item)
 {
-    const Sprite& sprite = *item.sprite;
-    const float* texels = sprite.paddedTexels();
-    const std::ptrdiff_t rowFloats = static_cast<std::ptrdiff_t>(sprite.paddedWidth()) * 4;
-    const auto uMax = static_cast<float>(sprite.width());
-    const auto vMax = static_cast<float>(sprite.height());
+    const Sprite::Level& level = *item.level;
+    const float* texels = level.texels.data();
+    const std::ptrdiff_t rowFloats = static_cast<std::ptrdiff_t>(level.paddedWidth) * 4;
+    const auto uMax = static_cast<float>(level.width);
+    const auto vMax = static_cast<float>(level.height);
     const int ya = std::max(item.y0, m_y);
     const int yb = std::min(item.y1, m_y + m_height);
     const float r2 = item.radius * item.radius;
@@ -184,7 +193,8 @@ template <TileCanvas::Blend B> void TileCanvas::drawRotated(const DrawItem& item
     const float dvdy = item.dvdy;
     const Float4 step4u = Float4 {} + 4.0f * dudx;
     const Float4 step4v = Float4 {} + 4.0f * dvdx;
-    const auto paddedWidth = static_cast<float>(sprite.paddedWidth());
+    const auto paddedWidth = static_cast<float>(level.paddedWidth);
+    const float sharpness = item.sharpness;
 
     for (int y = ya; y < yb; ++y) {
         const float dy = static_cast<float>(y) + 0.5f - cy;
@@ -213,8 +223,8 @@ template <TileCanvas::Blend B> void TileCanvas::drawRotated(const DrawItem& item
             const Float4 sv = clampCoordinate(v, vMax) + 1.0f;
             const Float4 iu = truncate(su);
             const Float4 iv = truncate(sv);
-            const Float4 fu = su - iu;
-            const Float4 fv = sv - iv;
+            const Float4 fu = coverage(su - iu, sharpness);
+            const Float4 fv = coverage(sv - iv, sharpness);
             const Int4 offset = __builtin_convertvector((iv * paddedWidth + iu) * 4.0f, Int4);
             // Lanes past the span add exactly zero (into the canvas's spare pixels at worst),
             // which keeps the loop free of a remainder.
@@ -232,11 +242,11 @@ template <TileCanvas::Blend B> void TileCanvas::drawRotated(const DrawItem& item
 
 template <TileCanvas::Blend B> void TileCanvas::drawUpright(const DrawItem& item)
 {
-    const Sprite& sprite = *item.sprite;
-    const float* texels = sprite.paddedTexels();
-    const std::ptrdiff_t rowFloats = static_cast<std::ptrdiff_t>(sprite.paddedWidth()) * 4;
-    const auto uMax = static_cast<float>(sprite.width());
-    const auto vMax = static_cast<float>(sprite.height());
+    const Sprite::Level& level = *item.level;
+    const float* texels = level.texels.data();
+    const std::ptrdiff_t rowFloats = static_cast<std::ptrdiff_t>(level.paddedWidth) * 4;
+    const auto uMax = static_cast<float>(level.width);
+    const auto vMax = static_cast<float>(level.height);
     const int ya = std::max(item.y0, m_y);
     const int yb = std::min(item.y1, m_y + m_height);
     const float r2 = item.radius * item.radius;
@@ -248,6 +258,7 @@ template <TileCanvas::Blend B> void TileCanvas::drawUpright(const DrawItem& item
     const float uLeft = item.cx - 0.5f + (-1.0f - item.u0) / step;
     const float uRight = item.cx - 0.5f + (uMax - item.u0) / step;
     const float uAtZero = item.u0 + (0.5f - item.cx) * step;
+    const float sharpness = item.sharpness;
 
     for (int y = ya; y < yb; ++y) {
         const float dy = static_cast<float>(y) + 0.5f - item.cy;
@@ -264,7 +275,7 @@ template <TileCanvas::Blend B> void TileCanvas::drawUpright(const DrawItem& item
         }
         const float sv = v + 1.0f;
         const int iv = static_cast<int>(sv);
-        const float fv = sv - static_cast<float>(iv);
+        const float fv = coverage(Float4 {} + (sv - static_cast<float>(iv)), item.sharpness)[0];
         const float* row = texels + iv * rowFloats;
         float* dst = m_pixels.data()
             + (static_cast<std::size_t>(y - m_y) * static_cast<std::size_t>(m_width)
@@ -274,7 +285,7 @@ template <TileCanvas::Blend B> void TileCanvas::drawUpright(const DrawItem& item
         for (int x = xa; x <= xb; x += 4) {
             const Float4 su = clampCoordinate(u, uMax) + 1.0f;
             const Float4 iu = truncate(su);
-            const Float4 fu = su - iu;
+            const Float4 fu = coverage(su - iu, sharpness);
             const Int4 offset = __builtin_convertvector(iu * 4.0f, Int4);
             const Float4 lit = lanesUpTo(xb - x);
             for (int k = 0; k < 4; ++k) {
@@ -287,7 +298,7 @@ template <TileCanvas::Blend B> void TileCanvas::drawUpright(const DrawItem& item
     }
 }
 
-void TileCanvas::resolve(const RenderTarget& target)
+std::uint64_t TileCanvas::resolve(const RenderTarget& target, std::uint64_t stale, bool whole)
 {
     const Color& bg = target.background;
     const float bgAlpha = std::clamp(bg.a, 0.0f, 1.0f);
@@ -320,23 +331,34 @@ void TileCanvas::resolve(const RenderTarget& target)
         ? target.strideBytes
         : static_cast<std::ptrdiff_t>(target.width) * 4;
     const int segments = (m_width + (1 << kSegmentShift) - 1) >> kSegmentShift;
+    const std::uint64_t all = segments >= 64 ? ~std::uint64_t { 0 }
+                                             : (std::uint64_t { 1 } << segments) - 1;
     const Float4 zero = { 0.0f, 0.0f, 0.0f, 0.0f };
+    std::uint64_t lit = 0;
     for (int row = 0; row < m_height; ++row) {
         std::uint8_t* out = target.pixels + static_cast<std::ptrdiff_t>(m_y + row) * stride
             + static_cast<std::ptrdiff_t>(m_x) * 4;
         const std::uint64_t touched = m_touched[static_cast<std::size_t>(row)];
+        lit |= touched;
+        // Segments drawn into now, plain background, and left as they are.
+        const std::uint64_t plain = (whole ? all : stale) & ~touched;
         int segment = 0;
         while (segment < segments) {
-            // A run of segments that are all drawn, or all untouched.
-            const bool drawn = ((touched >> segment) & 1) != 0;
-            const std::uint64_t rest = (drawn ? ~touched : touched) >> segment;
+            const std::uint64_t bit = std::uint64_t { 1 } << segment;
+            const std::uint64_t kind = (touched & bit) != 0 ? touched
+                : (plain & bit) != 0                       ? plain
+                                                           : all & ~(touched | plain);
+            const std::uint64_t rest = ~kind >> segment;
             const int run = rest == 0 ? segments - segment : std::countr_zero(rest);
             const int from = segment << kSegmentShift;
             const int to = std::min(m_width, (segment + run) << kSegmentShift);
             segment += run;
-            if (!drawn) {
+            if (kind == plain) {
                 std::memcpy(out + static_cast<std::ptrdiff_t>(from) * 4, m_backgroundRow.data(),
                     static_cast<std::size_t>(to - from) * 4);
+                continue;
+            }
+            if (kind != touched) {
                 continue;
             }
             float* acc = m_pixels.data()
@@ -354,6 +376,7 @@ void TileCanvas::resolve(const RenderTarget& target)
             }
         }
     }
+    return lit;
 }
 
 } // namespace starbloom::particles

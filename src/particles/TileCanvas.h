@@ -24,8 +24,10 @@ public:
     // Draws the part of the item inside the tile.
     void draw(const DrawItem& item, Blend blend);
     // Writes the tile into the target: touched pixels composited over the background, the
-    // rest plain background. Leaves the canvas transparent again.
-    void resolve(const RenderTarget& target);
+    // rest plain background. Unless `whole`, 16-pixel segments neither drawn into now nor
+    // named in `stale` (bit s: segment s) are left as they are, as they already show the
+    // plain background. Returns the segments drawn into, and leaves the canvas transparent.
+    std::uint64_t resolve(const RenderTarget& target, std::uint64_t stale, bool whole);
 
 private:
     template <Blend B> void drawPoint(const DrawItem& item);

@@ -1,14 +1,20 @@
 #include "particles/WorkerPool.h"
 
 #include <algorithm>
-#include <chrono>
+
+#include <sched.h>
 
 namespace starbloom::particles {
 
-namespace {
-// How long an idle worker watches for the next job before it sleeps.
-constexpr auto kSpin = std::chrono::microseconds(50);
-} // namespace
+int WorkerPool::availableCores()
+{
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    if (sched_getaffinity(0, sizeof set, &set) == 0) {
+        return std::max(1, CPU_COUNT(&set));
+    }
+    return static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+}
 
 WorkerPool::WorkerPool(int threadCount)
 {
@@ -29,9 +35,11 @@ WorkerPool::~WorkerPool()
     }
 }
 
-void WorkerPool::run(std::size_t taskCount, const Task& task)
+void WorkerPool::run(std::size_t taskCount, const Task& task, int maxWorkers)
 {
-    if (m_threads.empty() || taskCount <= 1) {
+    const std::size_t helpers = std::min({ m_threads.size(), taskCount - std::min<std::size_t>(taskCount, 1),
+        static_cast<std::size_t>(std::max(1, maxWorkers) - 1) });
+    if (helpers == 0) {
         for (std::size_t i = 0; i < taskCount; ++i) {
             task(i, 0);
         }
@@ -45,9 +53,7 @@ void WorkerPool::run(std::size_t taskCount, const Task& task)
         m_taskCount = taskCount;
         m_completed.store(0, std::memory_order_relaxed);
         m_next.store(std::uint64_t { generation } << 32, std::memory_order_release);
-        m_published.store(generation, std::memory_order_release);
     }
-    const std::size_t helpers = std::min(m_threads.size(), taskCount - 1);
     if (helpers == m_threads.size()) {
         m_wake.notify_all();
     } else {
@@ -88,11 +94,6 @@ void WorkerPool::workerLoop(int worker)
     for (;;) {
         const Task* task = nullptr;
         std::size_t taskCount = 0;
-        const auto spinUntil = std::chrono::steady_clock::now() + kSpin;
-        while (m_published.load(std::memory_order_acquire) == seen
-            && std::chrono::steady_clock::now() < spinUntil) {
-            std::this_thread::yield();
-        }
         {
             std::unique_lock lock(m_mutex);
             m_wake.wait(lock, [this, seen] { return m_stop || m_generation != seen; });

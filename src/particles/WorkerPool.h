@@ -14,9 +14,8 @@ namespace starbloom::particles {
 // A fixed set of threads that run the tasks of one job at a time; the calling thread works
 // too. Tasks are claimed one by one from a shared counter, so uneven tasks balance out, and
 // a job never waits for a worker that is slow to wake: whoever is running takes the next
-// task. After a job, workers keep watching for the next one for a fraction of a millisecond
-// before they sleep, since a frame's phases follow each other closely and waking a sleeping
-// thread costs more than a small task.
+// task. Idle workers sleep: an idle display costs nothing, and callers keep small jobs on
+// fewer workers (see run's maxWorkers) where waking a thread would cost more than the work.
 class WorkerPool {
 public:
     using Task = std::function<void(std::size_t task, int worker)>;
@@ -29,10 +28,13 @@ public:
 
     int threadCount() const { return static_cast<int>(m_threads.size()) + 1; }
 
+    // Cores this process may run on (its CPU affinity), at least 1.
+    static int availableCores();
+
     // Runs task(i, worker) for every i in [0, taskCount), worker in [0, threadCount()), and
     // returns when all have finished. No two tasks run with the same worker number at once.
-    // Not reentrant.
-    void run(std::size_t taskCount, const Task& task);
+    // Wakes at most maxWorkers - 1 sleeping workers to help the caller. Not reentrant.
+    void run(std::size_t taskCount, const Task& task, int maxWorkers = 1 << 30);
 
 private:
     void workerLoop(int worker);
@@ -50,7 +52,6 @@ private:
     // an old job cannot claim a task of the new one.
     std::atomic<std::uint64_t> m_next { 0 };
     std::atomic<std::size_t> m_completed { 0 };
-    std::atomic<std::uint32_t> m_published { 0 }; // m_generation, readable without the lock
     bool m_stop = false;
 };
 

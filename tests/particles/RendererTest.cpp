@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstdint>
 #include <numbers>
 #include <utility>
@@ -247,6 +249,71 @@ TEST(Renderer, TinyParticlesKeepTheirTotalLight)
     const Vec2 centroid = image.centroid();
     EXPECT_NEAR(centroid.x, 10.75, 0.05);
     EXPECT_NEAR(centroid.y, 16 - 5.25, 0.05);
+}
+
+struct Light {
+    double total = 0; // levels of the red channel, summed
+    int brightest = 0;
+};
+
+// Light of `count` coincident sparks of `sizePixels` drawn at `position`, turned by `angle`;
+// `level` scales their colour.
+Light sparkLight(Vec2 position, double sizePixels, double angle, int count, float level)
+{
+    const auto sprite = testing::sparkSprite();
+    EmitterLayer layer = testing::stillLayer(position, sprite, Color { level, level, level, 1 });
+    layer.emitterCells[0].scale = static_cast<float>(sizePixels / sprite->width());
+    layer.emitterCells[0].spin = static_cast<float>(angle);
+    Simulation simulation(layer);
+    testing::burst(simulation, count);
+    simulation.step(1.0 - testing::kBurstStep);
+    Image image(64, 64);
+    Renderer(1).render(simulation, image.target);
+    Light light;
+    for (std::size_t i = 0; i < image.pixels.size(); i += 4) {
+        light.total += image.pixels[i];
+        light.brightest = std::max<int>(light.brightest, image.pixels[i]);
+    }
+    return light;
+}
+
+TEST(Renderer, SparksKeepTheirLightAtEverySizeAndPosition)
+{
+    // No twinkle: a spark moving across the pixel grid, or turning, neither gains nor loses
+    // light. The colour is set so that the brightest pixel stays just below saturation,
+    // which keeps rounding to 8 bits (and the faint fringe lost to it) small.
+    const double sizes[] = { 1.0, 1.3, 1.6, 2.0, 2.5, 3.0, 3.7, 4.5, 5.0, 6.4, 8.0, 9.6, 12.0,
+        16.0, 20.0, 24.0 };
+    const double angles[] = { 0.0, 0.1, 0.3, 0.45, std::numbers::pi / 4, 1.0 };
+    const auto sprite = testing::sparkSprite();
+    for (const double size : sizes) {
+        // Light of one full-white spark at this size.
+        const double one = 255.0 * sprite->texelSum()[0] * (size / sprite->width())
+            * (size / sprite->width());
+        const Light probe = sparkLight({ 32.5, 32.5 }, size, 0.0, 1, 1.0f);
+        const double wanted = one * 230.0 / probe.brightest;
+        const int count = std::max(1, static_cast<int>(std::ceil(wanted / one)));
+        const auto level = static_cast<float>(std::min(1.0, wanted / (one * count)));
+        const double expected = one * count * level;
+        for (const double angle : angles) {
+            SCOPED_TRACE(::testing::Message() << "size " << size << " angle " << angle);
+            double lowest = 1e9;
+            double highest = 0;
+            for (int i = 0; i < 8; ++i) {
+                for (int j = 0; j < 8; ++j) {
+                    const Vec2 at { 32 + i / 8.0, 32 + j / 8.0 + i / 64.0 };
+                    const Light light = sparkLight(at, size, angle, count, level);
+                    ASSERT_LT(light.brightest, 255);
+                    lowest = std::min(lowest, light.total);
+                    highest = std::max(highest, light.total);
+                }
+            }
+            EXPECT_GT(lowest, expected * 0.97);
+            EXPECT_LT(highest, expected * 1.03);
+            std::printf("size %5.2f angle %.2f  %.4f .. %.4f\n", size, angle, lowest / expected,
+                highest / expected);
+        }
+    }
 }
 
 TEST(Renderer, OneAndManyThreadsDrawTheSameImage)
