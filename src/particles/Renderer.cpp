@@ -314,7 +314,9 @@ void Renderer::render(const Simulation& simulation, const RenderTarget& target)
     impl.workers.run(
         impl.chunkCount, [&](std::size_t i, int) { prepare(simulation, frame, impl.chunks[i]); },
         particles < kParallelParticles ? 1 : all);
-    std::size_t work = whole ? static_cast<std::size_t>(frame.width) * static_cast<std::size_t>(frame.height) / 4 : 0;
+    std::size_t work = whole
+        ? static_cast<std::size_t>(frame.width) * static_cast<std::size_t>(frame.height) / 4
+        : 0;
     for (std::size_t k = 0; k < impl.chunkCount; ++k) {
         work += impl.chunks[k].work;
     }
@@ -358,8 +360,8 @@ void Renderer::render(const Simulation& simulation, const RenderTarget& target)
     constexpr int kSegment = 1 << TileCanvas::kSegmentShift;
     for (std::size_t t = 0; t < frame.tileCount; ++t) {
         std::uint64_t mask = written[t];
-        const int x = static_cast<int>(t % static_cast<std::size_t>(frame.tileColumns))
-            * frame.tileWidth;
+        const int x
+            = static_cast<int>(t % static_cast<std::size_t>(frame.tileColumns)) * frame.tileWidth;
         const int y = static_cast<int>(t / static_cast<std::size_t>(frame.tileColumns)) * kTileRows;
         const int w = std::min(frame.tileWidth, frame.width - x);
         const int h = std::min(kTileRows, frame.height - y);

@@ -3,16 +3,18 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <numbers>
 
 namespace starbloom::particles {
 
 namespace {
 
-// Texels fainter than this never reach an 8-bit output level on their own.
-constexpr float kVisibleAlpha = 1.0f / 1024.0f;
+// Texels fainter than this add at most about one 8-bit output level; beyond the last of them
+// nothing is drawn.
+constexpr float kVisibleAlpha = 1.0f / 256.0f;
 // Blur of a reduced level, in its own texels: enough that bilinear samples at most one texel
 // apart add up to the same light wherever they fall, little enough to keep the spark crisp.
-constexpr double kLevelBlur = 0.7;
+constexpr double kLevelBlur = 0.45;
 // How far the blur reaches, in blur widths.
 constexpr double kBlurReach = 3.0;
 
@@ -20,8 +22,8 @@ float* texelAt(Sprite::Level& level, int x, int y)
 {
     return level.texels.data()
         + (static_cast<std::size_t>(y + Sprite::kPadBefore)
-                * static_cast<std::size_t>(level.paddedWidth)
-            + static_cast<std::size_t>(x + Sprite::kPadBefore))
+                  * static_cast<std::size_t>(level.paddedWidth)
+              + static_cast<std::size_t>(x + Sprite::kPadBefore))
         * 4;
 }
 
@@ -62,7 +64,8 @@ float supportOf(Sprite::Level& level)
 std::vector<double> reductionWeights(int sourceSize, int size, double reduction)
 {
     const double sigma = kLevelBlur * reduction;
-    std::vector<double> weights(static_cast<std::size_t>(size) * static_cast<std::size_t>(sourceSize));
+    std::vector<double> weights(
+        static_cast<std::size_t>(size) * static_cast<std::size_t>(sourceSize));
     for (int k = 0; k < sourceSize; ++k) {
         const double centre = k + 0.5;
         double sum = 0.0;
@@ -136,14 +139,15 @@ Sprite::Sprite(
 void Sprite::addReducedLevels()
 {
     const int margin = static_cast<int>(std::ceil(kBlurReach * kLevelBlur));
-    for (double reduction = 2.0; reduction < 2.0 * std::max(m_width, m_height);
-         reduction *= 2.0) {
+    for (double reduction = std::numbers::sqrt2; reduction < 2.0 * std::max(m_width, m_height);
+         reduction *= std::numbers::sqrt2) {
         const int w = static_cast<int>(std::ceil(m_width / reduction)) + 2 * margin;
         const int h = static_cast<int>(std::ceil(m_height / reduction)) + 2 * margin;
         const std::vector<double> across = reductionWeights(m_width, w, reduction);
         const std::vector<double> down = reductionWeights(m_height, h, reduction);
         // Rows first: `rows` holds every image row reduced across, w x m_height texels.
-        std::vector<double> rows(static_cast<std::size_t>(w) * static_cast<std::size_t>(m_height) * 4, 0.0);
+        std::vector<double> rows(
+            static_cast<std::size_t>(w) * static_cast<std::size_t>(m_height) * 4, 0.0);
         for (int y = 0; y < m_height; ++y) {
             for (int i = 0; i < w; ++i) {
                 double* out = &rows[(static_cast<std::size_t>(y) * static_cast<std::size_t>(w)
@@ -164,9 +168,10 @@ void Sprite::addReducedLevels()
                 double sum[4] = { 0.0, 0.0, 0.0, 0.0 };
                 for (int l = 0; l < m_height; ++l) {
                     const double weight = down[static_cast<std::size_t>(j * m_height + l)];
-                    const double* r = &rows[(static_cast<std::size_t>(l) * static_cast<std::size_t>(w)
-                                                + static_cast<std::size_t>(i))
-                        * 4];
+                    const double* r
+                        = &rows[(static_cast<std::size_t>(l) * static_cast<std::size_t>(w)
+                                    + static_cast<std::size_t>(i))
+                            * 4];
                     for (int c = 0; c < 4; ++c) {
                         sum[c] += weight * r[c];
                     }

@@ -331,8 +331,8 @@ std::uint64_t TileCanvas::resolve(const RenderTarget& target, std::uint64_t stal
         ? target.strideBytes
         : static_cast<std::ptrdiff_t>(target.width) * 4;
     const int segments = (m_width + (1 << kSegmentShift) - 1) >> kSegmentShift;
-    const std::uint64_t all = segments >= 64 ? ~std::uint64_t { 0 }
-                                             : (std::uint64_t { 1 } << segments) - 1;
+    const std::uint64_t all
+        = segments >= 64 ? ~std::uint64_t { 0 } : (std::uint64_t { 1 } << segments) - 1;
     const Float4 zero = { 0.0f, 0.0f, 0.0f, 0.0f };
     std::uint64_t lit = 0;
     for (int row = 0; row < m_height; ++row) {
@@ -346,8 +346,8 @@ std::uint64_t TileCanvas::resolve(const RenderTarget& target, std::uint64_t stal
         while (segment < segments) {
             const std::uint64_t bit = std::uint64_t { 1 } << segment;
             const std::uint64_t kind = (touched & bit) != 0 ? touched
-                : (plain & bit) != 0                       ? plain
-                                                           : all & ~(touched | plain);
+                : (plain & bit) != 0                        ? plain
+                                                            : all & ~(touched | plain);
             const std::uint64_t rest = ~kind >> segment;
             const int run = rest == 0 ? segments - segment : std::countr_zero(rest);
             const int from = segment << kSegmentShift;

@@ -37,8 +37,9 @@ WorkerPool::~WorkerPool()
 
 void WorkerPool::run(std::size_t taskCount, const Task& task, int maxWorkers)
 {
-    const std::size_t helpers = std::min({ m_threads.size(), taskCount - std::min<std::size_t>(taskCount, 1),
-        static_cast<std::size_t>(std::max(1, maxWorkers) - 1) });
+    const std::size_t helpers
+        = std::min({ m_threads.size(), taskCount - std::min<std::size_t>(taskCount, 1),
+            static_cast<std::size_t>(std::max(1, maxWorkers) - 1) });
     if (helpers == 0) {
         for (std::size_t i = 0; i < taskCount; ++i) {
             task(i, 0);

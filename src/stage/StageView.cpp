@@ -5,6 +5,7 @@
 
 #include <QPaintEvent>
 #include <QPainter>
+#include <QRegion>
 #include <QScreen>
 #include <QWindow>
 
@@ -31,6 +32,7 @@ StageView::StageView(QWidget* parent)
     setAttribute(Qt::WA_OpaquePaintEvent);
     setAttribute(Qt::WA_NoSystemBackground);
     m_timer.setTimerType(Qt::PreciseTimer);
+    m_timer.setSingleShot(true);
     connect(&m_timer, &QTimer::timeout, this, &StageView::tick);
 }
 
@@ -64,9 +66,23 @@ void StageView::updateTimer()
         if (const QScreen* s = screen(); s != nullptr && s->refreshRate() >= 20.0) {
             hz = s->refreshRate();
         }
-        m_timer.start(std::max(1, static_cast<int>(std::floor(1000.0 / hz))));
+        m_periodNs = std::llround(1e9 / hz);
+        m_pace.start();
+        m_nextFrameNs = m_periodNs;
         m_clock.start();
+        scheduleTick();
     }
+}
+
+void StageView::scheduleTick()
+{
+    // Frame times are multiples of the period from one start, so timer rounding never adds
+    // up into a beat against the screen; a late frame moves the schedule, never bunches up.
+    const qint64 now = m_pace.nsecsElapsed();
+    if (m_nextFrameNs < now) {
+        m_nextFrameNs += ((now - m_nextFrameNs) / m_periodNs + 1) * m_periodNs;
+    }
+    m_timer.start(static_cast<int>((m_nextFrameNs - now + 999999) / 1000000));
 }
 
 void StageView::refresh()
@@ -76,17 +92,39 @@ void StageView::refresh()
     update();
 }
 
+QRect StageView::visibleArea() const
+{
+    return visibleRegion().boundingRect().intersected(rect());
+}
+
 void StageView::tick()
 {
     if (!running()) {
         m_timer.stop();
         return;
     }
+    m_nextFrameNs += m_periodNs;
+    scheduleTick();
     const double elapsed = static_cast<double>(m_clock.nsecsElapsed()) * 1e-9;
     m_clock.restart();
     m_simulation->step(std::min(elapsed, kMaxStepSeconds));
-    m_frameDirty = true;
-    update();
+    const QRect area = visibleArea();
+    if (m_frameDirty || m_frame.isNull() || !m_frameRect.contains(area)) {
+        m_frameDirty = true;
+        update();
+        return;
+    }
+    // The kept image goes on from the last frame; only what changed is repainted.
+    renderFrame(m_frameRect);
+    const double scale = m_frame.devicePixelRatio();
+    QRegion changed;
+    for (const sp::PixelRect& r : m_renderer->changedRects()) {
+        const QRectF points(r.x / scale, r.y / scale, r.width / scale, r.height / scale);
+        changed += points.translated(m_frameRect.topLeft()).toAlignedRect();
+    }
+    if (!changed.isEmpty()) {
+        update(changed);
+    }
 }
 
 void StageView::renderFrame(const QRect& area)
@@ -112,6 +150,7 @@ void StageView::renderFrame(const QRect& area)
     const QSize pixels(static_cast<int>(pw), static_cast<int>(ph));
     if (m_frame.size() != pixels) {
         m_frame = QImage(pixels, QImage::Format_RGB32);
+        m_renderer->invalidate();
     }
     m_frame.setDevicePixelRatio(scale);
     m_frameRect = part;
@@ -136,6 +175,7 @@ void StageView::renderFrame(const QRect& area)
         m_renderer->render(*m_simulation, target);
     } else {
         m_frame.fill(m_background);
+        m_renderer->invalidate();
     }
     m_lastFrameMs = static_cast<double>(t.nsecsElapsed()) * 1e-6;
     m_frameDirty = false;
@@ -145,14 +185,21 @@ void StageView::paintEvent(QPaintEvent* event)
 {
     const QRect area = event->rect().intersected(rect());
     if (m_frameDirty || m_frame.isNull() || !m_frameRect.contains(area)) {
-        renderFrame(area);
+        renderFrame(visibleArea().united(area));
     }
     QPainter painter(this);
     if (m_frame.isNull()) {
         painter.fillRect(area, m_background);
         return;
     }
-    painter.drawImage(m_frameRect, m_frame);
+    // Only the damaged parts go to the window.
+    const double scale = m_frame.devicePixelRatio();
+    for (const QRect& r : event->region()) {
+        const QRect part = r.intersected(m_frameRect);
+        const QRectF source((part.left() - m_frameRect.left()) * scale,
+            (part.top() - m_frameRect.top()) * scale, part.width() * scale, part.height() * scale);
+        painter.drawImage(QRectF(part), m_frame, source);
+    }
 }
 
 void StageView::resizeEvent(QResizeEvent* event)

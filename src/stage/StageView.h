@@ -12,8 +12,10 @@ class Renderer;
 class Simulation;
 } // namespace starbloom::particles
 
-// The stage: shows the particle simulation and advances it by real elapsed time at about the
-// display's refresh rate. While the simulation's speed is 0 the frame timer stops, so a paused
+// The stage: shows the particle simulation and advances it by real elapsed time, one frame per
+// refresh of the screen on a drift-free clock. Each frame renders into the kept image and
+// repaints only the blocks that hold light now or did in the last frame, so a dark stage
+// costs next to nothing. While the simulation's speed is 0 the frame clock stops, so a paused
 // display costs no CPU; `refresh()` redraws one frame without advancing (a new background
 // colour while paused, a new size).
 class StageView : public QWidget {
@@ -48,7 +50,9 @@ protected:
 
 private:
     void tick();
+    void scheduleTick();
     void renderFrame(const QRect& area);
+    QRect visibleArea() const;
     void updateTimer();
     bool running() const;
 
@@ -56,8 +60,11 @@ private:
     std::unique_ptr<starbloom::particles::Renderer> m_renderer;
     QImage m_frame;
     QRect m_frameRect; // the part of the stage m_frame shows, in widget points
-    QTimer m_timer;
-    QElapsedTimer m_clock;
+    QTimer m_timer; // single shot, restarted towards the next frame time
+    QElapsedTimer m_clock; // since the last step
+    QElapsedTimer m_pace; // frame times are counted from its start
+    qint64 m_periodNs = 0;
+    qint64 m_nextFrameNs = 0; // on m_pace
     QColor m_background = Qt::black;
     double m_lastFrameMs = 0;
     bool m_frameDirty = true;

@@ -7,8 +7,8 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <cstdint>
+#include <cstdio>
 #include <numbers>
 #include <utility>
 #include <vector>
@@ -282,14 +282,14 @@ TEST(Renderer, SparksKeepTheirLightAtEverySizeAndPosition)
     // No twinkle: a spark moving across the pixel grid, or turning, neither gains nor loses
     // light. The colour is set so that the brightest pixel stays just below saturation,
     // which keeps rounding to 8 bits (and the faint fringe lost to it) small.
-    const double sizes[] = { 1.0, 1.3, 1.6, 2.0, 2.5, 3.0, 3.7, 4.5, 5.0, 6.4, 8.0, 9.6, 12.0,
-        16.0, 20.0, 24.0 };
+    const double sizes[]
+        = { 1.0, 1.3, 1.6, 2.0, 2.5, 3.0, 3.7, 4.5, 5.0, 6.4, 8.0, 9.6, 12.0, 16.0, 20.0, 24.0 };
     const double angles[] = { 0.0, 0.1, 0.3, 0.45, std::numbers::pi / 4, 1.0 };
     const auto sprite = testing::sparkSprite();
     for (const double size : sizes) {
         // Light of one full-white spark at this size.
-        const double one = 255.0 * sprite->texelSum()[0] * (size / sprite->width())
-            * (size / sprite->width());
+        const double one
+            = 255.0 * sprite->texelSum()[0] * (size / sprite->width()) * (size / sprite->width());
         const Light probe = sparkLight({ 32.5, 32.5 }, size, 0.0, 1, 1.0f);
         const double wanted = one * 230.0 / probe.brightest;
         const int count = std::max(1, static_cast<int>(std::ceil(wanted / one)));
