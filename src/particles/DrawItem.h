@@ -1,6 +1,7 @@
 #pragma once
 
 #include "particles/Sprite.h"
+#include "particles/StampCache.h"
 
 #include <cstdint>
 
@@ -13,6 +14,7 @@ struct DrawItem {
         Point, // smaller than a pixel or two: a bilinear splat of the sprite's total colour
         Upright, // scaled sprite, not rotated
         Rotated, // scaled and rotated sprite
+        Stamp, // a stamp of the sprite at its size and angle, shifted to its position
     };
 
     Kind kind = Kind::Point;
@@ -33,7 +35,14 @@ struct DrawItem {
     float sharpness = 1.0f;
     // Premultiplied tint (colour * alpha, alpha); for a point the colour it adds in total.
     float tint[4] = { 0.0f, 0.0f, 0.0f, 0.0f };
-    const Sprite::Level* level = nullptr; // the pre-filtered copy sampled (not for points)
+    const Sprite::Level* level = nullptr; // the pre-filtered copy sampled (Upright, Rotated)
+    const Stamp* stamp = nullptr;
+    // A stamp's top-left target pixel (its border included), and the share of the next stamp
+    // pixel in each target pixel along x and y.
+    int stampX = 0;
+    int stampY = 0;
+    float fx = 0.0f;
+    float fy = 0.0f;
     // Pixel rows and columns touched: [y0, y1) x [x0, x1), inside the target.
     int y0 = 0;
     int y1 = 0;

@@ -2,6 +2,7 @@
 
 #include "particles/DeterministicMath.h"
 #include "particles/DrawItem.h"
+#include "particles/StampCache.h"
 #include "particles/TileCanvas.h"
 #include "particles/WorkerPool.h"
 
@@ -24,6 +25,9 @@ constexpr std::size_t kParallelParticles = 3 * kChunkParticles;
 constexpr std::size_t kParallelPixels = 200000;
 // Below this drawn size (pixels) a sprite is splatted as a point.
 constexpr float kPointSize = 1.5f;
+// Up to this drawn size (pixels) a sprite is drawn from a stamp; larger ones are sampled
+// from the sprite directly, which keeps stamps small.
+constexpr float kMaxStampSize = 64.0f;
 // Particles fainter than this are skipped.
 constexpr float kMinAlpha = 1.0f / 1024.0f;
 
@@ -39,12 +43,18 @@ struct Frame {
     std::size_t tileCount = 0;
 };
 
+struct Missing {
+    std::size_t item = 0;
+    StampCache::Key key;
+};
+
 // The draw items of a run of particles of one cell, with an index of the tiles they touch.
 struct Chunk {
     std::size_t pool = 0;
     std::size_t begin = 0;
     std::size_t end = 0;
     std::vector<DrawItem> items;
+    std::vector<Missing> missing; // items whose stamp is not made yet
     std::size_t work = 0; // pixels of the items' bounding boxes
     std::vector<std::uint32_t> tileStart; // refs of tile t: [tileStart[t], tileStart[t + 1])
     std::vector<std::uint32_t> refs;
@@ -55,10 +65,33 @@ int clampToInt(float v, int lo, int hi)
     return static_cast<int>(std::clamp(v, static_cast<float>(lo), static_cast<float>(hi)));
 }
 
-void prepare(const Simulation& simulation, const Frame& frame, Chunk& chunk)
+// The drawn block of a stamp item at its sub-pixel position: a bilinear shift of the stamp.
+void placeStamp(DrawItem& item, const Frame& frame)
+{
+    const Stamp& stamp = *item.stamp;
+    // Stamp pixel i holds the sprite at i + 0.5 - half from its centre; target pixel x wants
+    // it at x + 0.5 - cx, which lies between stamp pixels x + k and x + k + 1.
+    const float tx = static_cast<float>(stamp.half) - item.cx;
+    const float ty = static_cast<float>(stamp.half) - item.cy;
+    const float kx = std::floor(tx);
+    const float ky = std::floor(ty);
+    item.fx = tx - kx;
+    item.fy = ty - ky;
+    item.stampX = -static_cast<int>(kx) - 1;
+    item.stampY = -static_cast<int>(ky) - 1;
+    item.x0 = std::clamp(item.stampX, 0, frame.width);
+    item.y0 = std::clamp(item.stampY, 0, frame.height);
+    item.x1 = std::clamp(item.stampX + stamp.width + 1, 0, frame.width);
+    item.y1 = std::clamp(item.stampY + stamp.height + 1, 0, frame.height);
+}
+
+// Turns the chunk's particles into draw items; stamps not made yet are listed in
+// chunk.missing and placed by placeMissing.
+void prepare(const Simulation& simulation, const Frame& frame, const StampCache& stamps,
+    Chunk& chunk)
 {
     chunk.items.clear();
-    chunk.work = 0;
+    chunk.missing.clear();
     const ParticlePool& pool = simulation.pool(chunk.pool);
     const Sprite& sprite = *pool.sprite();
     const ParticlePool::Rates& rates = pool.rates();
@@ -74,6 +107,10 @@ void prepare(const Simulation& simulation, const Frame& frame, Chunk& chunk)
     const auto width = static_cast<float>(frame.width);
     const auto height = static_cast<float>(frame.height);
     const double ppp = frame.pixelsPerPoint;
+    // Neighbouring particles mostly share their scale: the last step found is kept.
+    float lastScale = -1.0f;
+    int lastStep = 0;
+    float lastLight = 1.0f;
 
     for (std::size_t i = chunk.begin; i < chunk.end; ++i) {
         const float age = pool.age()[i];
@@ -100,7 +137,8 @@ void prepare(const Simulation& simulation, const Frame& frame, Chunk& chunk)
         item.tint[1] = color.g * alpha;
         item.tint[2] = color.b * alpha;
         item.tint[3] = alpha;
-        if (spriteSize * scale < kPointSize) {
+        const float drawnSize = spriteSize * scale;
+        if (drawnSize < kPointSize) {
             item.kind = DrawItem::Kind::Point;
             const float area = scale * scale;
             for (int c = 0; c < 4; ++c) {
@@ -110,24 +148,35 @@ void prepare(const Simulation& simulation, const Frame& frame, Chunk& chunk)
             item.y0 = clampToInt(std::floor(py - 0.5f), 0, frame.height);
             item.x1 = clampToInt(std::floor(px - 0.5f) + 2.0f, 0, frame.width);
             item.y1 = clampToInt(std::floor(py - 0.5f) + 2.0f, 0, frame.height);
+        } else if (drawnSize <= kMaxStampSize) {
+            item.kind = DrawItem::Kind::Stamp;
+            if (scale != lastScale) {
+                lastScale = scale;
+                lastStep = StampCache::scaleStepOf(scale);
+                const float ratio = scale / StampCache::scaleOf(lastStep);
+                lastLight = ratio * ratio;
+            }
+            // The stamp is drawn at its step's size; its light is made up to this size's.
+            for (float& t : item.tint) {
+                t *= lastLight;
+            }
+            const StampCache::Key key { &sprite, lastStep,
+                StampCache::angleStepOf(pool.angleAt(i, age)) };
+            item.stamp = stamps.find(key);
+            if (item.stamp == nullptr) {
+                chunk.missing.push_back({ chunk.items.size(), key });
+                chunk.items.push_back(item);
+                continue;
+            }
+            placeStamp(item, frame);
         } else {
             const float texelsPerPixel = 1.0f / scale;
-            const float angle = pool.angleAt(i, age);
-            double sine = 0.0;
-            double cosine = 1.0;
-            if (angle != 0.0f) {
-                deterministicSinCos(angle, sine, cosine);
-            }
-            // Width of a pixel's square, as a multiple of the pixel spacing, that best tiles
-            // the texel grid when the grid is turned: 1 upright (exact), sqrt 2 at 45 degrees.
-            const auto sin2 = static_cast<float>(2.0 * sine * cosine);
-            const float spread = 1.0f + (std::numbers::sqrt2_v<float> - 1.0f) * sin2 * sin2;
-            const Sprite::Level& level = sprite.levelFor(texelsPerPixel * spread);
-            // Level texels per pixel, at most 1 / spread (half that or more unless magnified).
-            const float step = texelsPerPixel / level.reduction;
+            const Sprite::Level& level = sprite.levelFor(texelsPerPixel);
             item.level = &level;
-            item.sharpness = 1.0f / std::min(1.0f, step * spread);
+            const float step = texelsPerPixel / level.reduction; // at most 1: magnified
+            item.sharpness = 1.0f / step;
             item.radius = level.supportRadius / step;
+            const float angle = pool.angleAt(i, age);
             item.u0 = static_cast<float>(level.width) * 0.5f - 0.5f;
             item.v0 = static_cast<float>(level.height) * 0.5f - 0.5f;
             if (angle == 0.0f) {
@@ -137,6 +186,9 @@ void prepare(const Simulation& simulation, const Frame& frame, Chunk& chunk)
             } else {
                 // Counter-clockwise on screen: the inverse rotation maps pixels to texels.
                 item.kind = DrawItem::Kind::Rotated;
+                double sine = 0.0;
+                double cosine = 1.0;
+                deterministicSinCos(angle, sine, cosine);
                 const float c = static_cast<float>(cosine) * step;
                 const float s = static_cast<float>(sine) * step;
                 item.dudx = c;
@@ -151,12 +203,35 @@ void prepare(const Simulation& simulation, const Frame& frame, Chunk& chunk)
         }
         if (item.x0 < item.x1 && item.y0 < item.y1) {
             chunk.items.push_back(item);
-            chunk.work += static_cast<std::size_t>(item.x1 - item.x0)
-                * static_cast<std::size_t>(item.y1 - item.y0);
         }
     }
+}
 
-    // Counting sort of the items into the tiles they touch, keeping their order.
+// Makes the stamps the chunk is missing (one thread at a time).
+void placeMissing(const Simulation& simulation, const Frame& frame, StampCache& stamps,
+    Chunk& chunk)
+{
+    const std::shared_ptr<const Sprite>& sprite = simulation.pool(chunk.pool).sprite();
+    for (const Missing& m : chunk.missing) {
+        DrawItem& item = chunk.items[m.item];
+        item.stamp = stamps.get(m.key, sprite);
+        placeStamp(item, frame);
+    }
+}
+
+// Counting sort of the chunk's items into the tiles they touch, keeping their order.
+void sortIntoTiles(const Frame& frame, Chunk& chunk)
+{
+    if (!chunk.missing.empty()) {
+        // Items placed late may lie wholly outside the target.
+        std::erase_if(chunk.items,
+            [](const DrawItem& item) { return !(item.x0 < item.x1 && item.y0 < item.y1); });
+    }
+    chunk.work = 0;
+    for (const DrawItem& item : chunk.items) {
+        chunk.work += static_cast<std::size_t>(item.x1 - item.x0)
+            * static_cast<std::size_t>(item.y1 - item.y0);
+    }
     chunk.tileStart.assign(frame.tileCount + 1, 0);
     auto forEachTile = [&frame](const DrawItem& item, auto&& f) {
         const int r0 = item.y0 / kTileRows;
@@ -235,6 +310,7 @@ struct Renderer::Impl {
     std::vector<std::uint64_t> lit; // per tile, the segments with light in the last frame
     std::vector<std::uint64_t> written; // per tile, the segments written by the last render
     std::vector<PixelRect> changed;
+    StampCache stamps;
 };
 
 Renderer::Renderer(int threads)
@@ -311,9 +387,17 @@ void Renderer::render(const Simulation& simulation, const RenderTarget& target)
 
     // Small frames stay on the calling thread: waking workers would cost more than it saves.
     const int all = impl.workers.threadCount();
+    const int prepareWorkers = particles < kParallelParticles ? 1 : all;
     impl.workers.run(
-        impl.chunkCount, [&](std::size_t i, int) { prepare(simulation, frame, impl.chunks[i]); },
-        particles < kParallelParticles ? 1 : all);
+        impl.chunkCount,
+        [&](std::size_t i, int) { prepare(simulation, frame, impl.stamps, impl.chunks[i]); },
+        prepareWorkers);
+    for (std::size_t k = 0; k < impl.chunkCount; ++k) {
+        placeMissing(simulation, frame, impl.stamps, impl.chunks[k]);
+    }
+    impl.workers.run(
+        impl.chunkCount, [&](std::size_t i, int) { sortIntoTiles(frame, impl.chunks[i]); },
+        prepareWorkers);
     std::size_t work = whole
         ? static_cast<std::size_t>(frame.width) * static_cast<std::size_t>(frame.height) / 4
         : 0;
@@ -355,6 +439,8 @@ void Renderer::render(const Simulation& simulation, const RenderTarget& target)
             lit[t] = now;
         },
         work < kParallelPixels ? 1 : all);
+
+    impl.stamps.endFrame();
 
     // The written parts, as runs of segments per tile.
     constexpr int kSegment = 1 << TileCanvas::kSegmentShift;

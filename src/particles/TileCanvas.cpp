@@ -140,6 +140,9 @@ void TileCanvas::draw(const DrawItem& item, Blend blend)
     case DrawItem::Kind::Rotated:
         add ? drawRotated<Blend::Add>(item) : drawRotated<Blend::Over>(item);
         break;
+    case DrawItem::Kind::Stamp:
+        add ? drawStamp<Blend::Add>(item) : drawStamp<Blend::Over>(item);
+        break;
     }
 }
 
@@ -167,6 +170,52 @@ template <TileCanvas::Blend B> void TileCanvas::drawPoint(const DrawItem& item)
                 * 4;
         blendPixel<B>(dst, load4(item.tint) * weights[k]);
         touch(y, x, x + 1);
+    }
+}
+
+template <TileCanvas::Blend B> void TileCanvas::drawStamp(const DrawItem& item)
+{
+    const Stamp& stamp = *item.stamp;
+    const int ya = std::max(item.y0, m_y);
+    const int yb = std::min(item.y1, m_y + m_height);
+    const int xa = std::max(item.x0, m_x);
+    const int xb = std::min(item.x1, m_x + m_width);
+    if (ya >= yb || xa >= xb) {
+        return;
+    }
+    const Float4 tint = load4(item.tint);
+    const float fx = item.fx;
+    const float fy = item.fy;
+    // Each target pixel mixes the 2 x 2 stamp pixels around it with the same weights.
+    const Float4 w00 = tint * ((1.0f - fx) * (1.0f - fy));
+    const Float4 w10 = tint * (fx * (1.0f - fy));
+    const Float4 w01 = tint * ((1.0f - fx) * fy);
+    const Float4 w11 = tint * (fx * fy);
+    const std::size_t rowFloats = static_cast<std::size_t>(stamp.paddedWidth) * 4;
+    const int count = xb - xa;
+    for (int y = ya; y < yb; ++y) {
+        // Target pixel (stampX, stampY) takes padded stamp pixels (0, 0) .. (1, 1).
+        const float* a = stamp.texels.data()
+            + static_cast<std::size_t>(y - item.stampY) * rowFloats
+            + static_cast<std::size_t>(xa - item.stampX) * 4;
+        const float* b = a + rowFloats;
+        float* dst = m_pixels.data()
+            + (static_cast<std::size_t>(y - m_y) * static_cast<std::size_t>(m_width)
+                  + static_cast<std::size_t>(xa - m_x))
+                * 4;
+        Float4 a0 = load4(a);
+        Float4 b0 = load4(b);
+        for (int x = 0; x < count; ++x) {
+            a += 4;
+            b += 4;
+            const Float4 a1 = load4(a);
+            const Float4 b1 = load4(b);
+            blendPixel<B>(dst, a0 * w00 + a1 * w10 + b0 * w01 + b1 * w11);
+            a0 = a1;
+            b0 = b1;
+            dst += 4;
+        }
+        touch(y - m_y, xa - m_x, xb - m_x);
     }
 }
 

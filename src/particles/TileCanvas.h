@@ -33,6 +33,7 @@ private:
     template <Blend B> void drawPoint(const DrawItem& item);
     template <Blend B> void drawRotated(const DrawItem& item);
     template <Blend B> void drawUpright(const DrawItem& item);
+    template <Blend B> void drawStamp(const DrawItem& item);
     void touch(int row, int x0, int x1);
 
     int m_x = 0;

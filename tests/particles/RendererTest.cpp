@@ -291,7 +291,7 @@ TEST(Renderer, SparksKeepTheirLightAtEverySizeAndPosition)
         const double one
             = 255.0 * sprite->texelSum()[0] * (size / sprite->width()) * (size / sprite->width());
         const Light probe = sparkLight({ 32.5, 32.5 }, size, 0.0, 1, 1.0f);
-        const double wanted = one * 230.0 / probe.brightest;
+        const double wanted = one * 180.0 / probe.brightest;
         const int count = std::max(1, static_cast<int>(std::ceil(wanted / one)));
         const auto level = static_cast<float>(std::min(1.0, wanted / (one * count)));
         const double expected = one * count * level;
