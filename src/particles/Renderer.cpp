@@ -69,10 +69,10 @@ int clampToInt(float v, int lo, int hi)
 void placeStamp(DrawItem& item, const Frame& frame)
 {
     const Stamp& stamp = *item.stamp;
-    // Stamp pixel i holds the sprite at i + 0.5 - half from its centre; target pixel x wants
+    // Stamp pixel i holds the sprite at i + 0.5 - centreX from its centre; target pixel x wants
     // it at x + 0.5 - cx, which lies between stamp pixels x + k and x + k + 1.
-    const float tx = static_cast<float>(stamp.half) - item.cx;
-    const float ty = static_cast<float>(stamp.half) - item.cy;
+    const float tx = static_cast<float>(stamp.centreX) - item.cx;
+    const float ty = static_cast<float>(stamp.centreY) - item.cy;
     const float kx = std::floor(tx);
     const float ky = std::floor(ty);
     item.fx = tx - kx;

@@ -13,6 +13,9 @@ namespace {
 // Stamps kept at least this long after their last use, and kept regardless while few.
 constexpr std::uint64_t kKeepFrames = 120;
 constexpr std::size_t kFewStamps = 512;
+// Stamp pixels fainter than this on every channel add less than half an 8-bit level even
+// at full colour; they are left out, and their light given to the rest.
+constexpr float kFaintest = 1.0f / 512.0f;
 
 // Share of the second of two neighbouring texels under a pixel's square of 1 / sharpness
 // texels, f being the position between their centres (0..1).
@@ -108,20 +111,19 @@ std::unique_ptr<Stamp> makeStamp(const Sprite& sprite, float pixelsPerTexel, flo
     const auto uMax = static_cast<float>(level.width);
     const auto vMax = static_cast<float>(level.height);
 
-    auto stamp = std::make_unique<Stamp>();
-    stamp->half = std::max(1, static_cast<int>(std::ceil(level.supportRadius / step)));
-    stamp->width = 2 * stamp->half;
-    stamp->height = 2 * stamp->half;
-    stamp->paddedWidth = stamp->width + 2;
-    stamp->texels.assign(static_cast<std::size_t>(stamp->paddedWidth)
-            * static_cast<std::size_t>(stamp->height + 2) * 4,
-        0.0f);
+    // Sampled onto a square that holds the support circle, then cut to what holds light.
+    const int half = std::max(1, static_cast<int>(std::ceil(level.supportRadius / step)));
+    const int side = 2 * half;
+    std::vector<float> samples(static_cast<std::size_t>(side) * static_cast<std::size_t>(side) * 4);
     const std::size_t rowFloats = static_cast<std::size_t>(level.paddedWidth) * 4;
-    double alpha = 0.0;
-    for (int j = 0; j < stamp->height; ++j) {
-        for (int i = 0; i < stamp->width; ++i) {
-            const float dx = static_cast<float>(i - stamp->half) + 0.5f;
-            const float dy = static_cast<float>(j - stamp->half) + 0.5f;
+    int left = side;
+    int right = 0;
+    int top = side;
+    int bottom = 0;
+    for (int j = 0; j < side; ++j) {
+        for (int i = 0; i < side; ++i) {
+            const float dx = static_cast<float>(i - half) + 0.5f;
+            const float dy = static_cast<float>(j - half) + 0.5f;
             // +1 skips the leading border, and the clamp keeps samples inside the stored texels.
             const float su = std::clamp(u0 + dx * dudx + dy * dudy, -1.0f, uMax) + 1.0f;
             const float sv = std::clamp(v0 + dx * dvdx + dy * dvdy, -1.0f, vMax) + 1.0f;
@@ -132,27 +134,88 @@ std::unique_ptr<Stamp> makeStamp(const Sprite& sprite, float pixelsPerTexel, flo
             const float* p = level.texels.data() + static_cast<std::size_t>(iv) * rowFloats
                 + static_cast<std::size_t>(iu) * 4;
             const float* q = p + rowFloats;
-            float* out = stamp->texels.data()
-                + (static_cast<std::size_t>(j + 1) * static_cast<std::size_t>(stamp->paddedWidth)
-                      + static_cast<std::size_t>(i + 1))
-                    * 4;
+            float* out = &samples[(static_cast<std::size_t>(j) * static_cast<std::size_t>(side)
+                                      + static_cast<std::size_t>(i))
+                * 4];
+            float brightest = 0.0f;
             for (int c = 0; c < 4; ++c) {
-                const float top = p[c] + (p[c + 4] - p[c]) * fu;
-                const float bottom = q[c] + (q[c + 4] - q[c]) * fu;
-                out[c] = top + (bottom - top) * fv;
+                const float upper = p[c] + (p[c + 4] - p[c]) * fu;
+                const float lower = q[c] + (q[c + 4] - q[c]) * fu;
+                out[c] = upper + (lower - upper) * fv;
+                brightest = std::max(brightest, out[c]);
             }
-            alpha += out[3];
+            if (brightest < kFaintest) {
+                std::fill(out, out + 4, 0.0f);
+            } else {
+                left = std::min(left, i);
+                right = std::max(right, i + 1);
+                top = std::min(top, j);
+                bottom = std::max(bottom, j + 1);
+            }
         }
     }
-    // What remains of sampling ripple at this size and angle goes into the one scale factor
-    // that gives the sprite's exact light.
-    const double wanted = static_cast<double>(sprite.texelSum()[3]) * pixelsPerTexel
-        * pixelsPerTexel;
+    if (left >= right) {
+        left = 0;
+        right = 1;
+        top = 0;
+        bottom = 1;
+    }
+
+    auto stamp = std::make_unique<Stamp>();
+    stamp->width = right - left;
+    stamp->height = bottom - top;
+    stamp->paddedWidth = stamp->width + 2;
+    stamp->centreX = half - left;
+    stamp->centreY = half - top;
+    stamp->texels.assign(static_cast<std::size_t>(stamp->paddedWidth)
+            * static_cast<std::size_t>(stamp->height + 2) * 4,
+        0.0f);
+    double alpha = 0.0;
+    for (int j = 0; j < stamp->height; ++j) {
+        const float* from = &samples[(static_cast<std::size_t>(j + top) * static_cast<std::size_t>(side)
+                                         + static_cast<std::size_t>(left))
+            * 4];
+        float* to = stamp->texels.data()
+            + (static_cast<std::size_t>(j + 1) * static_cast<std::size_t>(stamp->paddedWidth) + 1)
+                * 4;
+        std::copy(from, from + static_cast<std::size_t>(stamp->width) * 4, to);
+        for (int i = 0; i < stamp->width; ++i) {
+            alpha += to[static_cast<std::size_t>(i) * 4 + 3];
+        }
+    }
+    // What remains of sampling ripple at this size and angle, and the faint fringe cut off,
+    // go into the one scale factor that gives the sprite's exact light.
+    const double wanted
+        = static_cast<double>(sprite.texelSum()[3]) * pixelsPerTexel * pixelsPerTexel;
     if (alpha > 0.0) {
         const auto factor = static_cast<float>(wanted / alpha);
         for (float& v : stamp->texels) {
             v *= factor;
         }
+    }
+    // Drawn row r mixes padded rows r and r + 1, drawn column x padded columns x and x + 1.
+    const auto lit = [&stamp](int paddedRow, int paddedColumn) {
+        return stamp->texels[(static_cast<std::size_t>(paddedRow)
+                                     * static_cast<std::size_t>(stamp->paddedWidth)
+                                 + static_cast<std::size_t>(paddedColumn))
+                   * 4
+               + 3]
+            > 0.0f;
+    };
+    stamp->rowBegin.assign(static_cast<std::size_t>(stamp->height + 1), 0);
+    stamp->rowEnd.assign(static_cast<std::size_t>(stamp->height + 1), 0);
+    for (int r = 0; r <= stamp->height; ++r) {
+        int first = stamp->width + 1;
+        int last = 0;
+        for (int c = 0; c < stamp->paddedWidth; ++c) {
+            if (lit(r, c) || lit(r + 1, c)) {
+                first = std::min(first, std::max(0, c - 1));
+                last = std::max(last, std::min(stamp->width + 1, c + 1));
+            }
+        }
+        stamp->rowBegin[static_cast<std::size_t>(r)] = static_cast<std::int16_t>(first);
+        stamp->rowEnd[static_cast<std::size_t>(r)]
+            = static_cast<std::int16_t>(std::max(first, last));
     }
     return stamp;
 }

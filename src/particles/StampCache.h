@@ -17,9 +17,15 @@ struct Stamp {
     int width = 0; // pixels, without the border
     int height = 0;
     int paddedWidth = 0; // width + 2
-    int half = 0; // the sprite's centre lies at (half, half), in pixels from the top left
+    // The sprite's centre, in pixels from the top left (a pixel corner).
+    int centreX = 0;
+    int centreY = 0;
     // Premultiplied RGBA floats with a one-pixel transparent border all round, row after row.
     std::vector<float> texels;
+    // Drawn, a stamp covers (width + 1) x (height + 1) target pixels; in its row r, only
+    // columns [rowBegin[r], rowEnd[r]) can receive light.
+    std::vector<std::int16_t> rowBegin;
+    std::vector<std::int16_t> rowEnd;
 };
 
 // Stamps of the sprites drawn lately, by sprite, size step and angle step. Sizes are taken in

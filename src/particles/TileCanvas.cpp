@@ -192,20 +192,24 @@ template <TileCanvas::Blend B> void TileCanvas::drawStamp(const DrawItem& item)
     const Float4 w01 = tint * ((1.0f - fx) * fy);
     const Float4 w11 = tint * (fx * fy);
     const std::size_t rowFloats = static_cast<std::size_t>(stamp.paddedWidth) * 4;
-    const int count = xb - xa;
     for (int y = ya; y < yb; ++y) {
         // Target pixel (stampX, stampY) takes padded stamp pixels (0, 0) .. (1, 1).
-        const float* a = stamp.texels.data()
-            + static_cast<std::size_t>(y - item.stampY) * rowFloats
-            + static_cast<std::size_t>(xa - item.stampX) * 4;
+        const auto r = static_cast<std::size_t>(y - item.stampY);
+        const int from = std::max(xa, item.stampX + stamp.rowBegin[r]);
+        const int to = std::min(xb, item.stampX + stamp.rowEnd[r]);
+        if (from >= to) {
+            continue;
+        }
+        const float* a = stamp.texels.data() + r * rowFloats
+            + static_cast<std::size_t>(from - item.stampX) * 4;
         const float* b = a + rowFloats;
         float* dst = m_pixels.data()
             + (static_cast<std::size_t>(y - m_y) * static_cast<std::size_t>(m_width)
-                  + static_cast<std::size_t>(xa - m_x))
+                  + static_cast<std::size_t>(from - m_x))
                 * 4;
         Float4 a0 = load4(a);
         Float4 b0 = load4(b);
-        for (int x = 0; x < count; ++x) {
+        for (int x = from; x < to; ++x) {
             a += 4;
             b += 4;
             const Float4 a1 = load4(a);
@@ -215,7 +219,7 @@ template <TileCanvas::Blend B> void TileCanvas::drawStamp(const DrawItem& item)
             b0 = b1;
             dst += 4;
         }
-        touch(y - m_y, xa - m_x, xb - m_x);
+        touch(y - m_y, from - m_x, to - m_x);
     }
 }
 
