@@ -87,8 +87,8 @@ void placeStamp(DrawItem& item, const Frame& frame)
 
 // Turns the chunk's particles into draw items; stamps not made yet are listed in
 // chunk.missing and placed by placeMissing.
-void prepare(const Simulation& simulation, const Frame& frame, const StampCache& stamps,
-    Chunk& chunk)
+void prepare(
+    const Simulation& simulation, const Frame& frame, const StampCache& stamps, Chunk& chunk)
 {
     chunk.items.clear();
     chunk.missing.clear();
@@ -208,8 +208,8 @@ void prepare(const Simulation& simulation, const Frame& frame, const StampCache&
 }
 
 // Makes the stamps the chunk is missing (one thread at a time).
-void placeMissing(const Simulation& simulation, const Frame& frame, StampCache& stamps,
-    Chunk& chunk)
+void placeMissing(
+    const Simulation& simulation, const Frame& frame, StampCache& stamps, Chunk& chunk)
 {
     const std::shared_ptr<const Sprite>& sprite = simulation.pool(chunk.pool).sprite();
     for (const Missing& m : chunk.missing) {

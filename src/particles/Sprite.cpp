@@ -14,7 +14,7 @@ namespace {
 constexpr float kVisibleAlpha = 1.0f / 256.0f;
 // Blur of a reduced level, in its own texels: enough that bilinear samples at most one texel
 // apart add up to the same light wherever they fall, little enough to keep the spark crisp.
-constexpr double kLevelBlur = 0.45;
+constexpr double kLevelBlur = 0.25;
 // How far the blur reaches, in blur widths.
 constexpr double kBlurReach = 3.0;
 

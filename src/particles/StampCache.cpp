@@ -172,9 +172,10 @@ std::unique_ptr<Stamp> makeStamp(const Sprite& sprite, float pixelsPerTexel, flo
         0.0f);
     double alpha = 0.0;
     for (int j = 0; j < stamp->height; ++j) {
-        const float* from = &samples[(static_cast<std::size_t>(j + top) * static_cast<std::size_t>(side)
-                                         + static_cast<std::size_t>(left))
-            * 4];
+        const float* from
+            = &samples[(static_cast<std::size_t>(j + top) * static_cast<std::size_t>(side)
+                           + static_cast<std::size_t>(left))
+                * 4];
         float* to = stamp->texels.data()
             + (static_cast<std::size_t>(j + 1) * static_cast<std::size_t>(stamp->paddedWidth) + 1)
                 * 4;
@@ -198,8 +199,8 @@ std::unique_ptr<Stamp> makeStamp(const Sprite& sprite, float pixelsPerTexel, flo
         return stamp->texels[(static_cast<std::size_t>(paddedRow)
                                      * static_cast<std::size_t>(stamp->paddedWidth)
                                  + static_cast<std::size_t>(paddedColumn))
-                   * 4
-               + 3]
+                       * 4
+                   + 3]
             > 0.0f;
     };
     stamp->rowBegin.assign(static_cast<std::size_t>(stamp->height + 1), 0);

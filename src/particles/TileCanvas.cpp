@@ -6,6 +6,10 @@
 #include <cstddef>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace starbloom::particles {
 
 namespace {
@@ -15,6 +19,8 @@ namespace {
 using Float4 = float __attribute__((vector_size(16)));
 
 using Int4 = int __attribute__((vector_size(16)));
+
+using Byte4 = unsigned char __attribute__((vector_size(4)));
 
 constexpr Float4 kLanes = { 0.0f, 1.0f, 2.0f, 3.0f };
 
@@ -358,15 +364,15 @@ std::uint64_t TileCanvas::resolve(const RenderTarget& target, std::uint64_t stal
     const Float4 background = { std::clamp(bg.r, 0.0f, 1.0f) * bgAlpha,
         std::clamp(bg.g, 0.0f, 1.0f) * bgAlpha, std::clamp(bg.b, 0.0f, 1.0f) * bgAlpha, 1.0f };
     const bool bgra = target.order == PixelOrder::Bgra8888;
-    const int ri = bgra ? 2 : 0;
-    const int bi = bgra ? 0 : 2;
-    auto toPixel = [ri, bi](Float4 v, std::uint8_t* out) {
+    auto toPixel = [bgra](Float4 v, std::uint8_t* out) {
         v = v < 1.0f ? v : 1.0f;
-        const Int4 b = __builtin_convertvector(v * 255.0f + 0.5f, Int4);
-        out[ri] = static_cast<std::uint8_t>(b[0]);
-        out[1] = static_cast<std::uint8_t>(b[1]);
-        out[bi] = static_cast<std::uint8_t>(b[2]);
-        out[3] = 255;
+        if (bgra) {
+            v = __builtin_shufflevector(v, v, 2, 1, 0, 3);
+        }
+        v[3] = 1.0f; // opaque
+        const Byte4 bytes
+            = __builtin_convertvector(__builtin_convertvector(v * 255.0f + 0.5f, Int4), Byte4);
+        std::memcpy(out, &bytes, sizeof bytes);
     };
     const std::size_t rowBytes = static_cast<std::size_t>(m_width) * 4;
     const Int4 same = load4(m_background) == background;
@@ -419,7 +425,33 @@ std::uint64_t TileCanvas::resolve(const RenderTarget& target, std::uint64_t stal
                       + static_cast<std::size_t>(from))
                     * 4;
             std::uint8_t* px = out + static_cast<std::ptrdiff_t>(from) * 4;
-            for (int x = from; x < to; ++x) {
+            int x = from;
+#if defined(__SSE2__)
+            // Four pixels at a time, packed to bytes with saturation.
+            for (; x + 4 <= to; x += 4) {
+                Int4 q[4];
+                for (int k = 0; k < 4; ++k) {
+                    Float4 a = load4(acc + k * 4);
+                    const Float4 alpha = __builtin_shufflevector(a, a, 3, 3, 3, 3);
+                    a += background * (1.0f - (alpha < 1.0f ? alpha : 1.0f));
+                    if (bgra) {
+                        a = __builtin_shufflevector(a, a, 2, 1, 0, 3);
+                    }
+                    a[3] = 1.0f;
+                    a = a < 1.0f ? a : 1.0f;
+                    q[k] = __builtin_convertvector(a * 255.0f + 0.5f, Int4);
+                    store4(acc + k * 4, zero);
+                }
+                const __m128i words = _mm_packs_epi32(
+                    reinterpret_cast<__m128i>(q[0]), reinterpret_cast<__m128i>(q[1]));
+                const __m128i words2 = _mm_packs_epi32(
+                    reinterpret_cast<__m128i>(q[2]), reinterpret_cast<__m128i>(q[3]));
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(px), _mm_packus_epi16(words, words2));
+                acc += 16;
+                px += 16;
+            }
+#endif
+            for (; x < to; ++x) {
                 const Float4 a = load4(acc);
                 // Premultiplied sum over the background; its alpha saturates at 1.
                 toPixel(a + background * (1.0f - std::min(1.0f, a[3])), px);
