@@ -8,7 +8,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <cstdio>
 #include <numbers>
 #include <utility>
 #include <vector>
@@ -310,8 +309,6 @@ TEST(Renderer, SparksKeepTheirLightAtEverySizeAndPosition)
             }
             EXPECT_GT(lowest, expected * 0.97);
             EXPECT_LT(highest, expected * 1.03);
-            std::printf("size %5.2f angle %.2f  %.4f .. %.4f\n", size, angle, lowest / expected,
-                highest / expected);
         }
     }
 }
@@ -329,6 +326,43 @@ TEST(Renderer, OneAndManyThreadsDrawTheSameImage)
     renderer.render(simulation, many.target); // reused buffers give the same frame
     EXPECT_GT(single.redSum(), 100000);
     EXPECT_EQ(single.pixels, many.pixels);
+}
+
+// FNV-1a of the rendered bytes.
+std::uint64_t hashPixels(const std::vector<std::uint8_t>& pixels)
+{
+    std::uint64_t hash = 0xCBF29CE484222325ULL;
+    for (const std::uint8_t byte : pixels) {
+        hash = (hash ^ byte) * 0x100000001B3ULL;
+    }
+    return hash;
+}
+
+TEST(Renderer, FixedSeedAndStepsGiveTheGoldenFrame)
+{
+    // The frame of the starting display after 4 s from the layer's default seed, on any
+    // number of threads and also drawn on from the frame before (changed blocks only). A
+    // deliberate change of the simulation's random streams, of its stepping or of how
+    // sprites are drawn changes this value: update it once, on purpose.
+    constexpr std::uint64_t kGoldenFrame = 0xB314F327E0870A8FULL;
+    Simulation simulation(testing::fireworksLayer(testing::sparkSprite()));
+    testing::run(simulation, 4.0 - 1.0 / 60.0);
+    for (const int threads : { 1, 3, 8 }) {
+        SCOPED_TRACE(threads);
+        Simulation copy = simulation;
+        Renderer renderer(threads);
+        Image image(testing::kStageWidth, testing::kStageHeight);
+        renderer.render(copy, image.target);
+        copy.step(1.0 / 60.0);
+        renderer.render(copy, image.target);
+        EXPECT_GT(image.redSum(), 10000);
+        EXPECT_EQ(hashPixels(image.pixels), kGoldenFrame)
+            << std::hex << "0x" << hashPixels(image.pixels);
+        // The same frame drawn whole.
+        Image whole(testing::kStageWidth, testing::kStageHeight);
+        Renderer(threads).render(copy, whole.target);
+        EXPECT_EQ(whole.pixels, image.pixels);
+    }
 }
 
 TEST(Renderer, WideTargetsJoinTheirTilesSeamlessly)
