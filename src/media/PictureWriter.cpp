@@ -3,6 +3,7 @@
 #include "media/GifEncoder.h"
 #include "media/Jpeg2000Encoder.h"
 #include "media/JpegEncoder.h"
+#include "media/PngEncoder.h"
 #include "media/QtImageEncoder.h"
 
 #include <QFile>
@@ -26,7 +27,7 @@ const PictureEncoder& encoderFor(PictureFormat format)
     static const GifEncoder gif;
     static const JpegEncoder jpeg;
     static const Jpeg2000Encoder jpeg2000;
-    static const QtImageEncoder png(QtImageEncoder::Kind::Png);
+    static const PngEncoder png;
     static const QtImageEncoder tiff(QtImageEncoder::Kind::Tiff);
     switch (format) {
     case PictureFormat::Bmp:

@@ -9,12 +9,9 @@ namespace {
 
 // Compression value of Qt's TIFF writer that selects LZW.
 constexpr int kTiffLzw = 1;
-// Qt's PNG writer maps 0..100 onto zlib levels 0..9: 34 is level 3, which on a busy stage is
-// twice as fast as the default level 6 for files about 5 % larger.
-constexpr int kPngCompression = 34;
 
 // Capture formats carry alpha even when every pixel is opaque; dropping it spares a quarter
-// of the PNG and TIFF data.
+// of the TIFF data.
 QImage withoutNeedlessAlpha(const QImage& image)
 {
     if (image.hasAlphaChannel() && !hasTranslucentPixels(image)) {
@@ -44,11 +41,6 @@ EncodeResult QtImageEncoder::encode(
     case Kind::Bmp:
         writer.setFormat("bmp");
         written = writer.write(flattenedOnBlack(image).convertToFormat(QImage::Format_RGB32));
-        break;
-    case Kind::Png:
-        writer.setFormat("png");
-        writer.setCompression(kPngCompression);
-        written = writer.write(withoutNeedlessAlpha(image));
         break;
     case Kind::Tiff:
         writer.setFormat("tiff");

@@ -2,12 +2,11 @@
 
 #include "media/PictureEncoder.h"
 
-// BMP, PNG and TIFF through Qt's own image writers (TIFF needs the qtiff plugin).
+// BMP and TIFF through Qt's own image writers (TIFF needs the qtiff plugin).
 class QtImageEncoder final : public PictureEncoder {
 public:
     enum class Kind {
         Bmp, // 24-bit, composited over black
-        Png, // lossless, not interlaced, alpha kept
         Tiff, // LZW compressed, alpha kept
     };
 

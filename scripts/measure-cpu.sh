@@ -1,0 +1,69 @@
+#!/usr/bin/env bash
+# CPU cost of the running display: starts a private Xvfb, runs the program with a fresh data
+# folder (starting display, 640 x 480 stage), lets it warm up, then reads the CPU time of the
+# program and of its X server from /proc over a measuring window and prints each as a
+# percentage of one core. Afterwards the frame pacing of the stage is measured the same way.
+#
+#   scripts/measure-cpu.sh [build dir, default build/dev] [seconds, default 30]
+set -euo pipefail
+root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+build="${1:-$root/build/dev}"
+seconds="${2:-30}"
+exe="$build/bin/starbloom"
+pacing="$build/bench/bench_stage_pacing"
+warmup=5
+[ -x "$exe" ] || { echo "no program at $exe (build it first: scripts/build.sh dev)"; exit 1; }
+
+work="$(mktemp -d)"
+xpid=""
+apid=""
+cleanup() {
+  [ -n "$apid" ] && kill "$apid" 2>/dev/null || true
+  [ -n "$xpid" ] && kill "$xpid" 2>/dev/null || true
+  wait 2>/dev/null || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+# A display number nobody uses, announced by Xvfb itself.
+exec 3<> "$work/displayfd" || true
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp > "$work/xvfb.log" 2>&1 &
+xpid=$!
+for _ in $(seq 1 50); do
+  display="$(head -n1 "$work/displayfd" 2>/dev/null || true)"
+  [ -n "$display" ] && break
+  sleep 0.1
+done
+[ -n "${display:-}" ] || { echo "Xvfb did not start"; cat "$work/xvfb.log"; exit 1; }
+export DISPLAY=":$display"
+export XDG_DATA_HOME="$work/data"
+export XDG_RUNTIME_DIR="$work/run"
+mkdir -p "$XDG_DATA_HOME" "$XDG_RUNTIME_DIR"
+chmod 700 "$XDG_RUNTIME_DIR"
+unset QT_QPA_PLATFORM
+
+ticks="$(getconf CLK_TCK)"
+# utime + stime of a process, in clock ticks.
+cpu_ticks() { awk '{ sub(/^.*\) /, ""); print $12 + $13 }' "/proc/$1/stat"; }
+
+"$exe" > "$work/app.log" 2>&1 &
+apid=$!
+sleep "$warmup"
+kill -0 "$apid" 2>/dev/null || { echo "the program exited"; cat "$work/app.log"; exit 1; }
+a0="$(cpu_ticks "$apid")"; x0="$(cpu_ticks "$xpid")"; t0="$(date +%s.%N)"
+sleep "$seconds"
+a1="$(cpu_ticks "$apid")"; x1="$(cpu_ticks "$xpid")"; t1="$(date +%s.%N)"
+kill "$apid" 2>/dev/null || true
+wait "$apid" 2>/dev/null || true
+apid=""
+
+awk -v a="$((a1 - a0))" -v x="$((x1 - x0))" -v hz="$ticks" -v t0="$t0" -v t1="$t1" 'BEGIN {
+  s = t1 - t0
+  printf "over %.1f s: program %.2f %%, X server %.2f %%, together %.2f %% of one core\n",
+    s, 100 * a / hz / s, 100 * x / hz / s, 100 * (a + x) / hz / s
+}'
+echo "load: $(cut -d' ' -f1-3 /proc/loadavg)"
+
+if [ -x "$pacing" ]; then
+  "$pacing" "$seconds"
+fi
