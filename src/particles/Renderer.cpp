@@ -111,6 +111,8 @@ void prepare(
     float lastScale = -1.0f;
     int lastStep = 0;
     float lastLight = 1.0f;
+    StampCache::Key lastKey;
+    const Stamp* lastStamp = nullptr;
 
     for (std::size_t i = chunk.begin; i < chunk.end; ++i) {
         const float age = pool.age()[i];
@@ -162,7 +164,12 @@ void prepare(
             }
             const StampCache::Key key { &sprite, lastStep,
                 StampCache::angleStepOf(pool.angleAt(i, age)) };
-            item.stamp = stamps.find(key);
+            // Neighbouring particles mostly share their stamp too.
+            if (!(key == lastKey) || lastStamp == nullptr) {
+                lastKey = key;
+                lastStamp = stamps.find(key);
+            }
+            item.stamp = lastStamp;
             if (item.stamp == nullptr) {
                 chunk.missing.push_back({ chunk.items.size(), key });
                 chunk.items.push_back(item);

@@ -26,14 +26,52 @@ float coverage(float f, float sharpness)
 
 } // namespace
 
+namespace {
+
+// 2^(k / 32) for k = 0 .. 31, and the bounds between neighbouring steps, 2^((k - 0.5) / 32):
+// steps by comparison, without libm, so that every machine picks the same ones.
+struct StepTables {
+    float scale[StampCache::kScaleStepsPerOctave];
+    float bound[StampCache::kScaleStepsPerOctave + 1];
+    StepTables()
+    {
+        for (int k = 0; k < StampCache::kScaleStepsPerOctave; ++k) {
+            scale[k] = static_cast<float>(std::exp2(k / double { StampCache::kScaleStepsPerOctave }));
+        }
+        for (int k = 0; k <= StampCache::kScaleStepsPerOctave; ++k) {
+            bound[k] = static_cast<float>(
+                std::exp2((k - 0.5) / double { StampCache::kScaleStepsPerOctave }));
+        }
+    }
+};
+
+const StepTables& stepTables()
+{
+    static const StepTables tables;
+    return tables;
+}
+
+} // namespace
+
 float StampCache::scaleOf(int scaleStep)
 {
-    return std::exp2(static_cast<float>(scaleStep) / kScaleStepsPerOctave);
+    const int octave = scaleStep >= 0 ? scaleStep / kScaleStepsPerOctave
+                                      : -((-scaleStep + kScaleStepsPerOctave - 1) / kScaleStepsPerOctave);
+    const int k = scaleStep - octave * kScaleStepsPerOctave;
+    return std::ldexp(stepTables().scale[k], octave);
 }
 
 int StampCache::scaleStepOf(float pixelsPerTexel)
 {
-    return static_cast<int>(std::lround(std::log2(pixelsPerTexel) * kScaleStepsPerOctave));
+    int exponent = 0;
+    // pixelsPerTexel = mantissa * 2^exponent, mantissa in [0.5, 1): doubled into [1, 2).
+    const float mantissa = std::frexp(pixelsPerTexel, &exponent) * 2.0f;
+    const float* bound = stepTables().bound;
+    // The step k whose bounds hold the mantissa; past the last bound it is the next octave's 0.
+    const int k = static_cast<int>(
+        std::upper_bound(bound, bound + kScaleStepsPerOctave + 1, mantissa) - bound)
+        - 1;
+    return (exponent - 1) * kScaleStepsPerOctave + k;
 }
 
 int StampCache::angleStepOf(float angle)

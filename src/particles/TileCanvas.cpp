@@ -65,6 +65,41 @@ template <TileCanvas::Blend B> inline void blendPixel(float* dst, Float4 s)
     }
 }
 
+using Float8 = float __attribute__((vector_size(32)));
+
+// One row of a stamp added into the canvas: dst[x] += a[x] w00 + a[x + 1] w10 + b[x] w01 +
+// b[x + 1] w11 for `count` pixels, two at a time in one register where the machine has
+// 256-bit vectors (the same arithmetic, so the same pixels either way).
+__attribute__((target_clones("avx2", "default"))) void addStampRow(float* dst, const float* a,
+    const float* b, int count, Float4 w00, Float4 w10, Float4 w01, Float4 w11)
+{
+    const Float8 v00 = __builtin_shufflevector(w00, w00, 0, 1, 2, 3, 0, 1, 2, 3);
+    const Float8 v10 = __builtin_shufflevector(w10, w10, 0, 1, 2, 3, 0, 1, 2, 3);
+    const Float8 v01 = __builtin_shufflevector(w01, w01, 0, 1, 2, 3, 0, 1, 2, 3);
+    const Float8 v11 = __builtin_shufflevector(w11, w11, 0, 1, 2, 3, 0, 1, 2, 3);
+    int x = 0;
+    for (; x + 2 <= count; x += 2) {
+        Float8 a0;
+        Float8 a1;
+        Float8 b0;
+        Float8 b1;
+        Float8 d;
+        std::memcpy(&a0, a, sizeof a0);
+        std::memcpy(&a1, a + 4, sizeof a1);
+        std::memcpy(&b0, b, sizeof b0);
+        std::memcpy(&b1, b + 4, sizeof b1);
+        std::memcpy(&d, dst, sizeof d);
+        d += a0 * v00 + a1 * v10 + b0 * v01 + b1 * v11;
+        std::memcpy(dst, &d, sizeof d);
+        a += 8;
+        b += 8;
+        dst += 8;
+    }
+    if (x < count) {
+        store4(dst, load4(dst) + (load4(a) * w00 + load4(a + 4) * w10 + load4(b) * w01 + load4(b + 4) * w11));
+    }
+}
+
 // Position between two texel centres (0..1) turned into the share of the second texel under
 // a pixel's square of 1 / sharpness texels: an area sample of texels taken as little squares.
 inline Float4 coverage(Float4 f, float sharpness)
@@ -213,17 +248,21 @@ template <TileCanvas::Blend B> void TileCanvas::drawStamp(const DrawItem& item)
             + (static_cast<std::size_t>(y - m_y) * static_cast<std::size_t>(m_width)
                   + static_cast<std::size_t>(from - m_x))
                 * 4;
-        Float4 a0 = load4(a);
-        Float4 b0 = load4(b);
-        for (int x = from; x < to; ++x) {
-            a += 4;
-            b += 4;
-            const Float4 a1 = load4(a);
-            const Float4 b1 = load4(b);
-            blendPixel<B>(dst, a0 * w00 + a1 * w10 + b0 * w01 + b1 * w11);
-            a0 = a1;
-            b0 = b1;
-            dst += 4;
+        if constexpr (B == Blend::Add) {
+            addStampRow(dst, a, b, to - from, w00, w10, w01, w11);
+        } else {
+            Float4 a0 = load4(a);
+            Float4 b0 = load4(b);
+            for (int x = from; x < to; ++x) {
+                a += 4;
+                b += 4;
+                const Float4 a1 = load4(a);
+                const Float4 b1 = load4(b);
+                blendPixel<B>(dst, a0 * w00 + a1 * w10 + b0 * w01 + b1 * w11);
+                a0 = a1;
+                b0 = b1;
+                dst += 4;
+            }
         }
         touch(y - m_y, from - m_x, to - m_x);
     }
