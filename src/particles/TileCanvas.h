@@ -16,7 +16,7 @@ class TileCanvas {
 public:
     enum class Blend { Add, Over };
 
-    static constexpr int kSegmentShift = 4; // 16-pixel segments
+    static constexpr int kSegmentShift = 3; // 8-pixel segments
     static constexpr int kMaxWidth = 64 << kSegmentShift;
 
     // Starts a tile at (x, y) of size width x height, all transparent.
