@@ -20,7 +20,7 @@
 //
 // Time on a busy 1920 x 1080 stage (bench_media): BMP, JPEG, TIFF and PNG 15..150 ms; GIF about
 // 0.3 s; JPEG 2000 0.1 s on many cores but 0.6 s on one, so encode big stages off the GUI
-// thread. At 640 x 480 everything but GIF (about 50 ms) stays under 25 ms.
+// thread. At 640 x 480 PNG takes about 12 ms, GIF about 50 ms, the rest under 25 ms.
 
 // Encodes into `out` (replaced). `out` is empty on failure.
 EncodeResult encodePicture(

@@ -11,18 +11,21 @@ namespace starbloom::particles {
 // Draws the live particles of a simulation into a caller-owned image.
 //
 // Each particle is its cell's sprite at the sprite's pixel size times its scale (times
-// pixelsPerPoint), rotated by its angle, tinted by its colour and alpha and sampled
-// bilinearly at its sub-pixel position; particles below about 1.5 pixels are splatted as a
-// bilinear point carrying the sprite's total colour. Depth (z) is not drawn: the view is
-// orthographic along z. Additive layers sum premultiplied
-// colours, other render modes draw "over" in drawing order (see RenderMode.h); the result is
-// composited over the background and saturated to 8 bits.
+// pixelsPerPoint), rotated by its angle, tinted by its colour and alpha, at its sub-pixel
+// position. Sprites up to 64 pixels come from stamps (StampCache.h): the sprite rasterised
+// once per size step and angle step from its pre-filtered levels (Sprite.h), with exactly
+// the sprite's light, then shifted bilinearly, so a spark keeps its total light within a
+// per cent or so at every size, position and angle and never twinkles. Larger ones are
+// area-sampled from the image; below about 1.5 pixels a sprite is splatted as a bilinear
+// point carrying its total colour. Depth (z) is not drawn: the view is orthographic along z.
+// Additive layers sum premultiplied colours, other render modes draw "over" in drawing order
+// (see RenderMode.h); the result is composited over the background and saturated to 8 bits.
 //
 // The image is cut into tiles of whole rows; each worker composites one tile at a time in a
 // small float buffer, so the output does not depend on the number of threads.
 //
 // A dark stage costs next to nothing: when a render goes to the same target as the last one
-// (same pixels, size, order, scale, origin and background), only the 16 x 16 pixel blocks
+// (same pixels, size, order, scale, origin and background), only the 8 x 16 pixel blocks
 // that hold light now or held it then are written, and changedRects() names them. The
 // target's pixels must not have been changed in between, or call invalidate() first.
 

@@ -36,7 +36,8 @@ struct StepTables {
     StepTables()
     {
         for (int k = 0; k < StampCache::kScaleStepsPerOctave; ++k) {
-            scale[k] = static_cast<float>(std::exp2(k / double { StampCache::kScaleStepsPerOctave }));
+            scale[k]
+                = static_cast<float>(std::exp2(k / double { StampCache::kScaleStepsPerOctave }));
         }
         for (int k = 0; k <= StampCache::kScaleStepsPerOctave; ++k) {
             bound[k] = static_cast<float>(
@@ -55,8 +56,9 @@ const StepTables& stepTables()
 
 float StampCache::scaleOf(int scaleStep)
 {
-    const int octave = scaleStep >= 0 ? scaleStep / kScaleStepsPerOctave
-                                      : -((-scaleStep + kScaleStepsPerOctave - 1) / kScaleStepsPerOctave);
+    const int octave = scaleStep >= 0
+        ? scaleStep / kScaleStepsPerOctave
+        : -((-scaleStep + kScaleStepsPerOctave - 1) / kScaleStepsPerOctave);
     const int k = scaleStep - octave * kScaleStepsPerOctave;
     return std::ldexp(stepTables().scale[k], octave);
 }
@@ -69,7 +71,7 @@ int StampCache::scaleStepOf(float pixelsPerTexel)
     const float* bound = stepTables().bound;
     // The step k whose bounds hold the mantissa; past the last bound it is the next octave's 0.
     const int k = static_cast<int>(
-        std::upper_bound(bound, bound + kScaleStepsPerOctave + 1, mantissa) - bound)
+                      std::upper_bound(bound, bound + kScaleStepsPerOctave + 1, mantissa) - bound)
         - 1;
     return (exponent - 1) * kScaleStepsPerOctave + k;
 }

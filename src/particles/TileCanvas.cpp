@@ -96,7 +96,9 @@ __attribute__((target_clones("avx2", "default"))) void addStampRow(float* dst, c
         dst += 8;
     }
     if (x < count) {
-        store4(dst, load4(dst) + (load4(a) * w00 + load4(a + 4) * w10 + load4(b) * w01 + load4(b + 4) * w11));
+        store4(dst,
+            load4(dst)
+                + (load4(a) * w00 + load4(a + 4) * w10 + load4(b) * w01 + load4(b + 4) * w11));
     }
 }
 

@@ -11,7 +11,7 @@ namespace starbloom::particles {
 // A float premultiplied-RGBA scratch image for one rectangle of the target (at most
 // kMaxWidth pixels wide): particles are accumulated into it, then it is composited over the
 // background into the target. Small enough to stay in cache; each row keeps a mask of the
-// 16-pixel segments drawn into, and only those are converted and cleared.
+// 8-pixel segments drawn into, and only those are converted and cleared.
 class TileCanvas {
 public:
     enum class Blend { Add, Over };
@@ -24,7 +24,7 @@ public:
     // Draws the part of the item inside the tile.
     void draw(const DrawItem& item, Blend blend);
     // Writes the tile into the target: touched pixels composited over the background, the
-    // rest plain background. Unless `whole`, 16-pixel segments neither drawn into now nor
+    // rest plain background. Unless `whole`, 8-pixel segments neither drawn into now nor
     // named in `stale` (bit s: segment s) are left as they are, as they already show the
     // plain background. Returns the segments drawn into, and leaves the canvas transparent.
     std::uint64_t resolve(const RenderTarget& target, std::uint64_t stale, bool whole);
