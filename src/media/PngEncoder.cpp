@@ -6,6 +6,7 @@
 
 #include <cstdlib>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -34,8 +35,13 @@ EncodeResult PngEncoder::encode(
     // Capture formats carry alpha even when every pixel is opaque; dropping it spares a
     // quarter of the data.
     const bool alpha = hasTranslucentPixels(image);
-    const QImage pixels
-        = image.convertToFormat(alpha ? QImage::Format_RGBA8888 : QImage::Format_RGB888);
+    // Opaque 32-bit captures are read as they are, row by row; anything else is converted.
+    const bool direct = !alpha
+        && (image.format() == QImage::Format_RGB32 || image.format() == QImage::Format_ARGB32
+            || image.format() == QImage::Format_ARGB32_Premultiplied);
+    const QImage pixels = direct
+        ? image
+        : image.convertToFormat(alpha ? QImage::Format_RGBA8888 : QImage::Format_RGB888);
     if (pixels.isNull()) {
         return EncodeResult::failure(QStringLiteral("PNG encoding failed: out of memory"));
     }
@@ -64,8 +70,20 @@ EncodeResult PngEncoder::encode(
             SPNG_ENCODE_PROGRESSIVE | SPNG_ENCODE_FINALIZE);
     }
     const auto rowBytes = static_cast<std::size_t>(pixels.width()) * (alpha ? 4 : 3);
+    std::vector<unsigned char> row(direct ? rowBytes : 0);
     for (int y = 0; code == 0 && y < pixels.height(); ++y) {
-        code = spng_encode_row(context.get(), pixels.constScanLine(y), rowBytes);
+        const uchar* line = pixels.constScanLine(y);
+        if (direct) {
+            const auto* argb = reinterpret_cast<const QRgb*>(line);
+            for (int x = 0; x < pixels.width(); ++x) {
+                unsigned char* rgb = row.data() + static_cast<std::size_t>(x) * 3;
+                rgb[0] = static_cast<unsigned char>(qRed(argb[x]));
+                rgb[1] = static_cast<unsigned char>(qGreen(argb[x]));
+                rgb[2] = static_cast<unsigned char>(qBlue(argb[x]));
+            }
+            line = row.data();
+        }
+        code = spng_encode_row(context.get(), line, rowBytes);
     }
     if (code != 0 && code != SPNG_EOI) {
         return pngError(code);
