@@ -67,38 +67,71 @@ template <TileCanvas::Blend B> inline void blendPixel(float* dst, Float4 s)
 
 using Float8 = float __attribute__((vector_size(32)));
 
-// One row of a stamp added into the canvas: dst[x] += a[x] w00 + a[x + 1] w10 + b[x] w01 +
-// b[x + 1] w11 for `count` pixels, two at a time in one register where the machine has
-// 256-bit vectors (the same arithmetic, so the same pixels either way).
-__attribute__((target_clones("avx2", "default"))) void addStampRow(float* dst, const float* a,
-    const float* b, int count, Float4 w00, Float4 w10, Float4 w01, Float4 w11)
+// Where one stamp item lands in one tile: canvas rows [0, rows) from `canvas` on take stamp
+// rows firstRow on; target columns [xa, xb) are inside the tile.
+struct StampJob {
+    float* canvas = nullptr; // the first row's first canvas pixel
+    std::size_t canvasRowFloats = 0;
+    std::uint64_t* touched = nullptr; // the first row's segment mask
+    int tileX = 0; // target column of canvas column 0
+    const float* texels = nullptr; // stamp row firstRow, padded column 0
+    std::size_t stampRowFloats = 0;
+    const std::int16_t* rowBegin = nullptr; // of firstRow
+    const std::int16_t* rowEnd = nullptr;
+    int stampX = 0;
+    int rows = 0;
+    int xa = 0;
+    int xb = 0;
+    Float4 w00, w10, w01, w11;
+};
+
+// Adds a stamp into the canvas: each pixel mixes the 2 x 2 stamp pixels around it with the
+// job's weights, two pixels at a time in one register where the machine has 256-bit vectors
+// (the same arithmetic, so the same pixels either way).
+__attribute__((target_clones("avx2", "default"))) void addStamp(const StampJob& job)
 {
-    const Float8 v00 = __builtin_shufflevector(w00, w00, 0, 1, 2, 3, 0, 1, 2, 3);
-    const Float8 v10 = __builtin_shufflevector(w10, w10, 0, 1, 2, 3, 0, 1, 2, 3);
-    const Float8 v01 = __builtin_shufflevector(w01, w01, 0, 1, 2, 3, 0, 1, 2, 3);
-    const Float8 v11 = __builtin_shufflevector(w11, w11, 0, 1, 2, 3, 0, 1, 2, 3);
-    int x = 0;
-    for (; x + 2 <= count; x += 2) {
-        Float8 a0;
-        Float8 a1;
-        Float8 b0;
-        Float8 b1;
-        Float8 d;
-        std::memcpy(&a0, a, sizeof a0);
-        std::memcpy(&a1, a + 4, sizeof a1);
-        std::memcpy(&b0, b, sizeof b0);
-        std::memcpy(&b1, b + 4, sizeof b1);
-        std::memcpy(&d, dst, sizeof d);
-        d += a0 * v00 + a1 * v10 + b0 * v01 + b1 * v11;
-        std::memcpy(dst, &d, sizeof d);
-        a += 8;
-        b += 8;
-        dst += 8;
-    }
-    if (x < count) {
-        store4(dst,
-            load4(dst)
-                + (load4(a) * w00 + load4(a + 4) * w10 + load4(b) * w01 + load4(b + 4) * w11));
+    const Float8 v00 = __builtin_shufflevector(job.w00, job.w00, 0, 1, 2, 3, 0, 1, 2, 3);
+    const Float8 v10 = __builtin_shufflevector(job.w10, job.w10, 0, 1, 2, 3, 0, 1, 2, 3);
+    const Float8 v01 = __builtin_shufflevector(job.w01, job.w01, 0, 1, 2, 3, 0, 1, 2, 3);
+    const Float8 v11 = __builtin_shufflevector(job.w11, job.w11, 0, 1, 2, 3, 0, 1, 2, 3);
+    for (int row = 0; row < job.rows; ++row) {
+        const int from = std::max(job.xa, job.stampX + job.rowBegin[row]);
+        const int to = std::min(job.xb, job.stampX + job.rowEnd[row]);
+        if (from >= to) {
+            continue;
+        }
+        const float* a = job.texels + static_cast<std::size_t>(row) * job.stampRowFloats
+            + static_cast<std::size_t>(from - job.stampX) * 4;
+        const float* b = a + job.stampRowFloats;
+        float* dst = job.canvas + static_cast<std::size_t>(row) * job.canvasRowFloats
+            + static_cast<std::size_t>(from - job.tileX) * 4;
+        int x = from;
+        for (; x + 2 <= to; x += 2) {
+            Float8 a0;
+            Float8 a1;
+            Float8 b0;
+            Float8 b1;
+            Float8 d;
+            std::memcpy(&a0, a, sizeof a0);
+            std::memcpy(&a1, a + 4, sizeof a1);
+            std::memcpy(&b0, b, sizeof b0);
+            std::memcpy(&b1, b + 4, sizeof b1);
+            std::memcpy(&d, dst, sizeof d);
+            d += a0 * v00 + a1 * v10 + b0 * v01 + b1 * v11;
+            std::memcpy(dst, &d, sizeof d);
+            a += 8;
+            b += 8;
+            dst += 8;
+        }
+        if (x < to) {
+            store4(dst,
+                load4(dst)
+                    + (load4(a) * job.w00 + load4(a + 4) * job.w10 + load4(b) * job.w01
+                        + load4(b + 4) * job.w11));
+        }
+        const int first = (from - job.tileX) >> TileCanvas::kSegmentShift;
+        const int last = (to - 1 - job.tileX) >> TileCanvas::kSegmentShift;
+        job.touched[row] |= (~std::uint64_t { 0 } >> (63 - last)) & (~std::uint64_t { 0 } << first);
     }
 }
 
@@ -235,8 +268,30 @@ template <TileCanvas::Blend B> void TileCanvas::drawStamp(const DrawItem& item)
     const Float4 w01 = tint * ((1.0f - fx) * fy);
     const Float4 w11 = tint * (fx * fy);
     const std::size_t rowFloats = static_cast<std::size_t>(stamp.paddedWidth) * 4;
-    for (int y = ya; y < yb; ++y) {
+    if constexpr (B == Blend::Add) {
         // Target pixel (stampX, stampY) takes padded stamp pixels (0, 0) .. (1, 1).
+        const auto firstRow = static_cast<std::size_t>(ya - item.stampY);
+        StampJob job;
+        job.canvasRowFloats = static_cast<std::size_t>(m_width) * 4;
+        job.canvas = m_pixels.data() + static_cast<std::size_t>(ya - m_y) * job.canvasRowFloats;
+        job.touched = m_touched.data() + (ya - m_y);
+        job.tileX = m_x;
+        job.texels = stamp.texels.data() + firstRow * rowFloats;
+        job.stampRowFloats = rowFloats;
+        job.rowBegin = stamp.rowBegin.data() + firstRow;
+        job.rowEnd = stamp.rowEnd.data() + firstRow;
+        job.stampX = item.stampX;
+        job.rows = yb - ya;
+        job.xa = xa;
+        job.xb = xb;
+        job.w00 = w00;
+        job.w10 = w10;
+        job.w01 = w01;
+        job.w11 = w11;
+        addStamp(job);
+        return;
+    }
+    for (int y = ya; y < yb; ++y) {
         const auto r = static_cast<std::size_t>(y - item.stampY);
         const int from = std::max(xa, item.stampX + stamp.rowBegin[r]);
         const int to = std::min(xb, item.stampX + stamp.rowEnd[r]);
@@ -250,21 +305,17 @@ template <TileCanvas::Blend B> void TileCanvas::drawStamp(const DrawItem& item)
             + (static_cast<std::size_t>(y - m_y) * static_cast<std::size_t>(m_width)
                   + static_cast<std::size_t>(from - m_x))
                 * 4;
-        if constexpr (B == Blend::Add) {
-            addStampRow(dst, a, b, to - from, w00, w10, w01, w11);
-        } else {
-            Float4 a0 = load4(a);
-            Float4 b0 = load4(b);
-            for (int x = from; x < to; ++x) {
-                a += 4;
-                b += 4;
-                const Float4 a1 = load4(a);
-                const Float4 b1 = load4(b);
-                blendPixel<B>(dst, a0 * w00 + a1 * w10 + b0 * w01 + b1 * w11);
-                a0 = a1;
-                b0 = b1;
-                dst += 4;
-            }
+        Float4 a0 = load4(a);
+        Float4 b0 = load4(b);
+        for (int x = from; x < to; ++x) {
+            a += 4;
+            b += 4;
+            const Float4 a1 = load4(a);
+            const Float4 b1 = load4(b);
+            blendPixel<B>(dst, a0 * w00 + a1 * w10 + b0 * w01 + b1 * w11);
+            a0 = a1;
+            b0 = b1;
+            dst += 4;
         }
         touch(y - m_y, from - m_x, to - m_x);
     }
