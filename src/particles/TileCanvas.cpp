@@ -176,6 +176,54 @@ inline int ceilToInt(float v, int lo, int hi)
     return t + (c > static_cast<float>(t) ? 1 : 0);
 }
 
+// Premultiplied sums over an opaque background, written as 8-bit pixels (R, G, B, A or
+// B, G, R, A), and the sums cleared. Over black only alpha needs setting.
+template <bool kBgra, bool kBlack>
+void compositeRun(float* acc, std::uint8_t* px, int count, Float4 background)
+{
+    const auto pixel = [background](const float* sum) {
+        Float4 a = load4(sum);
+        if constexpr (!kBlack) {
+            const Float4 alpha = __builtin_shufflevector(a, a, 3, 3, 3, 3);
+            a += background * (1.0f - (alpha < 1.0f ? alpha : 1.0f));
+        }
+        if constexpr (kBgra) {
+            a = __builtin_shufflevector(a, a, 2, 1, 0, 3);
+        }
+        a[3] = 1.0f; // opaque
+        a = a < 1.0f ? a : 1.0f;
+        return __builtin_convertvector(a * 255.0f + 0.5f, Int4);
+    };
+    const Float4 zero = { 0.0f, 0.0f, 0.0f, 0.0f };
+    int x = 0;
+#if defined(__SSE2__)
+    // Four pixels at a time, packed to bytes with saturation.
+    for (; x + 4 <= count; x += 4) {
+        const Int4 q0 = pixel(acc);
+        const Int4 q1 = pixel(acc + 4);
+        const Int4 q2 = pixel(acc + 8);
+        const Int4 q3 = pixel(acc + 12);
+        for (int k = 0; k < 16; k += 4) {
+            store4(acc + k, zero);
+        }
+        const __m128i low
+            = _mm_packs_epi32(reinterpret_cast<__m128i>(q0), reinterpret_cast<__m128i>(q1));
+        const __m128i high
+            = _mm_packs_epi32(reinterpret_cast<__m128i>(q2), reinterpret_cast<__m128i>(q3));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(px), _mm_packus_epi16(low, high));
+        acc += 16;
+        px += 16;
+    }
+#endif
+    for (; x < count; ++x) {
+        const Byte4 bytes = __builtin_convertvector(pixel(acc), Byte4);
+        std::memcpy(px, &bytes, sizeof bytes);
+        store4(acc, zero);
+        acc += 4;
+        px += 4;
+    }
+}
+
 } // namespace
 
 void TileCanvas::begin(int x, int y, int width, int height)
@@ -484,7 +532,7 @@ std::uint64_t TileCanvas::resolve(const RenderTarget& target, std::uint64_t stal
     const int segments = (m_width + (1 << kSegmentShift) - 1) >> kSegmentShift;
     const std::uint64_t all
         = segments >= 64 ? ~std::uint64_t { 0 } : (std::uint64_t { 1 } << segments) - 1;
-    const Float4 zero = { 0.0f, 0.0f, 0.0f, 0.0f };
+    const bool black = background[0] == 0.0f && background[1] == 0.0f && background[2] == 0.0f;
     std::uint64_t lit = 0;
     for (int row = 0; row < m_height; ++row) {
         std::uint8_t* out = target.pixels + static_cast<std::ptrdiff_t>(m_y + row) * stride
@@ -517,39 +565,13 @@ std::uint64_t TileCanvas::resolve(const RenderTarget& target, std::uint64_t stal
                       + static_cast<std::size_t>(from))
                     * 4;
             std::uint8_t* px = out + static_cast<std::ptrdiff_t>(from) * 4;
-            int x = from;
-#if defined(__SSE2__)
-            // Four pixels at a time, packed to bytes with saturation.
-            for (; x + 4 <= to; x += 4) {
-                Int4 q[4];
-                for (int k = 0; k < 4; ++k) {
-                    Float4 a = load4(acc + k * 4);
-                    const Float4 alpha = __builtin_shufflevector(a, a, 3, 3, 3, 3);
-                    a += background * (1.0f - (alpha < 1.0f ? alpha : 1.0f));
-                    if (bgra) {
-                        a = __builtin_shufflevector(a, a, 2, 1, 0, 3);
-                    }
-                    a[3] = 1.0f;
-                    a = a < 1.0f ? a : 1.0f;
-                    q[k] = __builtin_convertvector(a * 255.0f + 0.5f, Int4);
-                    store4(acc + k * 4, zero);
-                }
-                const __m128i words = _mm_packs_epi32(
-                    reinterpret_cast<__m128i>(q[0]), reinterpret_cast<__m128i>(q[1]));
-                const __m128i words2 = _mm_packs_epi32(
-                    reinterpret_cast<__m128i>(q[2]), reinterpret_cast<__m128i>(q[3]));
-                _mm_storeu_si128(reinterpret_cast<__m128i*>(px), _mm_packus_epi16(words, words2));
-                acc += 16;
-                px += 16;
-            }
-#endif
-            for (; x < to; ++x) {
-                const Float4 a = load4(acc);
-                // Premultiplied sum over the background; its alpha saturates at 1.
-                toPixel(a + background * (1.0f - std::min(1.0f, a[3])), px);
-                store4(acc, zero);
-                acc += 4;
-                px += 4;
+            const int count = to - from;
+            if (bgra) {
+                black ? compositeRun<true, true>(acc, px, count, background)
+                      : compositeRun<true, false>(acc, px, count, background);
+            } else {
+                black ? compositeRun<false, true>(acc, px, count, background)
+                      : compositeRun<false, false>(acc, px, count, background);
             }
         }
     }
