@@ -80,6 +80,8 @@ struct Canvas {
         target.height = testing::kStageHeight;
         target.strideBytes = testing::kStageWidth * 4;
         target.order = PixelOrder::Bgra8888;
+        // As on the stage: each frame is drawn on from the one before.
+        target.keepsLastFrame = true;
     }
     std::vector<std::uint8_t> pixels;
     RenderTarget target;

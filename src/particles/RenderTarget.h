@@ -23,6 +23,9 @@ struct RenderTarget {
     // What shows where no particle is drawn; the output is opaque (alpha 255), a translucent
     // background is taken as composited over black.
     Color background { 0.0f, 0.0f, 0.0f, 1.0f };
+    // True when the pixels still hold the frame the same renderer drew into them last, so
+    // that only what changed needs writing (see Renderer). False draws the whole frame.
+    bool keepsLastFrame = false;
 };
 
 } // namespace starbloom::particles

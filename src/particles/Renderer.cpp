@@ -365,7 +365,7 @@ void Renderer::render(const Simulation& simulation, const RenderTarget& target)
         = static_cast<std::size_t>(frame.tileRows) * static_cast<std::size_t>(frame.tileColumns);
 
     const Drawn drawn = Drawn::of(target);
-    const bool whole = !impl.valid || !(impl.drawn == drawn);
+    const bool whole = !target.keepsLastFrame || !impl.valid || !(impl.drawn == drawn);
     impl.drawn = drawn;
     impl.valid = true;
     impl.lit.resize(frame.tileCount);

@@ -24,10 +24,10 @@ namespace starbloom::particles {
 // The image is cut into tiles of whole rows; each worker composites one tile at a time in a
 // small float buffer, so the output does not depend on the number of threads.
 //
-// A dark stage costs next to nothing: when a render goes to the same target as the last one
-// (same pixels, size, order, scale, origin and background), only the 8 x 16 pixel blocks
-// that hold light now or held it then are written, and changedRects() names them. The
-// target's pixels must not have been changed in between, or call invalidate() first.
+// A dark stage costs next to nothing: when the target says it keeps the last frame and is
+// the same as the last one (same pixels, size, order, scale, origin and background), only the
+// 8 x 16 pixel blocks that hold light now or held it then are written, and changedRects()
+// names them. Otherwise the whole frame is drawn (and named).
 
 // A rectangle of target pixels.
 struct PixelRect {

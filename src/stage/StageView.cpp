@@ -163,6 +163,7 @@ void StageView::renderFrame(const QRect& area)
     target.height = m_frame.height();
     target.strideBytes = m_frame.bytesPerLine();
     target.order = sp::PixelOrder::Bgra8888;
+    target.keepsLastFrame = true; // m_frame is only ever drawn by m_renderer
     target.pixelsPerPoint = scale;
     // Layer coordinates have their origin at the stage's bottom left, y up.
     target.originPoints = { static_cast<double>(part.left()),

@@ -153,6 +153,7 @@ TEST(Renderer, NewBackgroundRepaintsTheWholeStage)
     for (const int threads : { 1, 3 }) {
         Renderer renderer(threads);
         Image image(300, 40);
+        image.target.keepsLastFrame = true;
         for (const Color& background : backgrounds) {
             SCOPED_TRACE(::testing::Message() << threads << " threads, background " << background.r
                                               << ' ' << background.g << ' ' << background.b);
@@ -344,7 +345,7 @@ TEST(Renderer, FixedSeedAndStepsGiveTheGoldenFrame)
     // number of threads and also drawn on from the frame before (changed blocks only). A
     // deliberate change of the simulation's random streams, of its stepping or of how
     // sprites are drawn changes this value: update it once, on purpose.
-    constexpr std::uint64_t kGoldenFrame = 0xB314F327E0870A8FULL;
+    constexpr std::uint64_t kGoldenFrame = 0xAD8C7028448E2C88ULL;
     Simulation simulation(testing::fireworksLayer(testing::sparkSprite()));
     testing::run(simulation, 4.0 - 1.0 / 60.0);
     for (const int threads : { 1, 3, 8 }) {
@@ -352,6 +353,7 @@ TEST(Renderer, FixedSeedAndStepsGiveTheGoldenFrame)
         Simulation copy = simulation;
         Renderer renderer(threads);
         Image image(testing::kStageWidth, testing::kStageHeight);
+        image.target.keepsLastFrame = true;
         renderer.render(copy, image.target);
         copy.step(1.0 / 60.0);
         renderer.render(copy, image.target);
@@ -362,6 +364,31 @@ TEST(Renderer, FixedSeedAndStepsGiveTheGoldenFrame)
         Image whole(testing::kStageWidth, testing::kStageHeight);
         Renderer(threads).render(copy, whole.target);
         EXPECT_EQ(whole.pixels, image.pixels);
+    }
+}
+
+TEST(Renderer, OnlyTargetsThatKeepTheirFrameAreDrawnInPart)
+{
+    // A caller that changes the pixels between frames (and does not say it keeps them) gets
+    // whole frames; one that keeps them gets only the changed blocks written.
+    Simulation simulation
+        = stillParticles({ 10, 10 }, testing::whiteSprite(4, 4), Color { 1, 1, 1, 1 });
+    Image first(200, 100);
+    Renderer(1).render(simulation, first.target);
+    for (const bool keeps : { false, true }) {
+        SCOPED_TRACE(keeps);
+        Renderer renderer(1);
+        Image image(200, 100);
+        image.target.keepsLastFrame = keeps;
+        renderer.render(simulation, image.target);
+        std::fill(image.pixels.begin(), image.pixels.end(), std::uint8_t { 9 });
+        renderer.render(simulation, image.target);
+        if (keeps) {
+            EXPECT_EQ(image.at(150, 80)[0], 9) << "a dark block is left as it was";
+            EXPECT_EQ(image.at(10, 90)[0], 255) << "the lit block is written";
+        } else {
+            EXPECT_EQ(image.pixels, first.pixels);
+        }
     }
 }
 
