@@ -181,7 +181,7 @@ inline int ceilToInt(float v, int lo, int hi)
 template <bool kBgra, bool kBlack>
 void compositeRun(float* acc, std::uint8_t* px, int count, Float4 background)
 {
-    const auto pixel = [background](const float* sum) {
+    const auto pixel = [=](const float* sum) {
         Float4 a = load4(sum);
         if constexpr (!kBlack) {
             const Float4 alpha = __builtin_shufflevector(a, a, 3, 3, 3, 3);
