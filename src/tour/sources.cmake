@@ -1,9 +1,11 @@
 # The quick tour and the emitter guide, part of the window layer, with their pictures and the
 # page counter's font.
 target_sources(starbloom_windows PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/GuideController.cpp ${CMAKE_CURRENT_LIST_DIR}/GuideController.h
   ${CMAKE_CURRENT_LIST_DIR}/GuideWindow.cpp ${CMAKE_CURRENT_LIST_DIR}/GuideWindow.h
   ${CMAKE_CURRENT_LIST_DIR}/IntroductionWindow.cpp ${CMAKE_CURRENT_LIST_DIR}/IntroductionWindow.h
   ${CMAKE_CURRENT_LIST_DIR}/PageCounter.cpp ${CMAKE_CURRENT_LIST_DIR}/PageCounter.h
+  ${CMAKE_CURRENT_LIST_DIR}/TourController.cpp ${CMAKE_CURRENT_LIST_DIR}/TourController.h
   ${PROJECT_SOURCE_DIR}/resources/ui/GuideWindow.ui
   ${PROJECT_SOURCE_DIR}/resources/ui/IntroductionWindow.ui
 )
