@@ -71,7 +71,7 @@ AppDelegate::AppDelegate(QObject* parent)
         state, window, *m_firecontroller, *m_settingsWindow, *m_menus, *m_movieRecorder);
     m_introductionWindow = std::make_unique<IntroductionWindow>();
     m_tour = std::make_unique<TourController>(
-        state, *m_introductionWindow, *m_menus->item("appQuicktour"));
+        state, *m_introductionWindow, window, *m_menus->item("appQuicktour"));
     m_guideWindow = std::make_unique<GuideWindow>();
     m_guide = std::make_unique<GuideController>(
         state, *m_guideWindow, window, *m_frames, *m_openCommand, *m_menus->item("emitterShow"));

@@ -5,7 +5,9 @@
 
 #include <QCloseEvent>
 #include <QImage>
+#include <QKeySequence>
 #include <QPalette>
+#include <QShortcut>
 
 IntroductionWindow::IntroductionWindow(QWidget* parent)
     : QWidget(parent)
@@ -18,6 +20,11 @@ IntroductionWindow::IntroductionWindow(QWidget* parent)
     text->viewport()->setAutoFillBackground(false);
     text->setAttribute(Qt::WA_TranslucentBackground);
     text->setStyleSheet(QStringLiteral("QTextBrowser { background: transparent; }"));
+    // The arrow keys step, Escape closes.
+    m_ui->backButton7->setShortcut(QKeySequence(Qt::Key_Left));
+    m_ui->forwardButton7->setShortcut(QKeySequence(Qt::Key_Right));
+    auto* close = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    connect(close, &QShortcut::activated, this, &QWidget::close);
     // The first page's picture, as the window is laid out.
     m_ui->introView7->setImage(QImage(QStringLiteral(":/images/Screenshot_001.png")));
 }

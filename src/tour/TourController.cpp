@@ -11,6 +11,7 @@
 #include <QCheckBox>
 #include <QImage>
 #include <QPalette>
+#include <QRect>
 #include <QTextBrowser>
 
 namespace {
@@ -19,10 +20,12 @@ constexpr double kPageFontSize = 16.0;
 
 } // namespace
 
-TourController::TourController(AppState& state, IntroductionWindow& window, QAction& appQuicktour)
+TourController::TourController(
+    AppState& state, IntroductionWindow& window, QWidget& mainWindow, QAction& appQuicktour)
     : QObject(nullptr)
     , m_state(state)
     , m_window(window)
+    , m_mainWindow(mainWindow)
     , m_appQuicktour(appQuicktour)
 {
     connect(window.backButton7(), &QAbstractButton::clicked, this, &TourController::back7Clicked);
@@ -59,8 +62,16 @@ void TourController::showAtLaunch()
 
 void TourController::showWindow()
 {
+    // The first showing centres the tour over the main window; later ones keep its place.
+    if (!m_placed) {
+        QRect place(QPoint(0, 0), m_window.size());
+        place.moveCenter(m_mainWindow.geometry().center());
+        m_window.move(place.topLeft());
+        m_placed = true;
+    }
     m_window.setVisible(true);
-    m_window.raise();
+    m_window.activateWindow();
+    m_window.forwardButton7()->setFocus();
     m_state.setIntroductionWindowOpen(true);
     m_appQuicktour.setEnabled(false);
 }

@@ -9,6 +9,7 @@ class AppState;
 class IntroductionWindow;
 class QAbstractButton;
 class QAction;
+class QWidget;
 
 // The quick tour: thirteen pages of picture, text and round counter, stepped with Back and
 // Forward. The window opens at launch unless the don't-show option (General row Value02) is
@@ -20,7 +21,8 @@ class TourController : public QObject {
 public:
     static constexpr qint64 kPageCount = 13;
 
-    TourController(AppState& state, IntroductionWindow& window, QAction& appQuicktour);
+    TourController(
+        AppState& state, IntroductionWindow& window, QWidget& mainWindow, QAction& appQuicktour);
 
     // The preferences' don't-show checkbox (`generalCheckbox02p`), the live source of the
     // option once it exists; until then the option is read from the General list.
@@ -65,7 +67,9 @@ private:
 
     AppState& m_state;
     IntroductionWindow& m_window;
+    QWidget& m_mainWindow;
     QAction& m_appQuicktour;
     QPointer<QAbstractButton> m_generalCheckbox02p;
     qint64 m_introductionPage = 1;
+    bool m_placed = false;
 };
