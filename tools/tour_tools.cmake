@@ -4,6 +4,7 @@
 if(NOT TARGET make_dropbox)
   add_executable(make_dropbox ${CMAKE_CURRENT_LIST_DIR}/make_dropbox.cpp)
   target_link_libraries(make_dropbox PRIVATE Qt6::Gui)
+  set_target_properties(make_dropbox PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/tools)
   starbloom_target_options(make_dropbox)
 endif()
 if(NOT TARGET make_tour_pictures)
