@@ -3,6 +3,7 @@
 #include "ui_GuideWindow.h"
 
 #include <QCloseEvent>
+#include <QTextDocument>
 
 namespace {
 // Quiet time after the last resize event that counts as the end of a live resize.
@@ -15,6 +16,8 @@ GuideWindow::GuideWindow(QWidget* parent)
 {
     m_ui->setupUi(this);
     setWindowFlag(Qt::Tool);
+    // Room around the guide's text.
+    m_ui->textView8->document()->setDocumentMargin(12);
     m_resizeSettled.setSingleShot(true);
     m_resizeSettled.setInterval(kResizeSettleMs);
     connect(&m_resizeSettled, &QTimer::timeout, this, &GuideWindow::guideDidEndLiveResize);
