@@ -63,10 +63,10 @@ Reset brings back the factory look; Save keeps your slider positions and Load br
     <message id="introductionDescript9">
         <source>Not sure what a slider does? Choose Emitter ▸ Emitter Guide: %1 explains each of the fourteen sliders and the three kinds of particles in a window you can keep open beside the display.
 
-You can also drop a picture file onto the guide's drop box.</source>
+Move and resize the guide as you like: until you quit, it opens again where you left it.</source>
         <translation>Not sure what a slider does? Choose Emitter ▸ Emitter Guide: %1 explains each of the fourteen sliders and the three kinds of particles in a window you can keep open beside the display.
 
-You can also drop a picture file onto the guide's drop box.</translation>
+Move and resize the guide as you like: until you quit, it opens again where you left it.</translation>
     </message>
     <message id="introductionDescript10">
         <source>Pictures are saved into the export folder shown in the toolbar. Click the folder button to choose it; the choice is kept for the next time.
