@@ -13,6 +13,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QFontInfo>
 #include <QTextBrowser>
 
 namespace {
@@ -49,7 +50,13 @@ TEST_F(AppFixture, FirstLaunchShowsTheTourOnPageOne)
     EXPECT_EQ(tour->windowTitle(), QStringLiteral("Quick Tour"));
 
     EXPECT_EQ(app.tour()->introductionPage(), 1);
-    EXPECT_TRUE(tour->introductionTextview7()->toPlainText().startsWith("Welcome to Starbloom"));
+    QTextBrowser* text = tour->introductionTextview7();
+    EXPECT_TRUE(text->toPlainText().startsWith("Welcome to Starbloom"));
+    // White text in the page font: Helvetica or the face fontconfig offers for it.
+    EXPECT_EQ(text->font().family(), QStringLiteral("Helvetica"));
+    EXPECT_EQ(QFontInfo(text->font()).pixelSize(), 16);
+    EXPECT_FALSE(QFontInfo(text->font()).family().isEmpty());
+    EXPECT_EQ(text->palette().color(QPalette::Text), QColor(Qt::white));
     EXPECT_EQ(tour->countView7()->myImage(), PageCounter::counterImage(1));
     EXPECT_FALSE(tour->introView7()->myImage().isNull());
     EXPECT_FALSE(tour->backButton7()->isEnabled());
