@@ -16,6 +16,8 @@
 #include "emitter/SettingsPanel.h"
 #include "picture/ExportDialog.h"
 #include "picture/PictureController.h"
+#include "prefs/PreferencesController.h"
+#include "prefs/PreferencesWindow.h"
 #include "stage/StageView.h"
 #include "state/AppState.h"
 #include "tour/GuideController.h"
@@ -31,6 +33,7 @@
 #include <QPainter>
 #include <QProcess>
 #include <QStandardPaths>
+#include <QTabWidget>
 #include <QTemporaryDir>
 #include <QToolButton>
 
@@ -265,11 +268,21 @@ std::map<int, Page> pages()
                 runBestFireworks(app, 40, 50);
                 return fitted(grab(*app.window()));
             } },
-        // Preferences.
+        // Preferences: the general options and the folders.
         { 13,
             [](AppDelegate& app) {
-                runBestFireworks(app, 50, 60);
-                return fitted(grab(*app.window()));
+                PreferencesWindow& window = *app.preferences()->preferencesWindow();
+                app.preferences()->loadFolders();
+                window.adjustSize();
+                settle();
+                window.tabView1p()->setCurrentIndex(0);
+                settle();
+                const QImage general = grab(window);
+                window.tabView1p()->setCurrentIndex(1);
+                settle();
+                const QImage folders = grab(window);
+                window.tabView1p()->setCurrentIndex(0);
+                return sideBySide(general, folders);
             } },
     };
 }
@@ -311,6 +324,9 @@ int main(int argc, char** argv)
         return 1;
     }
     qputenv("XDG_DATA_HOME", home.path().toUtf8());
+    // Folders the windows show are a neutral user's, not the machine's.
+    qputenv("HOME", "/home/you");
+    qunsetenv("XDG_DOCUMENTS_DIR");
 
     QApplication application(argc, argv);
     Application::configure(application);

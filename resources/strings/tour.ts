@@ -93,10 +93,10 @@ The movie is written as an MPEG-4 file (.m4v) with H.264 video, at the stage's s
 The movie is written as an MPEG-4 file (.m4v) with H.264 video, at the stage's size.</translation>
     </message>
     <message id="introductionDescript13">
-        <source>The preferences decide how the program starts: whether the main window is centred, whether this tour and the emitter settings open at launch, how pictures are numbered and which folders the open and export panels start in.
+        <source>The preferences decide how the program starts: whether the main window is centred, whether this tour and the emitter settings open at launch, how pictures are numbered and which folders the open and export panels start in. Open them with Preferences in the application menu or the toolbar's gear button.
 
 Everything is kept between runs. You can open this tour again at any time with Ctrl+Shift+Q. Enjoy the show!</source>
-        <translation>The preferences decide how the program starts: whether the main window is centred, whether this tour and the emitter settings open at launch, how pictures are numbered and which folders the open and export panels start in.
+        <translation>The preferences decide how the program starts: whether the main window is centred, whether this tour and the emitter settings open at launch, how pictures are numbered and which folders the open and export panels start in. Open them with Preferences in the application menu or the toolbar's gear button.
 
 Everything is kept between runs. You can open this tour again at any time with Ctrl+Shift+Q. Enjoy the show!</translation>
     </message>

@@ -30,6 +30,7 @@
 #include "ui_MainWindow.h"
 
 #include <QAction>
+#include <QCheckBox>
 #include <QCoreApplication>
 #include <QLineEdit>
 #include <QTabWidget>
@@ -72,6 +73,7 @@ AppDelegate::AppDelegate(QObject* parent)
     m_introductionWindow = std::make_unique<IntroductionWindow>();
     m_tour = std::make_unique<TourController>(
         state, *m_introductionWindow, window, *m_menus->item("appQuicktour"));
+    m_tour->setGeneralCheckbox02p(m_preferences->preferencesWindow()->generalCheckbox(2));
     m_guideWindow = std::make_unique<GuideWindow>();
     m_guide = std::make_unique<GuideController>(
         state, *m_guideWindow, window, *m_frames, *m_openCommand, *m_menus->item("emitterShow"));

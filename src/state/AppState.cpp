@@ -47,12 +47,6 @@ void AppState::reloadOnlyDB1()
     m_store->populate(Table::Preferences, m_preferenceArray);
 }
 
-void AppState::reloadOnlyDB2()
-{
-    m_checkboxArray.clear();
-    m_store->populate(Table::General, m_checkboxArray);
-}
-
 void AppState::saveData0(const QString& value, const QString& field)
 {
     m_store->saveData0(value, field);

@@ -43,8 +43,6 @@ public:
     void populateDB2();
     // Reads the Preferences table into an emptied list.
     void reloadOnlyDB1();
-    // Reads the General table into an emptied list.
-    void reloadOnlyDB2();
     // Stores one row of a table; the lists are not reread.
     void saveData0(const QString& value, const QString& field);
     void saveData1(const QString& value, const QString& field);

@@ -91,8 +91,9 @@ void TourController::prepareFirstPage()
 void TourController::quicktourApp()
 {
     showWindow();
-    m_state.reloadOnlyDB2();
-    emit checkboxArrayReloaded();
+    // Reading the table also resets the preferences' checkboxes to it.
+    m_state.clearCheckboxArray();
+    m_state.populateDB2();
     m_window.noshowButton7()->setChecked(m_state.checkboxValue(1).toInt() != 0);
 }
 

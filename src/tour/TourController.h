@@ -56,10 +56,6 @@ public:
     // "Helvetica" at 16, or the closest font that fontconfig offers.
     static QFont pageFont();
 
-signals:
-    // Showing the tour reread the General table.
-    void checkboxArrayReloaded();
-
 private:
     void introductionWillClose();
     void showWindow();

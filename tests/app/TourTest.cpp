@@ -2,6 +2,8 @@
 
 #include "app/MainWindow.h"
 #include "app/MenuController.h"
+#include "prefs/PreferencesController.h"
+#include "prefs/PreferencesWindow.h"
 #include "tour/GuideController.h"
 #include "tour/GuideWindow.h"
 #include "tour/IntroductionWindow.h"
@@ -119,24 +121,30 @@ TEST_F(AppFixture, ReopenedTourShowsThePageItWasClosedOnAndTheStoredChoice)
     EXPECT_EQ(tour->countView7()->myImage(), PageCounter::counterImage(7));
     EXPECT_TRUE(tour->noshowButton7()->isChecked());
     EXPECT_EQ(app.state().checkboxValue(1), QStringLiteral("1"));
+    // Reading the table set the preferences' checkbox too.
+    EXPECT_TRUE(app.preferences()->preferencesWindow()->generalCheckbox(2)->isChecked());
 }
 
 TEST_F(AppFixture, DontShowChoiceIsStoredAtOnceAndHonouredAtTheNextLaunch)
 {
     {
         AppDelegate& app = launch();
+        QCheckBox* preference = app.preferences()->preferencesWindow()->generalCheckbox(2);
         app.introductionWindow()->noshowButton7()->click();
         EXPECT_EQ(storedGeneral(app, 2), QStringLiteral("1"));
+        EXPECT_TRUE(preference->isChecked());
         // The list in memory waits for the next showing.
         EXPECT_EQ(app.state().checkboxValue(1), QStringLiteral("0"));
         app.introductionWindow()->noshowButton7()->click();
         EXPECT_EQ(storedGeneral(app, 2), QStringLiteral("0"));
+        EXPECT_FALSE(preference->isChecked());
         app.introductionWindow()->noshowButton7()->click();
     }
     AppDelegate& next = launch();
     EXPECT_FALSE(next.introductionWindow()->isVisible());
     EXPECT_FALSE(next.state().introductionWindowOpen());
     EXPECT_TRUE(quicktourItem(next)->isEnabled());
+    EXPECT_TRUE(next.preferences()->preferencesWindow()->generalCheckbox(2)->isChecked());
     // Other General rows are untouched.
     EXPECT_EQ(storedGeneral(next, 3), QStringLiteral("0"));
 }
