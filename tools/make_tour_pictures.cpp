@@ -14,6 +14,8 @@
 #include "app/ToolbarController.h"
 #include "emitter/FireworksController.h"
 #include "emitter/SettingsPanel.h"
+#include "movie/MovieController.h"
+#include "movie/MovieDialog.h"
 #include "picture/ExportDialog.h"
 #include "picture/PictureController.h"
 #include "prefs/PreferencesController.h"
@@ -26,6 +28,7 @@
 #include "ui_MainWindow.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QDir>
 #include <QGroupBox>
 #include <QImageWriter>
@@ -128,16 +131,21 @@ QImage crop(const QImage& image, const QRect& area)
     return image.copy(area.intersected(image.rect()));
 }
 
-// Two pictures side by side on the dark canvas, scaled together to fit.
-QImage sideBySide(const QImage& left, const QImage& right)
+// Two pictures side by side on the dark canvas, scaled together to fit; centred on each other
+// or lined up at the top.
+enum class Align { Centre, Top };
+QImage sideBySide(const QImage& left, const QImage& right, Align align = Align::Centre)
 {
     constexpr int kGap = 16;
     const int height = std::max(left.height(), right.height());
     QImage canvas(left.width() + kGap + right.width(), height, QImage::Format_RGB32);
     canvas.fill(kCanvas);
     QPainter painter(&canvas);
-    painter.drawImage(0, (height - left.height()) / 2, left);
-    painter.drawImage(left.width() + kGap, (height - right.height()) / 2, right);
+    const auto top = [&](const QImage& image) {
+        return align == Align::Top ? 0 : (height - image.height()) / 2;
+    };
+    painter.drawImage(0, top(left), left);
+    painter.drawImage(left.width() + kGap, top(right), right);
     painter.end();
     return fitted(canvas);
 }
@@ -262,27 +270,43 @@ std::map<int, Page> pages()
                 settle();
                 return fitted(grab(dialog));
             } },
-        // Movies: the movie window.
+        // Movies: the movie dialog with its stored choices.
         { 12,
             [](AppDelegate& app) {
-                runBestFireworks(app, 40, 50);
-                return fitted(grab(*app.window()));
+                MovieDialog& dialog = *app.movie()->makemovieWindow();
+                app.movie()->loadMovieSettings();
+                dialog.adjustSize();
+                settle();
+                return fitted(grab(dialog));
             } },
-        // Preferences: the general options and the folders.
+        // Preferences: the general options and the folders, each tab down to its last control.
         { 13,
             [](AppDelegate& app) {
                 PreferencesWindow& window = *app.preferences()->preferencesWindow();
                 app.preferences()->loadFolders();
                 window.adjustSize();
                 settle();
+                const auto tab = [&window](int index, const QString& lastControl) {
+                    window.tabView1p()->setCurrentIndex(index);
+                    settle();
+                    const QImage whole = grab(window);
+                    auto* last = window.findChild<QWidget*>(lastControl);
+                    if (last == nullptr) {
+                        return whole;
+                    }
+                    const int bottom = last->mapTo(&window, QPoint(0, last->height())).y() + 14;
+                    return crop(whole, QRect(0, 0, whole.width(), bottom));
+                };
+                QString lastOption;
+                for (int number = 1; number <= 12; ++number) {
+                    if (QWidget* box = window.generalCheckbox(number); box && !box->isHidden()) {
+                        lastOption = box->objectName();
+                    }
+                }
+                const QImage general = tab(0, lastOption);
+                const QImage folders = tab(1, QStringLiteral("exportingBox1p"));
                 window.tabView1p()->setCurrentIndex(0);
-                settle();
-                const QImage general = grab(window);
-                window.tabView1p()->setCurrentIndex(1);
-                settle();
-                const QImage folders = grab(window);
-                window.tabView1p()->setCurrentIndex(0);
-                return sideBySide(general, folders);
+                return sideBySide(general, folders, Align::Top);
             } },
     };
 }

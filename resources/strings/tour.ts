@@ -87,10 +87,10 @@ Until a folder is chosen, the picture and movie commands stay unavailable.</tran
     <message id="introductionDescript12">
         <source>To record a movie, click the movie button or choose File ▸ Make Movie. Choose 24, 25 or 30 frames per second and a length of 3 to 30 seconds; the fade-in lets the rockets start slowly and build up.
 
-The movie is written as an MPEG-4 file (.m4v) with H.264 video, at the stage's size.</source>
+Create asks where to save it and records the running display; Stop ends the recording without leaving a file. The movie is an MPEG-4 file (.m4v) with H.264 video, at the stage's size.</source>
         <translation>To record a movie, click the movie button or choose File ▸ Make Movie. Choose 24, 25 or 30 frames per second and a length of 3 to 30 seconds; the fade-in lets the rockets start slowly and build up.
 
-The movie is written as an MPEG-4 file (.m4v) with H.264 video, at the stage's size.</translation>
+Create asks where to save it and records the running display; Stop ends the recording without leaving a file. The movie is an MPEG-4 file (.m4v) with H.264 video, at the stage's size.</translation>
     </message>
     <message id="introductionDescript13">
         <source>The preferences decide how the program starts: whether the main window is centred, whether this tour and the emitter settings open at launch, how pictures are numbered and which folders the open and export panels start in. Open them with Preferences in the application menu or the toolbar's gear button.
