@@ -53,10 +53,10 @@ Move a slider and watch the next rockets change.</source>
 Move a slider and watch the next rockets change.</translation>
     </message>
     <message id="introductionDescript8">
-        <source>The Burst sliders set how long the sparks of a burst live, how fast they fly out, how much their speeds differ and how quickly they fall. The Glitter sliders set how much glitter a burst sends out, how long it keeps twinkling and how big the twinkles are. Animation Speed runs the whole display faster or slower.
+        <source>The Burst sliders set how long a burst's sparks live, how fast they fly out, how much their speeds differ and how quickly they fall. The Glitter sliders set how much a burst twinkles, for how long and how big. Animation Speed runs the whole display faster or slower.
 
 Reset brings back the factory look; Save keeps your slider positions and Load brings them back.</source>
-        <translation>The Burst sliders set how long the sparks of a burst live, how fast they fly out, how much their speeds differ and how quickly they fall. The Glitter sliders set how much glitter a burst sends out, how long it keeps twinkling and how big the twinkles are. Animation Speed runs the whole display faster or slower.
+        <translation>The Burst sliders set how long a burst's sparks live, how fast they fly out, how much their speeds differ and how quickly they fall. The Glitter sliders set how much a burst twinkles, for how long and how big. Animation Speed runs the whole display faster or slower.
 
 Reset brings back the factory look; Save keeps your slider positions and Load brings them back.</translation>
     </message>
@@ -93,12 +93,12 @@ Create asks where to save it and records the running display; Stop ends the reco
 Create asks where to save it and records the running display; Stop ends the recording without leaving a file. The movie is an MPEG-4 file (.m4v) with H.264 video, at the stage's size.</translation>
     </message>
     <message id="introductionDescript13">
-        <source>The preferences decide how the program starts: whether the main window is centred, whether this tour and the emitter settings open at launch, how pictures are numbered and which folders the open and export panels start in. Open them with Preferences in the application menu or the toolbar's gear button.
+        <source>The preferences decide how the program starts: whether the main window is centred, whether this tour and the emitter settings open at launch, how pictures are numbered and which folders the open and export panels start in. Open them from the application menu or the toolbar's gear button.
 
-Everything is kept between runs. You can open this tour again at any time with Ctrl+Shift+Q. Enjoy the show!</source>
-        <translation>The preferences decide how the program starts: whether the main window is centred, whether this tour and the emitter settings open at launch, how pictures are numbered and which folders the open and export panels start in. Open them with Preferences in the application menu or the toolbar's gear button.
+Reopen this tour at any time with Ctrl+Shift+Q. Enjoy the show!</source>
+        <translation>The preferences decide how the program starts: whether the main window is centred, whether this tour and the emitter settings open at launch, how pictures are numbered and which folders the open and export panels start in. Open them from the application menu or the toolbar's gear button.
 
-Everything is kept between runs. You can open this tour again at any time with Ctrl+Shift+Q. Enjoy the show!</translation>
+Reopen this tour at any time with Ctrl+Shift+Q. Enjoy the show!</translation>
     </message>
     <!-- Emitter guide -->
     <message id="emitterWindowTitle">

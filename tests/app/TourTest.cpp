@@ -17,6 +17,7 @@
 #include <QCheckBox>
 #include <QFontInfo>
 #include <QTextBrowser>
+#include <QTextDocument>
 
 namespace {
 
@@ -54,6 +55,7 @@ TEST_F(AppFixture, FirstLaunchShowsTheTourOnPageOne)
     EXPECT_EQ(app.tour()->introductionPage(), 1);
     QTextBrowser* text = tour->introductionTextview7();
     EXPECT_TRUE(text->toPlainText().startsWith("Welcome to Starbloom"));
+    EXPECT_LE(text->document()->size().height(), text->viewport()->height());
     // White text in the page font: Helvetica or the face fontconfig offers for it.
     EXPECT_EQ(text->font().family(), QStringLiteral("Helvetica"));
     EXPECT_EQ(QFontInfo(text->font()).pixelSize(), 16);
@@ -80,6 +82,9 @@ TEST_F(AppFixture, ForwardTwelveTimesReachesTheLastPage)
         EXPECT_FALSE(text.startsWith("introductionDescript")) << page;
         EXPECT_FALSE(text.contains("%1")) << page;
         EXPECT_EQ(text.contains("Starbloom"), TourController::textTakesAppName(page)) << page;
+        // The page's text fits its area without scrolling.
+        QTextBrowser* view = tour->introductionTextview7();
+        EXPECT_LE(view->document()->size().height(), view->viewport()->height()) << page;
         EXPECT_TRUE(tour->backButton7()->isEnabled()) << page;
         EXPECT_EQ(tour->forwardButton7()->isEnabled(), page < 13) << page;
     }
