@@ -23,9 +23,14 @@
 #include "stage/StageSize.h"
 #include "state/AppState.h"
 #include "store/SettingsStore.h"
+#include "tour/GuideController.h"
+#include "tour/GuideWindow.h"
+#include "tour/IntroductionWindow.h"
+#include "tour/TourController.h"
 #include "ui_MainWindow.h"
 
 #include <QAction>
+#include <QCheckBox>
 #include <QCoreApplication>
 #include <QLineEdit>
 #include <QTabWidget>
@@ -65,6 +70,13 @@ AppDelegate::AppDelegate(QObject* parent)
         state, window, *m_firecontroller, *m_settingsWindow, *m_menus);
     m_movie = std::make_unique<MovieController>(
         state, window, *m_firecontroller, *m_settingsWindow, *m_menus, *m_movieRecorder);
+    m_introductionWindow = std::make_unique<IntroductionWindow>();
+    m_tour = std::make_unique<TourController>(
+        state, *m_introductionWindow, window, *m_menus->item("appQuicktour"));
+    m_tour->setGeneralCheckbox02p(m_preferences->preferencesWindow()->generalCheckbox(2));
+    m_guideWindow = std::make_unique<GuideWindow>();
+    m_guide = std::make_unique<GuideController>(
+        state, *m_guideWindow, window, *m_frames, *m_openCommand, *m_menus->item("emitterShow"));
     connectMenuCommands();
     // Nothing else is written at quitting: what waits for a delay must not be lost.
     connect(qApp, &QCoreApplication::aboutToQuit, this, &AppDelegate::runPendingStores);
@@ -155,13 +167,17 @@ void AppDelegate::applicationWillFinishLaunching()
     // The main window becomes visible.
     m_window->setVisible(true);
 
+    // The quick tour, unless switched off.
+    m_tour->showAtLaunch();
+
     // Menu titles.
     m_menus->makeNSMenu();
 
     // Control titles of every window that exists.
     ControlTitles::makeNSControls({ m_window.get(), m_settingsWindow.get(),
         m_picture->exportWindow(), m_preferences->preferencesWindow(), m_movie->makemovieWindow(),
-        m_movieRecorder->progress().progressView5() });
+        m_movieRecorder->progress().progressView5(), m_introductionWindow.get(),
+        m_guideWindow.get() });
 
     // Title.
     m_window->setWindowTitle(state.appName());
@@ -213,8 +229,11 @@ void AppDelegate::applicationWillFinishLaunching()
     m_settingsWindow->loadSettings6();
 
     // Coloured titles of the load and save buttons.
-    ControlTitles::styleButtons(
-        { m_settingsWindow.get(), m_picture->exportWindow(), m_movie->makemovieWindow() });
+    ControlTitles::styleButtons({ m_settingsWindow.get(), m_picture->exportWindow(),
+        m_movie->makemovieWindow(), m_introductionWindow.get() });
+
+    // The quick tour's first page.
+    m_tour->prepareFirstPage();
 
     // The preferences window opens on its first tab from now on.
     m_preferences->preferencesWindow()->tabView1p()->setCurrentIndex(0);
@@ -264,7 +283,13 @@ void AppDelegate::settingsDidClose()
 void AppDelegate::windowWillClose()
 {
     // Windows that belong to the main window close with it.
+    if (m_state->introductionWindowOpen()) {
+        m_introductionWindow->close();
+    }
     if (m_state->isSidebarOpen()) {
         m_settingsWindow->close();
+    }
+    if (m_state->isGuideOpen()) {
+        m_guideWindow->close();
     }
 }

@@ -8,6 +8,9 @@ class AppState;
 class ExportFolder;
 class FireworksController;
 class HelpLinks;
+class GuideController;
+class GuideWindow;
+class IntroductionWindow;
 class MainWindow;
 class MenuController;
 class MovieController;
@@ -19,6 +22,7 @@ class PreferencesController;
 class PrintController;
 class SettingsPanel;
 class ToolbarController;
+class TourController;
 class WindowFrames;
 
 // The application controller: owns the shared state, the windows and their controllers,
@@ -55,6 +59,11 @@ public:
     PreferencesController* preferences() const { return m_preferences.get(); }
     PrintController* printing() const { return m_printing.get(); }
     HelpLinks* helpLinks() const { return m_helpLinks.get(); }
+    // The quick tour and the emitter guide.
+    IntroductionWindow* introductionWindow() const { return m_introductionWindow.get(); }
+    TourController* tour() const { return m_tour.get(); }
+    GuideWindow* guideWindow() const { return m_guideWindow.get(); }
+    GuideController* guide() const { return m_guide.get(); }
 
 public slots:
     // The main window is about to close: close the windows that belong to it.
@@ -86,5 +95,9 @@ private:
     std::unique_ptr<HelpLinks> m_helpLinks;
     std::unique_ptr<MovieRecorder> m_movieRecorder;
     std::unique_ptr<MovieController> m_movie;
+    std::unique_ptr<IntroductionWindow> m_introductionWindow;
+    std::unique_ptr<TourController> m_tour;
+    std::unique_ptr<GuideWindow> m_guideWindow;
+    std::unique_ptr<GuideController> m_guide;
     bool m_launched = false;
 };

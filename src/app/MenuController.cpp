@@ -149,7 +149,6 @@ MenuController::MenuController(AppState& state, MainWindow& window)
             action->setShortcutContext(Qt::ApplicationShortcut);
         }
     }
-    disableCommandsWithoutWindow();
     connectStandardItems();
     disableUnavailableItems();
 }
@@ -228,15 +227,6 @@ void MenuController::loadMenuStatus()
 bool MenuController::validateMenuItem(const QAction* /*item*/)
 {
     return true;
-}
-
-void MenuController::disableCommandsWithoutWindow()
-{
-    // The quick tour and guide commands have no window to open yet: they stay titled but
-    // disabled.
-    for (const char* outlet : { "appQuicktour", "emitterShow" }) {
-        item(outlet)->setEnabled(false);
-    }
 }
 
 void MenuController::connectStandardItems()

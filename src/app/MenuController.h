@@ -75,7 +75,6 @@ public:
     static QString transformed(EditCommand command, const QString& text);
 
 private:
-    void disableCommandsWithoutWindow();
     void connectStandardItems();
     void disableUnavailableItems();
     void connectEdit(const char* outlet, EditCommand command);

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Starts the real executable under Xvfb with a fresh data location and checks that the data
-# folder appears and that the screen shows bright sparks on black within a few seconds.
+# folder appears and that the screen shows bright sparks on black within a few seconds. The
+# quick tour that a first launch shows is closed first, so only the stage is measured.
 set -euo pipefail
 exe="$1"
 work="$(mktemp -d)"
@@ -17,6 +18,14 @@ set -euo pipefail
 exe="$1"; work="$2"
 "$exe" > "$work/app.log" 2>&1 &
 pid=$!
+for _ in $(seq 1 40); do
+  sleep 0.25
+  id="$(xwininfo -name "Quick Tour" 2>/dev/null | awk '/Window id:/ { print $4 }')" || true
+  if [ -n "$id" ] && xwininfo -id "$id" | grep -q IsViewable; then
+    xdotool windowfocus --sync "$id" key Escape
+    break
+  fi
+done
 found=0
 for _ in $(seq 1 40); do
   sleep 0.5

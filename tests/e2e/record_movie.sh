@@ -36,6 +36,10 @@ window() {
   return 1
 }
 main="$(window Starbloom)" || fail "the main window did not appear"
+# A first launch shows the quick tour over the main window; Escape closes it.
+if tour="$(window 'Quick Tour')"; then
+  xdotool windowfocus --sync "$tour" key Escape
+fi
 sleep 1
 eval "$(xdotool getwindowgeometry --shell "$main")"
 # The movie button is the toolbar's last item, at the right end of the toolbar.

@@ -1,0 +1,71 @@
+#pragma once
+
+#include <QFont>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+
+class AppState;
+class IntroductionWindow;
+class QAbstractButton;
+class QAction;
+class QWidget;
+
+// The quick tour: thirteen pages of picture, text and round counter, stepped with Back and
+// Forward. The window opens at launch unless the don't-show option (General row Value02) is
+// on, and from the menu item at any time, on the page where it was left; the menu item is
+// unavailable while the window is shown.
+class TourController : public QObject {
+    Q_OBJECT
+
+public:
+    static constexpr qint64 kPageCount = 13;
+
+    TourController(
+        AppState& state, IntroductionWindow& window, QWidget& mainWindow, QAction& appQuicktour);
+
+    // The preferences' don't-show checkbox (`generalCheckbox02p`), the live source of the
+    // option once it exists; until then the option is read from the General list.
+    void setGeneralCheckbox02p(QAbstractButton* checkbox);
+    // The don't-show option as launch reads it.
+    bool dontShowAtLaunch() const;
+
+    // Launch: shows the tour unless switched off; the menu item follows.
+    void showAtLaunch();
+    // Launch: page 1's counter and text, in the page font.
+    void prepareFirstPage();
+
+    // The menu item: shows the tour on its current page and takes the checkbox from the
+    // General table, read anew.
+    void quicktourApp();
+    void back7Clicked();
+    void forward7Clicked();
+    // Stores the don't-show choice at once (General row Value02) and sets the preferences'
+    // checkbox to match.
+    void dontshowClicked(bool checked);
+
+    qint64 introductionPage() const { return m_introductionPage; }
+
+    // The page's picture resource ("Screenshot_001"…), text key and whether the text takes
+    // the application's name.
+    static QString pictureResource(qint64 page);
+    static QByteArray textKey(qint64 page);
+    static bool textTakesAppName(qint64 page);
+    // The page's text for `appName`.
+    static QString pageText(qint64 page, const QString& appName);
+    // "Helvetica" at 16, or the closest font that fontconfig offers.
+    static QFont pageFont();
+
+private:
+    void introductionWillClose();
+    void showWindow();
+    void step(qint64 to);
+
+    AppState& m_state;
+    IntroductionWindow& m_window;
+    QWidget& m_mainWindow;
+    QAction& m_appQuicktour;
+    QPointer<QAbstractButton> m_generalCheckbox02p;
+    qint64 m_introductionPage = 1;
+    bool m_placed = false;
+};

@@ -1,0 +1,167 @@
+#include "AppFixture.h"
+
+#include "app/MainWindow.h"
+#include "app/MenuController.h"
+#include "prefs/PreferencesController.h"
+#include "prefs/PreferencesWindow.h"
+#include "tour/GuideController.h"
+#include "tour/GuideWindow.h"
+#include "tour/IntroductionWindow.h"
+#include "tour/PageCounter.h"
+#include "tour/TourController.h"
+#include "views/DisplayView.h"
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QFontInfo>
+#include <QTextBrowser>
+#include <QTextDocument>
+
+namespace {
+
+QAction* quicktourItem(AppDelegate& app)
+{
+    return app.menus()->item("appQuicktour");
+}
+
+QString storedGeneral(AppDelegate& app, int row)
+{
+    QStringList values;
+    app.state().store().populate(SettingsStore::Table::General, values);
+    return values.value(row - 1);
+}
+
+void forward(AppDelegate& app, int times)
+{
+    for (int i = 0; i < times; ++i) {
+        app.introductionWindow()->forwardButton7()->click();
+    }
+}
+
+} // namespace
+
+TEST_F(AppFixture, FirstLaunchShowsTheTourOnPageOne)
+{
+    AppDelegate& app = launch();
+    IntroductionWindow* tour = app.introductionWindow();
+    EXPECT_TRUE(tour->isVisible());
+    EXPECT_TRUE(app.state().introductionWindowOpen());
+    EXPECT_FALSE(quicktourItem(app)->isEnabled());
+    EXPECT_EQ(quicktourItem(app)->shortcut(), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Q));
+    EXPECT_EQ(tour->windowTitle(), QStringLiteral("Quick Tour"));
+
+    EXPECT_EQ(app.tour()->introductionPage(), 1);
+    QTextBrowser* text = tour->introductionTextview7();
+    EXPECT_TRUE(text->toPlainText().startsWith("Welcome to Starbloom"));
+    EXPECT_LE(text->document()->size().height(), text->viewport()->height());
+    // White text in the page font: Helvetica or the face fontconfig offers for it.
+    EXPECT_EQ(text->font().family(), QStringLiteral("Helvetica"));
+    EXPECT_EQ(QFontInfo(text->font()).pixelSize(), 16);
+    EXPECT_FALSE(QFontInfo(text->font()).family().isEmpty());
+    EXPECT_EQ(text->palette().color(QPalette::Text), QColor(Qt::white));
+    EXPECT_EQ(tour->countView7()->myImage(), PageCounter::counterImage(1));
+    EXPECT_FALSE(tour->introView7()->myImage().isNull());
+    EXPECT_FALSE(tour->backButton7()->isEnabled());
+    EXPECT_TRUE(tour->forwardButton7()->isEnabled());
+    EXPECT_FALSE(tour->noshowButton7()->isChecked());
+}
+
+TEST_F(AppFixture, ForwardTwelveTimesReachesTheLastPage)
+{
+    AppDelegate& app = launch();
+    IntroductionWindow* tour = app.introductionWindow();
+    for (int page = 2; page <= 13; ++page) {
+        forward(app, 1);
+        ASSERT_EQ(app.tour()->introductionPage(), page);
+        // Every page has its own picture and real text, the name put in where it belongs.
+        EXPECT_EQ(tour->introView7()->myImage(), QImage(TourController::pictureResource(page)));
+        EXPECT_FALSE(tour->introView7()->myImage().isNull()) << page;
+        const QString text = tour->introductionTextview7()->toPlainText();
+        EXPECT_FALSE(text.startsWith("introductionDescript")) << page;
+        EXPECT_FALSE(text.contains("%1")) << page;
+        EXPECT_EQ(text.contains("Starbloom"), TourController::textTakesAppName(page)) << page;
+        // The page's text fits its area without scrolling.
+        QTextBrowser* view = tour->introductionTextview7();
+        EXPECT_LE(view->document()->size().height(), view->viewport()->height()) << page;
+        EXPECT_TRUE(tour->backButton7()->isEnabled()) << page;
+        EXPECT_EQ(tour->forwardButton7()->isEnabled(), page < 13) << page;
+    }
+    EXPECT_EQ(tour->countView7()->myImage(), PageCounter::counterImage(13));
+    // Nothing happens past the last page.
+    app.tour()->forward7Clicked();
+    EXPECT_EQ(app.tour()->introductionPage(), 13);
+
+    tour->backButton7()->click();
+    EXPECT_EQ(app.tour()->introductionPage(), 12);
+    EXPECT_TRUE(tour->forwardButton7()->isEnabled());
+    EXPECT_TRUE(tour->backButton7()->isEnabled());
+    for (int i = 0; i < 11; ++i) {
+        tour->backButton7()->click();
+    }
+    EXPECT_EQ(app.tour()->introductionPage(), 1);
+    EXPECT_FALSE(tour->backButton7()->isEnabled());
+    EXPECT_TRUE(tour->forwardButton7()->isEnabled());
+    app.tour()->back7Clicked();
+    EXPECT_EQ(app.tour()->introductionPage(), 1);
+}
+
+TEST_F(AppFixture, ReopenedTourShowsThePageItWasClosedOnAndTheStoredChoice)
+{
+    AppDelegate& app = launch();
+    IntroductionWindow* tour = app.introductionWindow();
+    forward(app, 6);
+    ASSERT_EQ(app.tour()->introductionPage(), 7);
+    tour->close();
+    EXPECT_TRUE(quicktourItem(app)->isEnabled());
+    EXPECT_TRUE(app.state().introductionWindowOpen());
+
+    // The stored row changed behind the window's back; reopening reads it anew.
+    app.state().saveData2("1", "Value02");
+    quicktourItem(app)->trigger();
+    EXPECT_TRUE(tour->isVisible());
+    EXPECT_FALSE(quicktourItem(app)->isEnabled());
+    EXPECT_EQ(app.tour()->introductionPage(), 7);
+    EXPECT_EQ(tour->countView7()->myImage(), PageCounter::counterImage(7));
+    EXPECT_TRUE(tour->noshowButton7()->isChecked());
+    EXPECT_EQ(app.state().checkboxValue(1), QStringLiteral("1"));
+    // Reading the table set the preferences' checkbox too.
+    EXPECT_TRUE(app.preferences()->preferencesWindow()->generalCheckbox(2)->isChecked());
+}
+
+TEST_F(AppFixture, DontShowChoiceIsStoredAtOnceAndHonouredAtTheNextLaunch)
+{
+    {
+        AppDelegate& app = launch();
+        QCheckBox* preference = app.preferences()->preferencesWindow()->generalCheckbox(2);
+        app.introductionWindow()->noshowButton7()->click();
+        EXPECT_EQ(storedGeneral(app, 2), QStringLiteral("1"));
+        EXPECT_TRUE(preference->isChecked());
+        // The list in memory waits for the next showing.
+        EXPECT_EQ(app.state().checkboxValue(1), QStringLiteral("0"));
+        app.introductionWindow()->noshowButton7()->click();
+        EXPECT_EQ(storedGeneral(app, 2), QStringLiteral("0"));
+        EXPECT_FALSE(preference->isChecked());
+        app.introductionWindow()->noshowButton7()->click();
+    }
+    AppDelegate& next = launch();
+    EXPECT_FALSE(next.introductionWindow()->isVisible());
+    EXPECT_FALSE(next.state().introductionWindowOpen());
+    EXPECT_TRUE(quicktourItem(next)->isEnabled());
+    EXPECT_TRUE(next.preferences()->preferencesWindow()->generalCheckbox(2)->isChecked());
+    // Other General rows are untouched.
+    EXPECT_EQ(storedGeneral(next, 3), QStringLiteral("0"));
+}
+
+TEST_F(AppFixture, ClosingTheMainWindowClosesTourAndGuide)
+{
+    AppDelegate& app = launch();
+    app.guide()->showEmitterGuide();
+    ASSERT_TRUE(app.introductionWindow()->isVisible());
+    ASSERT_TRUE(app.state().isGuideOpen());
+    app.window()->close();
+    EXPECT_FALSE(app.introductionWindow()->isVisible());
+    EXPECT_FALSE(app.guideWindow()->isVisible());
+    EXPECT_FALSE(app.state().isGuideOpen());
+}
