@@ -1,5 +1,6 @@
 #include "render/LookFile.h"
 
+#include "store/RegularFile.h"
 #include "store/SettingsStore.h"
 #include "store/StoredText.h"
 
@@ -9,7 +10,6 @@
 #include <array>
 #include <charconv>
 #include <cmath>
-#include <fstream>
 #include <sstream>
 #include <system_error>
 
@@ -19,6 +19,23 @@ namespace {
 
 // Index of the first Preferences row of the slider positions (Value10).
 constexpr int kFirstSliderRow = 10;
+
+// A look file is a few hundred bytes; anything near this is not one.
+constexpr qint64 kMaxLookFileBytes = 64 * 1024;
+
+// Text from the file as it may go into a one-line message: short, printable.
+std::string shown(const std::string& text)
+{
+    constexpr std::size_t kMaxShown = 40;
+    std::string out;
+    for (const char c : text.substr(0, kMaxShown)) {
+        out += (c >= 0x20 && c < 0x7f) ? c : '?';
+    }
+    if (text.size() > kMaxShown) {
+        out += "...";
+    }
+    return out;
+}
 
 std::string trimmed(const std::string& s)
 {
@@ -81,10 +98,10 @@ std::optional<particles::EmitterLook> parse(const std::string& text, std::string
         const std::string value = trimmed(line.substr(eq + 1));
         const auto index = particles::EmitterLook::indexOf(name);
         if (!index) {
-            return fail(lineNumber, "unknown slider '" + name + "'");
+            return fail(lineNumber, "unknown slider '" + shown(name) + "'");
         }
         if (seen[*index]) {
-            return fail(lineNumber, "'" + name + "' is given twice");
+            return fail(lineNumber, "'" + shown(name) + "' is given twice");
         }
         float number = 0;
         const char* begin = value.data();
@@ -95,7 +112,7 @@ std::optional<particles::EmitterLook> parse(const std::string& text, std::string
         const auto result = std::from_chars(begin, end, number);
         if (value.empty() || result.ec != std::errc {} || result.ptr != end
             || !std::isfinite(number)) {
-            return fail(lineNumber, "'" + value + "' is not a number");
+            return fail(lineNumber, "'" + shown(value) + "' is not a number");
         }
         seen[*index] = true;
         look.positions[*index] = number;
@@ -105,17 +122,17 @@ std::optional<particles::EmitterLook> parse(const std::string& text, std::string
 
 std::optional<particles::EmitterLook> read(const std::string& path, std::string* error)
 {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
+    // Only a small regular file: a pipe or device would block or never end.
+    const auto bytes = RegularFile::read(QString::fromStdString(path), kMaxLookFileBytes);
+    if (!bytes) {
         if (error != nullptr) {
-            *error = "cannot read the look file '" + path + "'";
+            *error = "cannot read the look file '" + path + "' (not a readable file of at most "
+                + std::to_string(kMaxLookFileBytes / 1024) + " KiB)";
         }
         return std::nullopt;
     }
-    std::ostringstream text;
-    text << in.rdbuf();
     std::string why;
-    auto look = parse(text.str(), &why);
+    auto look = parse(bytes->toStdString(), &why);
     if (!look && error != nullptr) {
         *error = "look file '" + path + "', " + why;
     }

@@ -19,7 +19,8 @@ std::string format(const particles::EmitterLook& look);
 // given twice, or a value that is not a finite number.
 std::optional<particles::EmitterLook> parse(const std::string& text, std::string* error);
 
-// Reads and parses the file; nullopt and a reason when it cannot be read or parsed.
+// Reads and parses the file; nullopt and a reason when it cannot be read or parsed, or is
+// no small regular file (a folder, a pipe, a device, anything over 64 KiB).
 std::optional<particles::EmitterLook> read(const std::string& path, std::string* error);
 
 } // namespace LookFile

@@ -15,6 +15,7 @@
 #include <csignal>
 #include <fcntl.h>
 #include <string>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -251,6 +252,40 @@ TEST_F(RenderCommand, BadArgumentsStopBeforeAnyWorkWithStatusTwoAndOneLine)
         EXPECT_TRUE(outcome.stdErr.starts_with("starbloom-render: ")) << outcome.stdErr;
     }
     EXPECT_EQ(entries(m_dir.path()), QStringList { QStringLiteral("plain") });
+}
+
+TEST_F(RenderCommand, LookFilesThatAreNoSmallTextAreRefusedAtOnce)
+{
+    QDir(m_dir.path()).mkdir(QStringLiteral("folder.look"));
+    QFile huge(qpath("huge.look"));
+    ASSERT_TRUE(huge.open(QIODevice::WriteOnly));
+    ASSERT_TRUE(huge.resize(64LL * 1024 * 1024));
+    huge.close();
+    QFile junk(qpath("junk.look"));
+    ASSERT_TRUE(junk.open(QIODevice::WriteOnly));
+    junk.write(QByteArray(3000, '\x1b') + QByteArray("\0\x7f\xff", 3) + QByteArray(3000, 'z'));
+    junk.close();
+    ASSERT_EQ(::mkfifo(path("pipe.look").c_str(), 0600), 0);
+    // Should the command open the pipe, a writer that comes and goes late lets it go on.
+    std::thread lateWriter([this] {
+        std::this_thread::sleep_for(std::chrono::seconds(3));
+        const int fd = ::open(path("pipe.look").c_str(), O_WRONLY | O_NONBLOCK);
+        if (fd >= 0) {
+            ::close(fd);
+        }
+    });
+    for (const char* name : { "folder.look", "huge.look", "junk.look", "pipe.look" }) {
+        const Outcome outcome = run({ "--look", path(name), "--print-look" });
+        EXPECT_EQ(outcome.status, 2) << name;
+        EXPECT_TRUE(outcome.stdOut.empty()) << name;
+        EXPECT_EQ(std::count(outcome.stdErr.begin(), outcome.stdErr.end(), '\n'), 1) << name;
+        EXPECT_LT(outcome.stdErr.size(), 400U) << name;
+        EXPECT_EQ(std::count_if(outcome.stdErr.begin(), outcome.stdErr.end(),
+                      [](char c) { return (c < 0x20 && c != '\n') || c >= 0x7f; }),
+            0)
+            << name;
+    }
+    lateWriter.join();
 }
 
 TEST_F(RenderCommand, InterruptionRemovesThePartialOutput)
