@@ -193,8 +193,9 @@ void PictureController::savePicture()
                                      .value_or(PictureFormat::Png);
     const QString folder = ui.pathControlT1->text();
     // An empty or placeholder folder would put the file somewhere nobody chose.
-    if (!QFileInfo(folder).isDir()) {
-        notSaved(QStringLiteral("The export folder %1 is not a folder").arg(folder));
+    if (const QFileInfo info(folder); !info.isDir()) {
+        notSaved(info.exists() ? QStringLiteral("The export folder %1 is not a folder").arg(folder)
+                               : QStringLiteral("The export folder %1 does not exist").arg(folder));
         return;
     }
     const PictureWriterQueue& writer = *m_writer;

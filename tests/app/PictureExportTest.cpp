@@ -498,14 +498,21 @@ TEST_F(SavePictureTest, AFailedPictureIsToldInTheWindowWithItsFileAndReason)
     AppDelegate& app = launchWithExportFolder(exports());
     QLineEdit* path = outlet<QLineEdit>(app, "pathControlT1");
     const QString gone = exports() + "/gone";
+    const QString plain = exports() + "/plain";
+    QFile plainFile(plain);
+    ASSERT_TRUE(plainFile.open(QIODevice::WriteOnly));
+    plainFile.close();
     struct Case {
         const char* what;
         QString folder;
         QString named;
+        QString says;
     } cases[] = {
         // The writer finds out on its own thread.
-        { "no permission", QStringLiteral("/proc"), QStringLiteral("/proc/Picture.png") },
-        { "folder gone", gone, gone },
+        { "no permission", QStringLiteral("/proc"), QStringLiteral("/proc/Picture.png"),
+            QString() },
+        { "folder gone", gone, gone, QStringLiteral("does not exist") },
+        { "a file", plain, plain, QStringLiteral("is not a folder") },
     };
     for (const Case& c : cases) {
         path->setText(c.folder);
@@ -519,7 +526,9 @@ TEST_F(SavePictureTest, AFailedPictureIsToldInTheWindowWithItsFileAndReason)
         EXPECT_TRUE(message.contains(log.lines().front().section(':', 1).trimmed()))
             << c.what << ": " << message.toStdString();
         EXPECT_FALSE(message.contains("Unknown error")) << c.what;
+        EXPECT_TRUE(message.contains(c.says)) << c.what << ": " << message.toStdString();
     }
+    EXPECT_EQ(filesIn(exports()), QStringList { QStringLiteral("plain") });
     // Nothing waits for the user.
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
 }
