@@ -7,8 +7,8 @@
 #include "media/QtImageEncoder.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QRandomGenerator>
-#include <QSaveFile>
 
 #include <fcntl.h>
 #include <stdio.h>
@@ -132,9 +132,17 @@ int moveIntoPlace(const QByteArray& from, const QByteArray& to)
     return 0;
 }
 
-EncodeResult writeKeepingExisting(const QByteArray& encoded, const QString& path)
+// Writes beside the target, flushed to disk, then moves it into place; every failure removes
+// the temporary file and carries the system's reason.
+EncodeResult writeBeside(const QByteArray& encoded, const QString& path, ExistingFile existing)
 {
-    const QByteArray target = QFile::encodeName(path);
+    QByteArray target = QFile::encodeName(path);
+    if (existing == ExistingFile::Replace) {
+        // A link is written through, so the file it names is replaced and the link stays.
+        if (const QFileInfo info(path); info.isSymLink() && !info.canonicalFilePath().isEmpty()) {
+            target = QFile::encodeName(info.canonicalFilePath());
+        }
+    }
     QByteArray temp;
     const int fd = createBeside(target, temp);
     if (fd < 0) {
@@ -151,7 +159,10 @@ EncodeResult writeKeepingExisting(const QByteArray& encoded, const QString& path
         ::unlink(temp.constData());
         return systemFailure("Cannot write", path, error);
     }
-    if (const int error = moveIntoPlace(temp, target); error != 0) {
+    const int error = existing == ExistingFile::Keep
+        ? moveIntoPlace(temp, target)
+        : (::rename(temp.constData(), target.constData()) == 0 ? 0 : errno);
+    if (error != 0) {
         ::unlink(temp.constData());
         if (error == EEXIST) {
             return EncodeResult::failure(
@@ -172,24 +183,5 @@ EncodeResult writePicture(const QImage& image, const QString& path, PictureForma
     if (!encodedResult.ok) {
         return encodedResult;
     }
-    if (existing == ExistingFile::Keep) {
-        return writeKeepingExisting(encoded, path);
-    }
-    // QSaveFile writes beside the target and renames on commit; its destructor removes the
-    // temporary file when anything before the rename failed.
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
-        return EncodeResult::failure(
-            QStringLiteral("Cannot create %1: %2").arg(path, file.errorString()));
-    }
-    if (file.write(encoded) != encoded.size()) {
-        const QString why = file.errorString();
-        file.cancelWriting();
-        return EncodeResult::failure(QStringLiteral("Cannot write %1: %2").arg(path, why));
-    }
-    if (!file.commit()) {
-        return EncodeResult::failure(
-            QStringLiteral("Cannot finish %1: %2").arg(path, file.errorString()));
-    }
-    return EncodeResult::success();
+    return writeBeside(encoded, path, existing);
 }

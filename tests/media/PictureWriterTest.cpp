@@ -9,6 +9,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <csignal>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -221,4 +223,27 @@ TEST(PictureWriter, FailuresGiveTheSystemsReason)
             EXPECT_NE(reason.find(std::strerror(c.error)), std::string::npos) << reason;
         }
     }
+}
+
+TEST(PictureWriter, AWriteCutShortGivesTheSystemsReasonAndLeavesNoFile)
+{
+    QTemporaryDir dir;
+    // A file-size limit cuts the write short as a full disk does.
+    rlimit before {};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &before), 0);
+    const auto previous = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit tight = before;
+    tight.rlim_cur = 100;
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &tight), 0);
+    for (const ExistingFile existing : { ExistingFile::Keep, ExistingFile::Replace }) {
+        const QString path = dir.filePath(QStringLiteral("Picture.png"));
+        const EncodeResult result
+            = writePicture(stageFixture(), path, PictureFormat::Png, 1.0F, existing);
+        EXPECT_FALSE(result.ok) << (existing == ExistingFile::Keep ? "keep" : "replace");
+        const std::string reason = result.reason.toStdString();
+        EXPECT_NE(reason.find(std::strerror(EFBIG)), std::string::npos) << reason;
+        EXPECT_TRUE(entries(dir.path()).isEmpty());
+    }
+    ::setrlimit(RLIMIT_FSIZE, &before);
+    std::signal(SIGXFSZ, previous);
 }
