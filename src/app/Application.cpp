@@ -6,13 +6,32 @@
 #include <QApplication>
 #include <QIcon>
 #include <QPalette>
+#include <QSocketNotifier>
 #include <QStyleFactory>
+
+#include <csignal>
+#include <fcntl.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 // Resources of a static library must be registered by hand, outside any namespace.
 static void initResources()
 {
     Q_INIT_RESOURCE(starbloom);
 }
+
+namespace {
+
+// The handler may only write to a descriptor; the event loop reads the other end.
+int g_signalSocket[2] = { -1, -1 };
+
+extern "C" void onTerminationSignal(int)
+{
+    const char byte = 1;
+    [[maybe_unused]] const ssize_t written = ::write(g_signalSocket[0], &byte, 1);
+}
+
+} // namespace
 
 namespace Application {
 
@@ -58,6 +77,30 @@ void configure(QApplication& application)
     p.setColor(QPalette::Disabled, QPalette::WindowText, QColor(0x80, 0x80, 0x80));
     QApplication::setPalette(p);
     Q_UNUSED(application);
+}
+
+void quitOnTerminationSignals(QApplication& application)
+{
+    if (g_signalSocket[0] >= 0
+        || ::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0, g_signalSocket)
+            != 0) {
+        return;
+    }
+    auto* notifier = new QSocketNotifier(g_signalSocket[1], QSocketNotifier::Read, &application);
+    QObject::connect(notifier, &QSocketNotifier::activated, &application, [] {
+        char bytes[16];
+        while (::read(g_signalSocket[1], bytes, sizeof bytes) > 0) { }
+        // exit, not quit: a window that refuses to close (the recording sheet) must not keep
+        // the program alive against the signal.
+        QCoreApplication::exit(0);
+    });
+    struct sigaction action { };
+    action.sa_handler = onTerminationSignal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    for (const int signal : { SIGTERM, SIGINT, SIGHUP }) {
+        ::sigaction(signal, &action, nullptr);
+    }
 }
 
 } // namespace Application

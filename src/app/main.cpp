@@ -7,6 +7,7 @@ int main(int argc, char* argv[])
 {
     QApplication application(argc, argv);
     Application::configure(application);
+    Application::quitOnTerminationSignals(application);
     AppDelegate delegate;
     delegate.applicationWillFinishLaunching();
     return QApplication::exec();
