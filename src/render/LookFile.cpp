@@ -23,17 +23,18 @@ constexpr int kFirstSliderRow = 10;
 // A look file is a few hundred bytes; anything near this is not one.
 constexpr qint64 kMaxLookFileBytes = 64 * 1024;
 
-// Text from the file as it may go into a one-line message: short, printable.
-std::string shown(const std::string& text)
+// Text from the file as it may go into a one-line message: quoted, short, printable.
+std::string quoted(const std::string& text)
 {
     constexpr std::size_t kMaxShown = 40;
-    std::string out;
+    std::string out = "'";
     for (const char c : text.substr(0, kMaxShown)) {
         out += (c >= 0x20 && c < 0x7f) ? c : '?';
     }
     if (text.size() > kMaxShown) {
         out += "...";
     }
+    out += '\'';
     return out;
 }
 
@@ -98,10 +99,10 @@ std::optional<particles::EmitterLook> parse(const std::string& text, std::string
         const std::string value = trimmed(line.substr(eq + 1));
         const auto index = particles::EmitterLook::indexOf(name);
         if (!index) {
-            return fail(lineNumber, "unknown slider '" + shown(name) + "'");
+            return fail(lineNumber, "unknown slider " + quoted(name));
         }
         if (seen[*index]) {
-            return fail(lineNumber, "'" + shown(name) + "' is given twice");
+            return fail(lineNumber, quoted(name) + " is given twice");
         }
         float number = 0;
         const char* begin = value.data();
@@ -112,7 +113,7 @@ std::optional<particles::EmitterLook> parse(const std::string& text, std::string
         const auto result = std::from_chars(begin, end, number);
         if (value.empty() || result.ec != std::errc {} || result.ptr != end
             || !std::isfinite(number)) {
-            return fail(lineNumber, "'" + shown(value) + "' is not a number");
+            return fail(lineNumber, quoted(value) + " is not a number");
         }
         seen[*index] = true;
         look.positions[*index] = number;
