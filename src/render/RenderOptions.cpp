@@ -306,7 +306,8 @@ std::string helpText()
 Renders the fireworks display offline, frame by frame, into a movie or a PNG sequence.
 
 OUTPUT by its extension:
-  NAME.mp4, NAME.m4v    H.264 (BT.709), opaque
+  NAME.mp4, NAME.m4v    H.264 (BT.709), opaque; an odd width or height gains one
+                        pixel, a copy of the edge, as H.264 needs even sizes
   NAME.mov              ProRes 4444 with alpha
   NAME.webm             VP9 with alpha
   FOLDER, FOLDER/       PNG sequence frame_00000.png, frame_00001.png, ... in the folder
