@@ -1,12 +1,10 @@
 #include "render/Footage.h"
 
 #include "particles/FireworksTree.h"
-
-#include <sched.h>
+#include "particles/WorkerPool.h"
 
 #include <algorithm>
 #include <cmath>
-#include <thread>
 #include <utility>
 
 namespace starbloom::render {
@@ -27,16 +25,6 @@ particles::EmitterLayer layerFor(const Footage::Settings& settings, const SceneS
 
 } // namespace
 
-int usableCores()
-{
-    cpu_set_t set;
-    CPU_ZERO(&set);
-    if (sched_getaffinity(0, sizeof set, &set) == 0 && CPU_COUNT(&set) > 0) {
-        return CPU_COUNT(&set);
-    }
-    return static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
-}
-
 SceneScale SceneScale::forFrame(int widthPixels, int heightPixels)
 {
     SceneScale scale;
@@ -52,7 +40,7 @@ Footage::Footage(const Settings& settings, std::shared_ptr<const particles::Spri
     : m_settings(settings)
     , m_scale(SceneScale::forFrame(settings.width, settings.height))
     , m_simulation(layerFor(settings, m_scale, std::move(sprite)))
-    , m_renderer(settings.threads > 0 ? settings.threads : usableCores())
+    , m_renderer(settings.threads > 0 ? settings.threads : particles::WorkerPool::availableCores())
 {
 }
 

@@ -12,10 +12,6 @@
 
 namespace starbloom::render {
 
-// Cores this process may run on: under taskset fewer than the machine has, and more workers
-// than cores only wait for each other.
-int usableCores();
-
 // How the live display's stage maps onto a frame: the 640 x 480 point stage is scaled to fit
 // the frame (pixelsPerPoint = min(width / 640, height / 480)) and the stage takes the whole
 // frame in points, so launch point, heights, speeds and sprite sizes all scale with the frame

@@ -5,6 +5,8 @@
 #include "render/MovieSink.h"
 #include "render/PngSequenceSink.h"
 
+#include "particles/WorkerPool.h"
+
 #include <QFileInfo>
 #include <QString>
 #include <QTemporaryFile>
@@ -67,7 +69,8 @@ int pngEncoders(const RenderOptions& options)
     constexpr double kBudgetBytes = 768.0 * 1024 * 1024;
     const double frameBytes = 4.0 * options.width * options.height;
     const int byMemory = std::max(1, static_cast<int>(kBudgetBytes / (2 * frameBytes)));
-    const int cores = options.threads > 0 ? options.threads : usableCores();
+    const int cores
+        = options.threads > 0 ? options.threads : particles::WorkerPool::availableCores();
     return std::clamp(cores, 1, byMemory);
 }
 
