@@ -3,12 +3,15 @@
 # folder (starting display, 640 x 480 stage), lets it warm up, then reads the CPU time of the
 # program and of its X server from /proc over a measuring window and prints each as a
 # percentage of one core. Afterwards the frame pacing of the stage is measured the same way.
+# With "paused" the toolbar's Off switch is clicked before measuring (needs xdotool) and the
+# pacing is left out: a paused display should cost nothing.
 #
-#   scripts/measure-cpu.sh [build dir, default build/dev] [seconds, default 30]
+#   scripts/measure-cpu.sh [build dir, default build/dev] [seconds, default 30] [paused]
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="${1:-$root/build/dev}"
 seconds="${2:-30}"
+mode="${3:-running}"
 exe="$build/bin/starbloom"
 pacing="$build/bench/bench_stage_pacing"
 warmup=5
@@ -50,6 +53,14 @@ cpu_ticks() { awk '{ sub(/^.*\) /, ""); print $12 + $13 }' "/proc/$1/stat"; }
 apid=$!
 sleep "$warmup"
 kill -0 "$apid" 2>/dev/null || { echo "the program exited"; cat "$work/app.log"; exit 1; }
+if [ "$mode" = paused ]; then
+  command -v xdotool > /dev/null || { echo "paused needs xdotool"; exit 1; }
+  window="$(xdotool search --onlyvisible --name '^Starbloom$' | tail -1)"
+  eval "$(xdotool getwindowgeometry --shell "$window")"
+  # The Off half of the animation switch in the toolbar.
+  xdotool mousemove $((X + 292)) $((Y + 36)) click 1
+  sleep 1
+fi
 a0="$(cpu_ticks "$apid")"; x0="$(cpu_ticks "$xpid")"; t0="$(date +%s.%N)"
 sleep "$seconds"
 a1="$(cpu_ticks "$apid")"; x1="$(cpu_ticks "$xpid")"; t1="$(date +%s.%N)"
@@ -64,6 +75,6 @@ awk -v a="$((a1 - a0))" -v x="$((x1 - x0))" -v hz="$ticks" -v t0="$t0" -v t1="$t
 }'
 echo "load: $(cut -d' ' -f1-3 /proc/loadavg)"
 
-if [ -x "$pacing" ]; then
+if [ "$mode" != paused ] && [ -x "$pacing" ]; then
   "$pacing" "$seconds"
 fi
