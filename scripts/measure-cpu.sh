@@ -53,6 +53,13 @@ cpu_ticks() { awk '{ sub(/^.*\) /, ""); print $12 + $13 }' "/proc/$1/stat"; }
 apid=$!
 sleep "$warmup"
 kill -0 "$apid" 2>/dev/null || { echo "the program exited"; cat "$work/app.log"; exit 1; }
+# The quick tour opens over the stage at the first launch; it is closed as a user would.
+if command -v xdotool > /dev/null; then
+  for tour in $(xdotool search --onlyvisible --name '^Quick Tour$' 2>/dev/null || true); do
+    xdotool windowfocus --sync "$tour" key Escape 2>/dev/null || true
+  done
+  sleep 1
+fi
 if [ "$mode" = paused ]; then
   command -v xdotool > /dev/null || { echo "paused needs xdotool"; exit 1; }
   window="$(xdotool search --onlyvisible --name '^Starbloom$' | tail -1)"
