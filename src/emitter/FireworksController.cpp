@@ -2,6 +2,7 @@
 
 #include "emitter/EmitterSlider.h"
 #include "particles/EmitterCell.h"
+#include "particles/EmitterLook.h"
 #include "particles/FireworksTree.h"
 #include "particles/Sprite.h"
 #include "stage/StageView.h"
@@ -15,11 +16,8 @@
 
 namespace sp = starbloom::particles;
 
-namespace {
-
-constexpr double kPi = 3.141592653589793;
-
-} // namespace
+// The sliders and the look share one order, so a slider's index is its position's index.
+static_assert(kSliderCount == static_cast<int>(sp::EmitterLook::kCount));
 
 FireworksController::FireworksController(QObject* parent)
     : QObject(parent)
@@ -158,8 +156,6 @@ void FireworksController::setSpeed(float speed)
     }
 }
 
-// Positions are single precision; the factors 0.1, pi/4, 0.7, -0.85 and the divisor 100 are
-// applied in double precision and rounded back, while -1 and 10 stay in single precision.
 void FireworksController::slidersMoved()
 {
     if (m_off) {
@@ -167,36 +163,16 @@ void FireworksController::slidersMoved()
         return;
     }
     m_movedWhileOff = false;
-    const auto tenth = [](float p) { return static_cast<float>(static_cast<double>(p) * 0.1); };
-
-    setKeyPath("emitterCells.rocket.birthRate", tenth(position(SliderId::RocketBirth)));
-    setKeyPath("emitterCells.rocket.emissionRange",
-        static_cast<float>(static_cast<double>(position(SliderId::RocketAngle)) * kPi / 4));
-    setKeyPath("emitterCells.rocket.velocity", position(SliderId::RocketVelocity));
-    setKeyPath("emitterCells.rocket.velocityRange", position(SliderId::RocketRange));
-    setKeyPath("emitterCells.rocket.yAcceleration", position(SliderId::RocketGravity) * -1.0F);
+    sp::EmitterLook look;
+    for (int i = 0; i < kSliderCount; ++i) {
+        look.positions[static_cast<std::size_t>(i)] = position(static_cast<SliderId>(i));
+    }
+    for (const auto& [path, value] : sp::lookParameters(look)) {
+        setKeyPath(path, value);
+    }
 
     m_appliedHeight = position(SliderId::RocketHeight);
     placeEmitter();
-
-    const float explodeVelocity = position(SliderId::ExplodeVelocity);
-    const float explodeGravity = position(SliderId::ExplodeGravity);
-    setKeyPath("emitterCells.rocket.emitterCells.firework.lifetime",
-        tenth(position(SliderId::ExplodeLife)));
-    setKeyPath("emitterCells.rocket.emitterCells.firework.velocity", explodeVelocity);
-    setKeyPath("emitterCells.rocket.emitterCells.firework.velocityRange",
-        position(SliderId::ExplodeRange));
-    setKeyPath("emitterCells.rocket.emitterCells.firework.yAcceleration", explodeGravity * -1.0F);
-    setKeyPath("emitterCells.rocket.emitterCells.preSpark.birthRate",
-        position(SliderId::SparkleBirth) * 10.0F);
-    setKeyPath("emitterCells.rocket.emitterCells.preSpark.lifetime",
-        tenth(position(SliderId::SparkleLife)));
-    setKeyPath(
-        "emitterCells.rocket.emitterCells.preSpark.scale", tenth(position(SliderId::SparkleSize)));
-    setKeyPath("emitterCells.rocket.emitterCells.preSpark.velocity",
-        static_cast<float>(static_cast<double>(explodeVelocity) * 0.7));
-    setKeyPath("emitterCells.rocket.emitterCells.preSpark.yAcceleration",
-        static_cast<float>(static_cast<double>(explodeGravity) * -0.85));
 
     setSpeed(static_cast<float>(static_cast<double>(position(SliderId::AnimateSpeed)) / 100));
 }

@@ -73,11 +73,10 @@ std::array<float, EmitterLook::kCount> EmitterLook::resetPositions()
     return positions;
 }
 
-bool applyLook(
-    EmitterLayer& layer, const EmitterLook& look, double stageWidthPoints, double stageHeightPoints)
+std::array<LookParameter, 14> lookParameters(const EmitterLook& look)
 {
     const auto& p = look.positions;
-    const std::pair<std::string_view, float> values[] = {
+    return { {
         { "emitterCells.rocket.birthRate", tenth(p[RocketBirth]) },
         { "emitterCells.rocket.emissionRange",
             static_cast<float>(static_cast<double>(p[RocketAngle]) * kPi / 4) },
@@ -95,9 +94,15 @@ bool applyLook(
             static_cast<float>(static_cast<double>(p[ExplodeVelocity]) * 0.7) },
         { "emitterCells.rocket.emitterCells.preSpark.yAcceleration",
             static_cast<float>(static_cast<double>(p[ExplodeGravity]) * -0.85) },
-    };
+    } };
+}
+
+bool applyLook(
+    EmitterLayer& layer, const EmitterLook& look, double stageWidthPoints, double stageHeightPoints)
+{
+    const auto& p = look.positions;
     EmitterLayer changed = layer;
-    for (const auto& [path, value] : values) {
+    for (const auto& [path, value] : lookParameters(look)) {
         if (!setValue(changed, path, static_cast<double>(value))) {
             return false;
         }

@@ -38,6 +38,17 @@ struct EmitterLook {
     friend bool operator==(const EmitterLook&, const EmitterLook&) = default;
 };
 
+// One parameter of the fireworks tree that a slider drives: its key path and its value.
+struct LookParameter {
+    std::string_view path;
+    float value;
+};
+
+// The cell parameters the fourteen positions give (everything but the launch point and the
+// animation speed, which depend on the stage and the caller's clock), with the rounding
+// applyLook describes.
+std::array<LookParameter, 14> lookParameters(const EmitterLook& look);
+
 // Sets the parameters of the fireworks tree (fireworksLayer) that the sliders drive, for a
 // stage of the given size in points: rocket rate, angle, speed, spread and gravity; burst
 // life, speed, spread and gravity; glitter rate, life and size; the launch point (centred,
