@@ -12,6 +12,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <memory>
@@ -145,6 +146,39 @@ void BM_Render(benchmark::State& state)
     state.counters["live"] = static_cast<double>(simulation->liveCount());
 }
 
+// One frame (step and render) as in the running program, which waits most of each frame
+// period: before each frame 8 MiB of other data pass through the caches (the window system's
+// and the event loop's share of the frame), then the thread waits 15 ms. Args: scene, wait:
+// 0 none, 1 asleep (as the program does), 2 busy on its own, touching no memory; 1 and 2
+// show what other work on the machine leaves of the renderer's data in the shared cache.
+void BM_FrameAfterWait(benchmark::State& state)
+{
+    auto simulation = warmedUp(static_cast<Scene>(state.range(0)));
+    Renderer renderer(1);
+    Canvas canvas;
+    std::vector<std::uint64_t> other(std::size_t { 1 } << 20);
+    std::uint64_t sum = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        for (std::uint64_t& v : other) {
+            sum += v;
+            v = sum;
+        }
+        if (state.range(1) == 1) {
+            usleep(15000);
+        } else if (state.range(1) == 2) {
+            const auto until = std::chrono::steady_clock::now() + std::chrono::microseconds(15000);
+            while (std::chrono::steady_clock::now() < until) { }
+        }
+        state.ResumeTiming();
+        simulation->step(kFrame);
+        renderer.render(*simulation, canvas.target);
+        benchmark::DoNotOptimize(canvas.pixels.data());
+    }
+    benchmark::DoNotOptimize(sum);
+    state.counters["live"] = static_cast<double>(simulation->liveCount());
+}
+
 // The same particles drawn as most Qt programs would: one drawImage per particle with a
 // freshly tinted copy of the sprite, Plus composition, opacity and a transform.
 void BM_QPainterReference(benchmark::State& state)
@@ -205,6 +239,13 @@ BENCHMARK(BM_Render)
     ->Args({ Starting, 1 })
     ->Args({ Stress, 1 })
     ->Args({ Stress, 0 })
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK(BM_FrameAfterWait)
+    ->ArgNames({ "scene", "wait" })
+    ->Args({ Starting, 0 })
+    ->Args({ Starting, 1 })
+    ->Args({ Starting, 2 })
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 BENCHMARK(BM_QPainterReference)

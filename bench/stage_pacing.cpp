@@ -1,7 +1,11 @@
 // Frame pacing of the stage: shows the starting display at 640 x 480 on the current display
 // for a number of seconds and prints the spread of the intervals between painted frames and
-// the CPU time of the process. Run: bench_stage_pacing [seconds]  (needs a display; see
-// scripts/measure-cpu.sh, which runs it under Xvfb).
+// the CPU time of the process. Run: bench_stage_pacing [seconds] [floor]  (needs a display;
+// see scripts/measure-cpu.sh, which runs it under Xvfb).
+//
+// With "floor", no particles: a plain widget repaints a 160 x 160 part of a 640 x 480 picture
+// sixty times a second, about the area the starting display changes per frame. Its CPU time is
+// what the window system path alone costs at this frame rate, the floor under the stage's.
 
 #include "FireworksTree.h"
 #include "particles/Simulation.h"
@@ -9,7 +13,11 @@
 
 #include <QApplication>
 #include <QEvent>
+#include <QImage>
+#include <QPaintEvent>
+#include <QPainter>
 #include <QTimer>
+#include <QWidget>
 
 #include <sys/resource.h>
 
@@ -17,6 +25,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <vector>
 
 namespace {
@@ -37,6 +46,41 @@ protected:
     }
 };
 
+// Repaints the same square of a picture every frame, as the stage repaints what changed.
+class FloorView : public QWidget {
+public:
+    FloorView()
+        : m_picture(640, 480, QImage::Format_RGB32)
+    {
+        setAttribute(Qt::WA_OpaquePaintEvent);
+        setAttribute(Qt::WA_NoSystemBackground);
+        m_picture.fill(Qt::black);
+        QPainter(&m_picture).fillRect(240, 160, 160, 160, QColor(255, 240, 209));
+        m_timer.setTimerType(Qt::PreciseTimer);
+        m_timer.setInterval(16);
+        connect(&m_timer, &QTimer::timeout, this, [this] { update(240, 160, 160, 160); });
+    }
+
+protected:
+    void showEvent(QShowEvent* event) override
+    {
+        QWidget::showEvent(event);
+        m_timer.start();
+    }
+
+    void paintEvent(QPaintEvent* event) override
+    {
+        QPainter painter(this);
+        for (const QRect& r : event->region()) {
+            painter.drawImage(r, m_picture, r);
+        }
+    }
+
+private:
+    QImage m_picture;
+    QTimer m_timer;
+};
+
 double cpuSeconds()
 {
     rusage usage {};
@@ -51,13 +95,18 @@ int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
     const double seconds = argc > 1 ? std::atof(argv[1]) : 30.0;
+    const bool floor = argc > 2 && std::strcmp(argv[2], "floor") == 0;
     starbloom::particles::Simulation simulation(starbloom::particles::testing::fireworksLayer(
         starbloom::particles::testing::sparkSprite()));
-    StageView view;
+    StageView stage;
+    FloorView plain;
+    QWidget& view = floor ? static_cast<QWidget&>(plain) : stage;
     view.resize(640, 480);
     PaintClock paints;
     view.installEventFilter(&paints);
-    view.setSimulation(&simulation);
+    if (!floor) {
+        stage.setSimulation(&simulation);
+    }
     view.show();
 
     // The first seconds (start-up, the first rockets) are not counted.
@@ -90,6 +139,8 @@ int main(int argc, char** argv)
         static_cast<double>(intervals.size()) / seconds);
     std::printf("frame interval ms: p1 %.2f  p50 %.2f  p99 %.2f  max %.2f\n", at(0.01), at(0.5),
         at(0.99), intervals.back());
-    std::printf("process CPU: %.2f %% of one core\n", 100.0 * cpu / seconds);
+    std::printf("process CPU: %.2f %% of one core, %.0f us per frame%s\n", 100.0 * cpu / seconds,
+        1e6 * cpu / static_cast<double>(intervals.size() + 1),
+        floor ? " (floor: no particles)" : "");
     return 0;
 }

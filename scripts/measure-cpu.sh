@@ -2,7 +2,9 @@
 # CPU cost of the running display: starts a private Xvfb, runs the program with a fresh data
 # folder (starting display, 640 x 480 stage), lets it warm up, then reads the CPU time of the
 # program and of its X server from /proc over a measuring window and prints each as a
-# percentage of one core. Afterwards the frame pacing of the stage is measured the same way.
+# percentage of one core. Afterwards the frame pacing of the stage is measured the same way,
+# and then the floor: the CPU time of repainting as much of a plain widget sixty times a
+# second, with no particles.
 # With "paused" the toolbar's Off switch is clicked before measuring (needs xdotool) and the
 # pacing is left out: a paused display should cost nothing.
 #
@@ -44,6 +46,8 @@ export XDG_RUNTIME_DIR="$work/run"
 mkdir -p "$XDG_DATA_HOME" "$XDG_RUNTIME_DIR"
 chmod 700 "$XDG_RUNTIME_DIR"
 unset QT_QPA_PLATFORM
+# The same display every time, so that runs compare; set STARBLOOM_SEED to see another one.
+export STARBLOOM_SEED="${STARBLOOM_SEED:-1}"
 
 ticks="$(getconf CLK_TCK)"
 # utime + stime of a process, in clock ticks.
@@ -82,6 +86,18 @@ awk -v a="$((a1 - a0))" -v x="$((x1 - x0))" -v hz="$ticks" -v t0="$t0" -v t1="$t
 }'
 echo "load: $(cut -d' ' -f1-3 /proc/loadavg)"
 
+# A pacing run, followed by the CPU time its X server spent meanwhile.
+pace() {
+  local x0 x1 t0 t1
+  x0="$(cpu_ticks "$xpid")"; t0="$(date +%s.%N)"
+  "$pacing" "$@"
+  x1="$(cpu_ticks "$xpid")"; t1="$(date +%s.%N)"
+  awk -v x="$((x1 - x0))" -v hz="$ticks" -v t0="$t0" -v t1="$t1" \
+    'BEGIN { printf "X server meanwhile: %.2f %% of one core\n", 100 * x / hz / (t1 - t0) }'
+}
+
 if [ "$mode" != paused ] && [ -x "$pacing" ]; then
-  "$pacing" "$seconds"
+  pace "$seconds"
+  # The same window system path with nothing to draw: the floor under the figures above.
+  pace "$seconds" floor
 fi

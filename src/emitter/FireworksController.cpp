@@ -53,8 +53,11 @@ void FireworksController::awakeFromNib()
 {
     m_rootSize = { 640, 480 };
     sp::EmitterLayer mortor = makeEmitterTree(loadSprite());
-    // Each run shows a different display; tests seed the engine themselves.
-    mortor.seed = QRandomGenerator::global()->generate64();
+    // Each run shows a different display. STARBLOOM_SEED fixes it, so that measurements of the
+    // running program can be repeated; tests seed the engine themselves.
+    bool seeded = false;
+    const qulonglong seed = qEnvironmentVariable("STARBLOOM_SEED").toULongLong(&seeded);
+    mortor.seed = seeded ? seed : QRandomGenerator::global()->generate64();
     m_simulation = std::make_unique<sp::Simulation>(std::move(mortor));
     if (m_fireworksView != nullptr) {
         m_fireworksView->setSimulation(m_simulation.get());
