@@ -1,13 +1,11 @@
 #include "media/ImageSizeProbe.h"
 
+#include "files/RegularFile.h"
+
 #include <QByteArray>
 #include <QFile>
 #include <QImage>
 #include <QImageReader>
-
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
@@ -499,40 +497,6 @@ std::optional<QSizeF> firstPageMediaBox(QByteArrayView data, PdfObjects& objects
 
 // --- Reading the file ---------------------------------------------------------------------
 
-// Opens only regular files (links followed), and never blocks: a named pipe or a device
-// reached by a typed name or a link would otherwise hang open() or read() for ever.
-bool openRegularFile(QFile& file, const QString& path)
-{
-    if (path.isEmpty()) {
-        return false;
-    }
-    const QByteArray name = QFile::encodeName(path);
-    struct stat before { };
-    // Looked at before opening: opening some devices has effects of its own.
-    if (::stat(name.constData(), &before) != 0 || !S_ISREG(before.st_mode)) {
-        return false;
-    }
-    // O_NONBLOCK: the path may have been replaced by a pipe since the stat.
-    const int fd = ::open(name.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-    if (fd < 0) {
-        return false;
-    }
-    struct stat opened { };
-    if (::fstat(fd, &opened) != 0 || !S_ISREG(opened.st_mode)) {
-        ::close(fd);
-        return false;
-    }
-    const int flags = ::fcntl(fd, F_GETFL);
-    if (flags != -1) {
-        ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
-    }
-    if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
-        ::close(fd);
-        return false;
-    }
-    return true;
-}
-
 // Up to maxBytes from the file, in pieces: the buffer grows with what the file holds, not
 // with the limit.
 QByteArray readUpTo(QFile& file, qint64 maxBytes)
@@ -670,7 +634,7 @@ QSizeF ImageSizeProbe::pdfSize(QByteArrayView data)
 QSizeF ImageSizeProbe::getImageSize(const QString& path)
 {
     QFile file;
-    if (!openRegularFile(file, path)) {
+    if (!RegularFile::open(file, path)) {
         return kNoSize;
     }
     const QByteArray head = file.peek(16);

@@ -9,6 +9,7 @@
 #include "movie/MovieRecorder.h"
 #include "picture/StageSnapshot.h"
 #include "state/AppState.h"
+#include "state/DialogPlacement.h"
 #include "state/MenuStatus.h"
 #include "store/StoredText.h"
 #include "ui_MainWindow.h"
@@ -19,7 +20,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTimer>
-#include <QWindow>
 
 #include <cmath>
 
@@ -85,7 +85,7 @@ void MovieController::openMovieSettings()
     m_recorder.resetProgress();
     loadMovieSettings();
     m_menus.saveMenuStatus();
-    placeDialog();
+    DialogPlacement::placeOver(*m_dialog, m_window, kDialogTopOffset);
     m_state.setMakeMovieOpen(true);
     m_createPressed = false;
     m_dialog->runModal();
@@ -215,24 +215,4 @@ void MovieController::close4Clicked()
     m_dialog->hide();
     m_state.setMakeMovieOpen(false);
     m_dialog->stopModal();
-}
-
-Frame MovieController::dialogFrame(const Frame& main, double width, double height)
-{
-    return Frame { main.left + (main.width - width) * 0.5,
-        main.top + main.height - height - kDialogTopOffset, width, height };
-}
-
-void MovieController::placeDialog()
-{
-    MovieDialog& dialog = *m_dialog;
-    dialog.adjustSize();
-    const QSize size = dialog.size();
-    Frame::apply(dialog, dialogFrame(Frame::of(m_window), size.width(), size.height()));
-    if (dialog.windowHandle() == nullptr) {
-        dialog.winId();
-    }
-    if (QWindow* main = m_window.windowHandle(); main != nullptr) {
-        dialog.windowHandle()->setTransientParent(main);
-    }
 }

@@ -1,7 +1,5 @@
 #pragma once
 
-#include "state/Frame.h"
-
 #include <QObject>
 #include <QString>
 
@@ -61,11 +59,7 @@ public:
     void create4Clicked();
     void close4Clicked();
 
-    static Frame dialogFrame(const Frame& main, double width, double height);
-
 private:
-    void placeDialog();
-
     AppState& m_state;
     MainWindow& m_window;
     FireworksController& m_firecontroller;

@@ -1,42 +1,15 @@
 #include "movie/MovieSavePanel.h"
 
 #include <QFileInfo>
-#include <QGridLayout>
-#include <QLabel>
 #include <QLineEdit>
 
 MovieSavePanel::MovieSavePanel(QWidget* parent)
-    : QFileDialog(parent)
+    : FilePanel(parent, QFileDialog::AcceptSave, QFileDialog::AnyFile)
 {
     setObjectName(QStringLiteral("movieSavePanel"));
-    setOption(QFileDialog::DontUseNativeDialog);
-    setAcceptMode(QFileDialog::AcceptSave);
-    setFileMode(QFileDialog::AnyFile);
-    setWindowModality(Qt::ApplicationModal);
     setNameFilter(QStringLiteral("MPEG-4 (*.%1)").arg(QLatin1String(kExtension)));
     setDefaultSuffix(QLatin1String(kExtension));
     selectFile(QLatin1String(kProposedName));
-}
-
-void MovieSavePanel::setMessage(const QString& message)
-{
-    if (m_message == nullptr) {
-        auto* grid = qobject_cast<QGridLayout*>(layout());
-        if (grid == nullptr) {
-            return;
-        }
-        m_message = new QLabel(this);
-        m_message->setObjectName(QStringLiteral("panelMessage"));
-        m_message->setWordWrap(true);
-        grid->addWidget(m_message, grid->rowCount(), 0, 1, grid->columnCount());
-    }
-    m_message->setText(message);
-    m_message->setVisible(!message.isEmpty());
-}
-
-QString MovieSavePanel::message() const
-{
-    return m_message != nullptr ? m_message->text() : QString();
 }
 
 QString MovieSavePanel::withExtension(const QString& path)
@@ -62,12 +35,7 @@ void MovieSavePanel::accept()
             name->setText(withExtension(typed));
         }
     }
-    QFileDialog::accept();
-}
-
-bool MovieSavePanel::runModal()
-{
-    return exec() == QDialog::Accepted && !selectedFiles().isEmpty();
+    FilePanel::accept();
 }
 
 QString MovieSavePanel::chosenPath() const

@@ -1,13 +1,10 @@
 #pragma once
 
-#include <QFileDialog>
+#include "prefs/FilePanel.h"
 
-class QLabel;
-
-// The save panel of a movie: Qt's own file dialog (tests drive it), movie files only,
-// proposing "Untitled", with a message line under the file list. A name typed without the
+// The save panel of a movie: movie files only, proposing "Untitled". A name typed without the
 // movie extension gets it before the usual question whether to replace an existing file.
-class MovieSavePanel : public QFileDialog {
+class MovieSavePanel : public FilePanel {
     Q_OBJECT
 
 public:
@@ -16,19 +13,11 @@ public:
 
     explicit MovieSavePanel(QWidget* parent);
 
-    void setMessage(const QString& message);
-    QString message() const;
-
     // The path with the movie extension: kept when it has it, else the extension is added.
     static QString withExtension(const QString& path);
 
-    // Runs the panel modally; true when the user confirmed a file.
-    bool runModal();
     QString chosenPath() const;
 
 public slots:
     void accept() override;
-
-private:
-    QLabel* m_message = nullptr;
 };

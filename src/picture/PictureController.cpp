@@ -10,6 +10,7 @@
 #include "picture/PictureWriterQueue.h"
 #include "picture/StageSnapshot.h"
 #include "state/AppState.h"
+#include "state/DialogPlacement.h"
 #include "store/ExportFolderFile.h"
 #include "store/PictureSettingsFile.h"
 #include "ui_MainWindow.h"
@@ -20,7 +21,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTimer>
-#include <QWindow>
 #include <QtDebug>
 
 #include <algorithm>
@@ -88,30 +88,9 @@ void PictureController::showExportFrame()
     m_menus.saveMenuStatus();
     m_state.reloadOnlyDB1();
     loadSettings3();
-    placeDialog();
+    DialogPlacement::placeOver(*m_dialog, m_window, kDialogTopOffset);
     m_state.setExportOpen(true);
     m_dialog->runModal();
-}
-
-Frame PictureController::dialogFrame(const Frame& main, double width, double height)
-{
-    return Frame { main.left + (main.width - width) * 0.5,
-        main.top + main.height - height - kDialogTopOffset, width, height };
-}
-
-void PictureController::placeDialog()
-{
-    ExportDialog& dialog = *m_dialog;
-    dialog.adjustSize();
-    const QSize size = dialog.size();
-    Frame::apply(dialog, dialogFrame(Frame::of(m_window), size.width(), size.height()));
-    // Kept above the main window, like a sheet.
-    if (dialog.windowHandle() == nullptr) {
-        dialog.winId();
-    }
-    if (QWindow* main = m_window.windowHandle(); main != nullptr) {
-        dialog.windowHandle()->setTransientParent(main);
-    }
 }
 
 void PictureController::loadSettings3()

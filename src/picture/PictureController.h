@@ -1,6 +1,5 @@
 #pragma once
 
-#include "state/Frame.h"
 #include "state/ImageExportStatus.h"
 
 #include <QObject>
@@ -60,12 +59,7 @@ public:
     // Blocks until the pictures of earlier commands are written.
     void waitForPictures();
 
-    // The dialog's frame over the main window: centred horizontally, its top edge
-    // kDialogTopOffset below the main window's top, keeping its own size.
-    static Frame dialogFrame(const Frame& main, double width, double height);
-
 private:
-    void placeDialog();
     // A picture the user asked for was not written: logged, and told in the main window.
     void notSaved(const QString& reason);
     void showNotSaved(const QString& reason);

@@ -5,6 +5,7 @@
 #include "prefs/OpenPanel.h"
 #include "prefs/PreferencesWindow.h"
 #include "state/AppState.h"
+#include "state/DialogPlacement.h"
 #include "state/MenuStatus.h"
 #include "store/StoredText.h"
 
@@ -18,7 +19,6 @@
 #include <QLineEdit>
 #include <QSlider>
 #include <QStyle>
-#include <QWindow>
 
 namespace {
 
@@ -78,12 +78,6 @@ PreferencesController::~PreferencesController()
 bool PreferencesController::isPreferencesOpen() const
 {
     return m_state.isPreferencesOpen();
-}
-
-Frame PreferencesController::windowFrame(const Frame& main, double width, double height)
-{
-    return Frame { main.left + (main.width - width) * 0.5,
-        main.top + main.height - height - kWindowTopOffset, width, height };
 }
 
 QString PreferencesController::compressText(int value)
@@ -156,24 +150,9 @@ void PreferencesController::openPreferences()
     // Close is discarded here.
     m_state.populateDB1();
     m_state.populateDB2();
-    placeWindow();
+    DialogPlacement::placeOver(*m_window, m_mainWindow, kWindowTopOffset);
     m_state.setPreferencesOpen(true);
     m_window->runModal();
-}
-
-void PreferencesController::placeWindow()
-{
-    PreferencesWindow& w = *m_window;
-    w.adjustSize();
-    const QSize size = w.size();
-    Frame::apply(w, windowFrame(Frame::of(m_mainWindow), size.width(), size.height()));
-    // Kept above the main window.
-    if (w.windowHandle() == nullptr) {
-        w.winId();
-    }
-    if (QWindow* main = m_mainWindow.windowHandle(); main != nullptr) {
-        w.windowHandle()->setTransientParent(main);
-    }
 }
 
 void PreferencesController::chooseFolder(QLineEdit& field, QComboBox& popup, int index)

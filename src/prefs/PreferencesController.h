@@ -1,6 +1,5 @@
 #pragma once
 
-#include "state/Frame.h"
 #include "state/GeneralOptions.h"
 
 #include <QObject>
@@ -57,9 +56,6 @@ public:
     void save1pClicked();
     void close1pClicked();
 
-    // The window's frame over the main window: centred horizontally, its top edge
-    // kWindowTopOffset below the main window's top, keeping its own size.
-    static Frame windowFrame(const Frame& main, double width, double height);
     // "75%" for 75.
     static QString compressText(int value);
     // The title of a folder's popup item: its last path component ("/" for the root).
@@ -71,7 +67,6 @@ public:
 private:
     void chooseFolder(QLineEdit& field, QComboBox& popup, int index);
     void setDocumentsFolder(QLineEdit& field, QComboBox& popup);
-    void placeWindow();
     void endModal();
 
     AppState& m_state;

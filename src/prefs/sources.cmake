@@ -2,6 +2,7 @@
 target_sources(starbloom_windows PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/DocumentsFolder.cpp ${CMAKE_CURRENT_LIST_DIR}/DocumentsFolder.h
   ${CMAKE_CURRENT_LIST_DIR}/ExportFolder.cpp ${CMAKE_CURRENT_LIST_DIR}/ExportFolder.h
+  ${CMAKE_CURRENT_LIST_DIR}/FilePanel.cpp ${CMAKE_CURRENT_LIST_DIR}/FilePanel.h
   ${CMAKE_CURRENT_LIST_DIR}/OpenCommand.cpp ${CMAKE_CURRENT_LIST_DIR}/OpenCommand.h
   ${CMAKE_CURRENT_LIST_DIR}/OpenPanel.cpp ${CMAKE_CURRENT_LIST_DIR}/OpenPanel.h
 )

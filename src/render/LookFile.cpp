@@ -1,6 +1,6 @@
 #include "render/LookFile.h"
 
-#include "store/RegularFile.h"
+#include "files/RegularFile.h"
 #include "store/SettingsStore.h"
 #include "store/StoredText.h"
 

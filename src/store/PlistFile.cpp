@@ -1,6 +1,6 @@
 #include "store/PlistFile.h"
 
-#include "store/RegularFile.h"
+#include "files/RegularFile.h"
 
 #include <QSaveFile>
 

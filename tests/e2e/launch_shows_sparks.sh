@@ -3,19 +3,10 @@
 # folder appears and that the screen shows bright sparks on black within a few seconds. The
 # quick tour that a first launch shows is closed first, so only the stage is measured.
 set -euo pipefail
-exe="$1"
-work="$(mktemp -d)"
-trap 'rm -rf "$work"' EXIT
-export XDG_DATA_HOME="$work/data"
-export XDG_RUNTIME_DIR="$work/run"
-mkdir -p "$XDG_DATA_HOME" "$XDG_RUNTIME_DIR"
-chmod 700 "$XDG_RUNTIME_DIR"
-unset QT_QPA_PLATFORM
+source "$(dirname "${BASH_SOURCE[0]}")/session.sh"
+fresh_data_location "$1"
 
-cat > "$work/session.sh" <<'INNER'
-#!/usr/bin/env bash
-set -euo pipefail
-exe="$1"; work="$2"
+run_session sparks <<'INNER'
 "$exe" > "$work/app.log" 2>&1 &
 pid=$!
 for _ in $(seq 1 40); do
@@ -48,7 +39,6 @@ dark="$(convert "$work/shot.png" -colorspace gray -threshold 3% -negate -format 
 echo "bright pixels: $bright; dark fraction: $dark"
 awk -v d="$dark" 'BEGIN { exit !(d > 0.3) }' || { echo "screen is not mostly black"; exit 1; }
 INNER
-xvfb-run -a -s "-screen 0 1280x1024x24 -br" bash "$work/session.sh" "$exe" "$work"
 for name in Data0.data Data1.data Data2.data; do
   test -f "$XDG_DATA_HOME/Starbloom/$name" || { echo "missing $name"; exit 1; }
 done

@@ -3,19 +3,10 @@
 # tour window is shown at first launch, on top of a visible main window, and that Escape
 # closes it while the main window stays.
 set -euo pipefail
-exe="$1"
-work="$(mktemp -d)"
-trap 'rm -rf "$work"' EXIT
-export XDG_DATA_HOME="$work/data"
-export XDG_RUNTIME_DIR="$work/run"
-mkdir -p "$XDG_DATA_HOME" "$XDG_RUNTIME_DIR"
-chmod 700 "$XDG_RUNTIME_DIR"
-unset QT_QPA_PLATFORM
+source "$(dirname "${BASH_SOURCE[0]}")/session.sh"
+fresh_data_location "$1"
 
-cat > "$work/session.sh" <<'INNER'
-#!/usr/bin/env bash
-set -euo pipefail
-exe="$1"; work="$2"
+run_session tour <<'INNER'
 "$exe" > "$work/app.log" 2>&1 &
 pid=$!
 trap 'kill "$pid" 2>/dev/null || true; wait "$pid" 2>/dev/null || true' EXIT
@@ -42,6 +33,5 @@ done
 [ "$(state "Quick Tour")" != "IsViewable" ] || { echo "Escape did not close the tour"; exit 1; }
 [ "$(state "Starbloom")" = "IsViewable" ] || { echo "main window gone with the tour"; exit 1; }
 INNER
-xvfb-run -a -s "-screen 0 1280x1024x24 -br" bash "$work/session.sh" "$exe" "$work"
 cp "$work/tour.png" "${E2E_TOUR_SHOT:-/tmp/starbloom-e2e-tour.png}" 2>/dev/null || true
 echo "e2e tour: ok"

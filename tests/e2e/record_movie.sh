@@ -3,48 +3,15 @@
 # the toolbar's movie button, the movie dialog (length 3.0 by keyboard, Create), the save
 # panel (a typed path), the progress sheet. ffprobe then reads the file.
 set -euo pipefail
-exe="$1"
-work="$(mktemp -d)"
-trap 'rm -rf "$work"' EXIT
-export XDG_DATA_HOME="$work/data"
-export XDG_RUNTIME_DIR="$work/run"
-mkdir -p "$XDG_DATA_HOME/Starbloom" "$XDG_RUNTIME_DIR" "$work/movies"
-chmod 700 "$XDG_RUNTIME_DIR"
-unset QT_QPA_PLATFORM
-# An export folder makes the movie command available.
-cat > "$XDG_DATA_HOME/Starbloom/Data3.data" <<PLIST
-<?xml version="1.0" encoding="UTF-8"?>
-<!DOCTYPE plist PUBLIC "-//Apple//DTD PLIST 1.0//EN" "http://www.apple.com/DTDs/PropertyList-1.0.dtd">
-<plist version="1.0"><array><dict><key>path</key><string>$work/movies</string></dict></array></plist>
-PLIST
+source "$(dirname "${BASH_SOURCE[0]}")/session.sh"
+fresh_data_location "$1"
+add_export_folder
 
-cat > "$work/session.sh" <<'INNER'
-#!/usr/bin/env bash
-set -euo pipefail
-exe="$1"; work="$2"
+run_session movie <<'INNER'
 "$exe" > "$work/app.log" 2>&1 &
 pid=$!
 trap 'kill "$pid" 2>/dev/null || true' EXIT
-fail() { echo "$1"; import -window root "$work/fail.png" 2>/dev/null || true; cat "$work/app.log"; exit 1; }
-# A window by its exact title, waiting up to 10 s.
-window() {
-  for _ in $(seq 1 40); do
-    id="$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | tail -1 || true)"
-    if [ -n "$id" ]; then echo "$id"; return 0; fi
-    sleep 0.25
-  done
-  return 1
-}
-main="$(window Starbloom)" || fail "the main window did not appear"
-# A first launch shows the quick tour over the main window; Escape closes it.
-if tour="$(window 'Quick Tour')"; then
-  xdotool windowfocus --sync "$tour" key Escape
-fi
-sleep 1
-eval "$(xdotool getwindowgeometry --shell "$main")"
-# The movie button is the toolbar's last item, at the right end of the toolbar.
-xdotool mousemove $((X + WIDTH - 27)) $((Y + 36)) click 1
-dialog="$(window 'Make Movie')" || fail "the movie dialog did not open"
+open_movie_dialog
 import -window root "$work/dialog.png"
 # The frame rate popup has the focus; the next one is the length: its first item is 3.0.
 xdotool key --window "$dialog" Tab Home
@@ -63,7 +30,6 @@ for _ in $(seq 1 60); do
 done
 grep -q "finished writing" "$work/app.log" || fail "the movie was not finished"
 INNER
-xvfb-run -a -s "-screen 0 1280x1024x24 -br" bash "$work/session.sh" "$exe" "$work"
 movie="$work/movies/e2e.m4v"
 test -s "$movie" || { echo "no movie at $movie"; exit 1; }
 info="$(ffprobe -v error -count_frames -select_streams v:0 -show_entries \

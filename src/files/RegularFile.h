@@ -6,9 +6,9 @@
 
 #include <optional>
 
-// Reading data files without ever blocking: a named pipe, a device or a socket put where a
-// data file belongs (directly or through a link) would otherwise hang the program in open()
-// or read(). Only regular files are opened.
+// Reading files without ever blocking: a named pipe, a device or a socket put where a data
+// file or a picture belongs (a typed name, directly or through a link) would otherwise hang
+// the program in open() or read(). Only regular files are opened.
 namespace RegularFile {
 
 // Opens the file read-only when the path names a regular file (links followed); false for
