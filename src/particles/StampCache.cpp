@@ -97,7 +97,11 @@ const Stamp* StampCache::find(const Key& key) const
     if (it == m_entries.end()) {
         return nullptr;
     }
-    it->second.lastUsed.store(m_frame, std::memory_order_relaxed);
+    // Written once a frame only: lookups run on several threads, and a store on every one
+    // would bounce the entry's cache line between them.
+    if (it->second.lastUsed.load(std::memory_order_relaxed) != m_frame) {
+        it->second.lastUsed.store(m_frame, std::memory_order_relaxed);
+    }
     return it->second.stamp.get();
 }
 
