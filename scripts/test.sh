@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds everything with warnings as errors and runs the whole test
-# suite, then runs the library tests again under AddressSanitizer + UndefinedBehaviorSanitizer
+# suite (as root, the read-only folder cases once more as an unprivileged user), then runs the
+# library tests again under AddressSanitizer + UndefinedBehaviorSanitizer
 # and gives each fuzz target 20 seconds (when clang is present).
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
@@ -9,6 +10,7 @@ jobs="$(nproc)"
 cd "$root"
 "$root/scripts/check-format.sh"
 ctest --preset ci -j "$jobs"
+"$root/scripts/test-permissions.sh" "$root/build/ci"
 cmake --preset asan >/dev/null
 cmake --build --preset asan -j "$jobs"
 ctest --preset asan -j "$jobs"
