@@ -92,28 +92,34 @@ TEST_F(AppFixture, StageIsHostedAt640By480WithTheMarginsOfTheWindow)
 
 TEST_F(AppFixture, StageShowsBrightSparksOnBlack)
 {
+    // A fixed display, looked at once a simulated second: some moment between rockets shows
+    // few sparks, but within 20 s bursts light the stage while most of it stays black.
     AppDelegate& app = launch();
     auto& sim = app.firecontroller()->simulation();
-    // Enough simulated time for several rockets to burst.
-    for (int i = 0; i < 60 * 8; ++i) {
-        sim.step(1.0 / 60.0);
-    }
-    ASSERT_GT(sim.liveCount(), 0U);
+    sim.layer().seed = 1;
+    sim.reset();
     StageView* stage = app.window()->fireworksView();
-    stage->refresh();
-    const QImage shot = stage->grab().toImage().convertToFormat(QImage::Format_RGB32);
-    int bright = 0;
-    int black = 0;
-    for (int y = 0; y < shot.height(); ++y) {
-        for (int x = 0; x < shot.width(); ++x) {
-            const QRgb p = shot.pixel(x, y);
-            const int m = std::max({ qRed(p), qGreen(p), qBlue(p) });
-            bright += m > 160 ? 1 : 0;
-            black += m < 8 ? 1 : 0;
+    int brightest = 0;
+    for (int second = 1; second <= 20 && brightest <= 50; ++second) {
+        for (int i = 0; i < 60; ++i) {
+            sim.step(1.0 / 60.0);
         }
+        stage->refresh();
+        const QImage shot = stage->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        int bright = 0;
+        int black = 0;
+        for (int y = 0; y < shot.height(); ++y) {
+            for (int x = 0; x < shot.width(); ++x) {
+                const QRgb p = shot.pixel(x, y);
+                const int m = std::max({ qRed(p), qGreen(p), qBlue(p) });
+                bright += m > 160 ? 1 : 0;
+                black += m < 8 ? 1 : 0;
+            }
+        }
+        EXPECT_GT(black, shot.width() * shot.height() / 2) << "at " << second << " s";
+        brightest = std::max(brightest, bright);
     }
-    EXPECT_GT(bright, 50);
-    EXPECT_GT(black, shot.width() * shot.height() / 2);
+    EXPECT_GT(brightest, 50);
 }
 
 TEST_F(AppFixture, DamagedTableFileDoesNotStopTheLaunchAndIsKept)
