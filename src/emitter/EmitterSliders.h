@@ -1,6 +1,9 @@
 #pragma once
 
+#include "particles/EmitterLook.h"
+
 #include <array>
+#include <cstddef>
 
 // The fourteen emitter sliders in their fixed order, which is also the order of the stored
 // rows Value10…Value23, of the reset and of the lock.
@@ -31,23 +34,28 @@ constexpr int sliderIndex(SliderId id)
 struct SliderInfo {
     // Object name of the slider in the settings panel.
     const char* outlet;
-    // Factory position; the reset sets it and the stored rows default to it.
-    int resetPosition;
 };
 
 inline constexpr std::array<SliderInfo, kSliderCount> kSliders { {
-    { "yPosition", 5 },
-    { "rocketBirth", 5 },
-    { "rocketRange", 1 },
-    { "rocketVelocity", 400 },
-    { "rocketVelocityRange", 100 },
-    { "rocketGravity", 250 },
-    { "fireworkLifetime", 20 },
-    { "fireworkVelocity", 130 },
-    { "fireworkVelocityRange", 0 },
-    { "fireworkGravity", 80 },
-    { "sparkleBirth", 10 },
-    { "sparkleLifetime", 18 },
-    { "sparkleScale", 6 },
-    { "animationSpeed", 100 },
+    { "yPosition" },
+    { "rocketBirth" },
+    { "rocketRange" },
+    { "rocketVelocity" },
+    { "rocketVelocityRange" },
+    { "rocketGravity" },
+    { "fireworkLifetime" },
+    { "fireworkVelocity" },
+    { "fireworkVelocityRange" },
+    { "fireworkGravity" },
+    { "sparkleBirth" },
+    { "sparkleLifetime" },
+    { "sparkleScale" },
+    { "animationSpeed" },
 } };
+
+// Factory position of slider i, the starting display's; the reset sets it and the stored rows
+// default to it.
+inline float resetPosition(int i)
+{
+    return starbloom::particles::EmitterLook::sliders()[static_cast<std::size_t>(i)].resetPosition;
+}

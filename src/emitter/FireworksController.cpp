@@ -187,7 +187,7 @@ void FireworksController::resetSliders()
     }
     for (int i = 0; i < kSliderCount; ++i) {
         if (m_sliders[i] != nullptr) {
-            m_sliders[i]->setIntValue(kSliders[i].resetPosition);
+            m_sliders[i]->setIntValue(static_cast<int>(resetPosition(i)));
         }
     }
     slidersMoved();

@@ -133,8 +133,8 @@ TEST_F(EmitterControlsTest, SlidersComeFromThePanelWithRangesAroundTheirResetPos
         const EmitterSlider* s = slider(static_cast<SliderId>(i));
         EXPECT_EQ(s->objectName(), QLatin1String(kSliders[i].outlet));
         EXPECT_EQ(s->window(), m_app->settingsWindow());
-        EXPECT_LE(s->floatMinimum(), kSliders[i].resetPosition) << kSliders[i].outlet;
-        EXPECT_GE(s->floatMaximum(), kSliders[i].resetPosition) << kSliders[i].outlet;
+        EXPECT_LE(s->floatMinimum(), resetPosition(i)) << kSliders[i].outlet;
+        EXPECT_GE(s->floatMaximum(), resetPosition(i)) << kSliders[i].outlet;
         EXPECT_TRUE(s->hasTracking());
     }
     EXPECT_EQ(m_fire->rocketHeightSlider()->objectName(), QStringLiteral("yPosition"));
@@ -190,8 +190,7 @@ TEST_F(EmitterControlsTest, ResetWhileRunningGivesTheStartingTree)
 
     m_fire->resetSliders();
     for (int i = 0; i < kSliderCount; ++i) {
-        EXPECT_EQ(slider(static_cast<SliderId>(i))->floatValue(),
-            static_cast<float>(kSliders[i].resetPosition))
+        EXPECT_EQ(slider(static_cast<SliderId>(i))->floatValue(), resetPosition(i))
             << kSliders[i].outlet;
     }
     // The sliders write single-precision values, so the tree matches at that precision;

@@ -242,6 +242,5 @@ TEST_F(MenuTest, SettingsCommandsResetAndReloadTheSliders)
     EXPECT_FLOAT_EQ(speed->floatValue(), 320.0F);
 
     app.menus()->item("appDefaultsettings")->trigger();
-    const auto reset = kSliders[static_cast<std::size_t>(sliderIndex(SliderId::RocketVelocity))];
-    EXPECT_FLOAT_EQ(speed->floatValue(), static_cast<float>(reset.resetPosition));
+    EXPECT_FLOAT_EQ(speed->floatValue(), resetPosition(sliderIndex(SliderId::RocketVelocity)));
 }

@@ -59,8 +59,7 @@ TEST_F(SettingsPanelTest, FreshInstallationLoadsTheFactoryPositionsAtLaunch)
     AppDelegate& app = launch();
     FireworksController* fire = app.firecontroller();
     for (int i = 0; i < kSliderCount; ++i) {
-        EXPECT_EQ(fire->slider(static_cast<SliderId>(i))->floatValue(),
-            static_cast<float>(kSliders[i].resetPosition))
+        EXPECT_EQ(fire->slider(static_cast<SliderId>(i))->floatValue(), resetPosition(i))
             << kSliders[i].outlet;
     }
     EXPECT_EQ(fireworkLifetime(), 2.0F);

@@ -1,3 +1,4 @@
+#include "FileTools.h"
 #include "MovieTools.h"
 
 #include "media/MovieEncoderThread.h"
@@ -14,12 +15,6 @@
 #include <thread>
 
 namespace {
-
-QStringList entries(const QString& folder)
-{
-    return QDir(folder).entryList(
-        QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
-}
 
 // Polls like the GUI's timer would, for at most a minute.
 std::optional<EncodeResult> waitForEnd(const MovieEncoderThread& encoder)

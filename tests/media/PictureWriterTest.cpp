@@ -1,3 +1,4 @@
+#include "FileTools.h"
 #include "TestImages.h"
 
 #include "media/PictureWriter.h"
@@ -17,28 +18,6 @@
 #include <cerrno>
 #include <cstring>
 #include <string>
-
-namespace {
-
-QByteArray readAll(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-bool writeFile(const QString& path, const QByteArray& data)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(data) == data.size();
-}
-
-QStringList entries(const QString& folder)
-{
-    return QDir(folder).entryList(
-        QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
-}
-
-} // namespace
 
 TEST(PictureWriter, WritesTheEncodedBytesAndNothingElse)
 {

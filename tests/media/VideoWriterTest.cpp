@@ -1,3 +1,4 @@
+#include "FileTools.h"
 #include "MovieTools.h"
 
 #include "media/VideoWriter.h"
@@ -16,24 +17,6 @@
 #include <string>
 
 namespace {
-
-QByteArray readAll(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-bool writeFile(const QString& path, const QByteArray& data)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(data) == data.size();
-}
-
-QStringList entries(const QString& folder)
-{
-    return QDir(folder).entryList(
-        QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
-}
 
 // Bytes of one frame of `frame` (w x h) packed from a decoded movie frame of `stride` pixels
 // per row and `channels` bytes per pixel.
