@@ -4,6 +4,7 @@
 #include "emitter/EmitterReadout.h"
 #include "emitter/EmitterSlider.h"
 #include "emitter/FireworksController.h"
+#include "particles/EmitterLook.h"
 #include "stage/SideClipview.h"
 #include "state/AppState.h"
 #include "state/Frame.h"
@@ -52,6 +53,11 @@ SettingsPanel::SettingsPanel(
         auto* slider = findChild<EmitterSlider*>(outlet);
         auto* readout = findChild<QLabel*>(outlet + QStringLiteral("Value"));
         Q_ASSERT(slider != nullptr && readout != nullptr);
+        // The range lives with the look's table, the one the offline renderer clamps with too.
+        const auto& range
+            = starbloom::particles::EmitterLook::sliders()[static_cast<std::size_t>(i)];
+        slider->setFloatMinimum(range.minimum);
+        slider->setFloatMaximum(range.maximum);
         m_firecontroller.setSlider(id, slider);
         readout->setText(EmitterReadout::text(id, slider->floatValue()));
         connect(slider, &EmitterSlider::floatValueChanged, readout, [readout, id](float position) {
@@ -153,7 +159,9 @@ void SettingsPanel::loadSettings6()
 {
     for (int i = 0; i < kSliderCount; ++i) {
         if (EmitterSlider* slider = m_firecontroller.slider(static_cast<SliderId>(i))) {
-            slider->setFloatValue(positionFromText(m_state.preferenceValue(kFirstRow + i)));
+            slider->setFloatValue(
+                starbloom::particles::EmitterLook::clampPosition(static_cast<std::size_t>(i),
+                    positionFromText(m_state.preferenceValue(kFirstRow + i))));
         }
     }
     m_firecontroller.slidersMoved();

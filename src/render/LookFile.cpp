@@ -115,6 +115,12 @@ std::optional<particles::EmitterLook> parse(const std::string& text, std::string
             || !std::isfinite(number)) {
             return fail(lineNumber, quoted(value) + " is not a number");
         }
+        const auto& slider = particles::EmitterLook::sliders()[*index];
+        if (particles::EmitterLook::clampPosition(*index, number) != number) {
+            return fail(lineNumber,
+                quoted(name) + " = " + quoted(value) + " is outside its range "
+                    + shortest(slider.minimum) + " to " + shortest(slider.maximum));
+        }
         seen[*index] = true;
         look.positions[*index] = number;
     }
@@ -162,7 +168,8 @@ std::optional<particles::EmitterLook> storedLook(std::string* error)
             rows, SettingsStore::Table::Preferences, kFirstSliderRow + static_cast<int>(i));
         look.positions[i] = StoredText::leadingFloat(text);
     }
-    return look;
+    // As the live sliders take them: a damaged row cannot make a render run away.
+    return look.clamped();
 }
 
 } // namespace starbloom::render
