@@ -1,4 +1,5 @@
 #include "AppFixture.h"
+#include "StoredRows.h"
 
 #include "app/MainWindow.h"
 #include "app/MenuController.h"
@@ -29,7 +30,7 @@ QAction* quicktourItem(AppDelegate& app)
 QString storedGeneral(AppDelegate& app, int row)
 {
     QStringList values;
-    app.state().store().populate(SettingsStore::Table::General, values);
+    values = app.state().store().read(SettingsTable::General);
     return values.value(row - 1);
 }
 
@@ -118,14 +119,14 @@ TEST_F(AppFixture, ReopenedTourShowsThePageItWasClosedOnAndTheStoredChoice)
     EXPECT_TRUE(app.state().introductionWindowOpen());
 
     // The stored row changed behind the window's back; reopening reads it anew.
-    app.state().saveData2("1", "Value02");
+    storeRow(app.state(), SettingsTable::General, "Value02", "1");
     quicktourItem(app)->trigger();
     EXPECT_TRUE(tour->isVisible());
     EXPECT_FALSE(quicktourItem(app)->isEnabled());
     EXPECT_EQ(app.tour()->introductionPage(), 7);
     EXPECT_EQ(tour->countView7()->myImage(), PageCounter::counterImage(7));
     EXPECT_TRUE(tour->noshowButton7()->isChecked());
-    EXPECT_EQ(app.state().checkboxValue(1), QStringLiteral("1"));
+    EXPECT_EQ(app.state().text(GeneralOption::HideTour), QStringLiteral("1"));
     // Reading the table set the preferences' checkbox too.
     EXPECT_TRUE(app.preferences()->preferencesWindow()->generalCheckbox(2)->isChecked());
 }
@@ -139,7 +140,7 @@ TEST_F(AppFixture, DontShowChoiceIsStoredAtOnceAndHonouredAtTheNextLaunch)
         EXPECT_EQ(storedGeneral(app, 2), QStringLiteral("1"));
         EXPECT_TRUE(preference->isChecked());
         // The list in memory waits for the next showing.
-        EXPECT_EQ(app.state().checkboxValue(1), QStringLiteral("0"));
+        EXPECT_EQ(app.state().text(GeneralOption::HideTour), QStringLiteral("0"));
         app.introductionWindow()->noshowButton7()->click();
         EXPECT_EQ(storedGeneral(app, 2), QStringLiteral("0"));
         EXPECT_FALSE(preference->isChecked());
