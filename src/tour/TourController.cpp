@@ -93,7 +93,7 @@ void TourController::quicktourApp()
     showWindow();
     // Reading the table also resets the preferences' checkboxes to it.
     m_state.readTable(SettingsTable::General);
-    m_window.noshowButton7()->setChecked(m_state.text(GeneralOption::HideTour).toInt() != 0);
+    m_window.noshowButton7()->setChecked(m_state.storedOn(GeneralOption::HideTour));
 }
 
 void TourController::back7Clicked()

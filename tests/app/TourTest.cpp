@@ -131,6 +131,25 @@ TEST_F(AppFixture, ReopenedTourShowsThePageItWasClosedOnAndTheStoredChoice)
     EXPECT_TRUE(app.preferences()->preferencesWindow()->generalCheckbox(2)->isChecked());
 }
 
+// One rule for the stored row: its leading whole number, as the launch reads it.
+TEST_F(AppFixture, TourCheckboxReadsTheLeadingNumberOfItsRow)
+{
+    for (const char* text : { "1.0", "1abc", " 2" }) {
+        SCOPED_TRACE(text);
+        {
+            AppDelegate& first = launch();
+            storeRow(first.state(), SettingsTable::General, "Value02", text);
+        }
+        m_app.reset();
+        AppDelegate& app = launch();
+        EXPECT_FALSE(app.introductionWindow()->isVisible());
+        quicktourItem(app)->trigger();
+        EXPECT_TRUE(app.introductionWindow()->noshowButton7()->isChecked());
+        EXPECT_TRUE(app.preferences()->preferencesWindow()->generalCheckbox(2)->isChecked());
+        m_app.reset();
+    }
+}
+
 TEST_F(AppFixture, DontShowChoiceIsStoredAtOnceAndHonouredAtTheNextLaunch)
 {
     {
