@@ -93,7 +93,7 @@ void WindowFrames::keepShownWindowOnScreen()
     if (!(kept == shown)) {
         place(kept);
         // A window centred at every launch keeps the frame stored last.
-        if (!m_state.generalOption(1)) {
+        if (!m_state.isOn(GeneralOption::CentreMainWindow)) {
             saveWindowFrame();
         }
     }
