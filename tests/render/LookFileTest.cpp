@@ -82,11 +82,11 @@ TEST_F(StoredLook, ReadsTheStoredRowsAsTheProgramDoes)
     EXPECT_NE(why.find("no stored settings"), std::string::npos);
 
     const SettingsStore store(QStringLiteral("Starbloom"));
-    store.createAppFolder();
-    store.openCreateDB1();
-    store.saveData1(QStringLiteral("12.5"), QStringLiteral("Value16"));
-    store.saveData1(QStringLiteral("  7abc"), QStringLiteral("Value11"));
-    store.saveData1(QStringLiteral("abc"), QStringLiteral("Value23"));
+    store.createDataFolder();
+    store.createTable(SettingsTable::Preferences);
+    store.store(Preference::ExplodeLife, QStringLiteral("12.5"));
+    store.store(Preference::RocketBirth, QStringLiteral("  7abc"));
+    store.store(Preference::AnimateSpeed, QStringLiteral("abc"));
     const auto look = storedLook(&why);
     ASSERT_TRUE(look) << why;
     EmitterLook expected;
@@ -97,8 +97,8 @@ TEST_F(StoredLook, ReadsTheStoredRowsAsTheProgramDoes)
 
     // Rows out of the sliders' ranges read as the sliders clamp them: a runaway speed of
     // 1e30 percent is the slider's 300.
-    store.saveData1(QStringLiteral("1e30"), QStringLiteral("Value23"));
-    store.saveData1(QStringLiteral("-4"), QStringLiteral("Value13"));
+    store.store(Preference::AnimateSpeed, QStringLiteral("1e30"));
+    store.store(Preference::RocketVelocity, QStringLiteral("-4"));
     const auto clamped = storedLook(&why);
     ASSERT_TRUE(clamped) << why;
     EXPECT_EQ(clamped->positions[13], 300.0f);
