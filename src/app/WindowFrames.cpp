@@ -40,6 +40,11 @@ QSizeF WindowFrames::getScreensize(bool whole)
     return size;
 }
 
+bool WindowFrames::positionsKnown()
+{
+    return !QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
+}
+
 void WindowFrames::centreMainWindow()
 {
     const Frame current = Frame::of(m_window);
@@ -121,6 +126,9 @@ void WindowFrames::storeFrame(const Frame& f, int window)
     const QString n = QString::number(window);
     m_state.saveData0(storedNumber(f.width), QStringLiteral("Width") + n);
     m_state.saveData0(storedNumber(f.height), QStringLiteral("Height") + n);
+    if (!positionsKnown()) {
+        return;
+    }
     m_state.saveData0(storedNumber(f.left), QStringLiteral("Left") + n);
     m_state.saveData0(storedNumber(f.top), QStringLiteral("Top") + n);
 }

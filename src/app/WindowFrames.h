@@ -26,6 +26,11 @@ public:
     // with them is moved wholly onto it (the change is stored).
     void keepShownWindowOnScreen();
 
+    // Whether windows can place themselves and learn where they are. Wayland allows neither
+    // (Qt reports every window at 0, 0): there only sizes are stored, and the stored
+    // positions are kept as they are.
+    static bool positionsKnown();
+
     // The size of the last screen's visible area (whole = false) or whole area.
     static QSizeF getScreensize(bool whole);
 
