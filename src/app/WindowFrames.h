@@ -1,6 +1,7 @@
 #pragma once
 
 #include "state/Frame.h"
+#include "store/SettingsSchema.h"
 
 #include <QObject>
 #include <QSizeF>
@@ -62,7 +63,8 @@ private:
     void centreMainWindow();
     // Applies the frame, then bounds the geometry the window really took.
     Frame place(const Frame& frame);
-    void storeFrame(const Frame& frame, int window);
+    // Stores a window's frame; where positions are not known, its stored position is kept.
+    void storeFrame(StoredWindow window, const Frame& frame);
 
     AppState& m_state;
     QWidget& m_window;
