@@ -217,6 +217,7 @@ void CreateToFile(benchmark::State& state)
         }
         state.SetIterationTime(total);
         state.counters["over_length"] = total / length;
+        state.counters["frames"] = static_cast<double>(app().movieRecorder()->countTimes());
     }
     const double peak = statusMegabytes("VmHWM");
     state.counters["peak_MB"] = peak;
