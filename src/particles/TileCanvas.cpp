@@ -1,5 +1,7 @@
 #include "particles/TileCanvas.h"
 
+#include "particles/Highlights.h"
+
 #include <algorithm>
 #include <bit>
 #include <cmath>
@@ -177,12 +179,20 @@ inline int ceilToInt(float v, int lo, int hi)
 }
 
 // Premultiplied sums over an opaque background, written as 8-bit pixels (R, G, B, A or
-// B, G, R, A), and the sums cleared. Over black only alpha needs setting.
-template <bool kBgra, bool kBlack>
+// B, G, R, A), and the sums cleared. Over black only alpha needs setting. With kSoft the
+// light is shaped (Highlights.h) before the background is laid under it.
+template <bool kBgra, bool kBlack, bool kSoft>
 void compositeRun(float* acc, std::uint8_t* px, int count, Float4 background)
 {
     const auto pixel = [=](const float* sum) {
         Float4 a = load4(sum);
+        if constexpr (kSoft) {
+            if (std::max(a[0], std::max(a[1], a[2])) > kHighlightKnee) {
+                float rgb[3] = { a[0], a[1], a[2] };
+                softHighlight(rgb);
+                a = Float4 { rgb[0], rgb[1], rgb[2], a[3] };
+            }
+        }
         if constexpr (!kBlack) {
             const Float4 alpha = __builtin_shufflevector(a, a, 3, 3, 3, 3);
             a += background * (1.0f - (alpha < 1.0f ? alpha : 1.0f));
@@ -222,6 +232,24 @@ void compositeRun(float* acc, std::uint8_t* px, int count, Float4 background)
         acc += 4;
         px += 4;
     }
+}
+
+void compositeRun(
+    float* acc, std::uint8_t* px, int count, Float4 background, bool bgra, bool black, bool soft)
+{
+    using Run = void (*)(float*, std::uint8_t*, int, Float4);
+    // Indexed by bgra * 4 + black * 2 + soft.
+    static constexpr Run kRuns[8] = {
+        compositeRun<false, false, false>,
+        compositeRun<false, false, true>,
+        compositeRun<false, true, false>,
+        compositeRun<false, true, true>,
+        compositeRun<true, false, false>,
+        compositeRun<true, false, true>,
+        compositeRun<true, true, false>,
+        compositeRun<true, true, true>,
+    };
+    kRuns[(bgra ? 4 : 0) + (black ? 2 : 0) + (soft ? 1 : 0)](acc, px, count, background);
 }
 
 } // namespace
@@ -533,6 +561,7 @@ std::uint64_t TileCanvas::resolve(const RenderTarget& target, std::uint64_t stal
     const std::uint64_t all
         = segments >= 64 ? ~std::uint64_t { 0 } : (std::uint64_t { 1 } << segments) - 1;
     const bool black = background[0] == 0.0f && background[1] == 0.0f && background[2] == 0.0f;
+    const bool soft = target.highlights == Highlights::Soft;
     std::uint64_t lit = 0;
     for (int row = 0; row < m_height; ++row) {
         std::uint8_t* out = target.pixels + static_cast<std::ptrdiff_t>(m_y + row) * stride
@@ -566,13 +595,7 @@ std::uint64_t TileCanvas::resolve(const RenderTarget& target, std::uint64_t stal
                     * 4;
             std::uint8_t* px = out + static_cast<std::ptrdiff_t>(from) * 4;
             const int count = to - from;
-            if (bgra) {
-                black ? compositeRun<true, true>(acc, px, count, background)
-                      : compositeRun<true, false>(acc, px, count, background);
-            } else {
-                black ? compositeRun<false, true>(acc, px, count, background)
-                      : compositeRun<false, false>(acc, px, count, background);
-            }
+            compositeRun(acc, px, count, background, bgra, black, soft);
         }
     }
     return lit;

@@ -197,7 +197,7 @@ ParseResult parseArguments(const std::vector<std::string>& arguments)
         }
         const bool known = arg == "--size" || arg == "--fps" || arg == "--seconds"
             || arg == "--seed" || arg == "--start" || arg == "--look" || arg == "--background"
-            || arg == "--threads" || arg == "--output" || arg == "-o";
+            || arg == "--threads" || arg == "--highlights" || arg == "--output" || arg == "-o";
         if (!known) {
             return failure("unknown option '" + arg + "' (see --help)");
         }
@@ -262,6 +262,14 @@ ParseResult parseArguments(const std::vector<std::string>& arguments)
                       "to 1024");
             }
             o.threads = static_cast<int>(threads);
+        } else if (arg == "--highlights") {
+            if (v == "soft") {
+                o.highlights = particles::Highlights::Soft;
+            } else if (v == "off") {
+                o.highlights = particles::Highlights::Clip;
+            } else {
+                return failure("--highlights '" + v + "' is neither soft nor off");
+            }
         } else {
             if (haveOutput) {
                 return failure("more than one output path ('" + o.output + "' and '" + v + "')");
@@ -328,6 +336,9 @@ Look:
       --background COLOUR  #rrggbb or a colour name (default black)
       --transparent     transparent background: PNG, .mov or .webm only; the light carries
                         its own alpha, so over black it gives the opaque picture back
+      --highlights soft|off  bright overlaps roll off softly towards white, or are cut
+                        flat at full intensity (default soft; with --settings the stored
+                        preference)
 Running:
       --threads N       renderer threads, 0 for every core (default 0)
   -o, --output PATH     the output, instead of naming it as the last argument

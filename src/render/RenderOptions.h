@@ -2,6 +2,7 @@
 
 #include "particles/Color.h"
 #include "particles/EmitterLook.h"
+#include "particles/Highlights.h"
 
 #include <cstdint>
 #include <optional>
@@ -43,6 +44,8 @@ struct RenderOptions {
     bool transparent = false;
     particles::Color background { 0.0f, 0.0f, 0.0f, 1.0f }; // opaque
     int threads = 0; // renderer threads, 0: every core
+    // --highlights; unset: the stored preference with --settings, soft otherwise.
+    std::optional<particles::Highlights> highlights;
     bool quiet = false; // no progress, no seed line
     std::string output; // as given
     OutputKind outputKind = OutputKind::PngSequence;

@@ -22,6 +22,7 @@ TEST(RenderOptions, DefaultsAndGnuStyleValues)
     EXPECT_EQ(r.options.frameCount(), 300);
     EXPECT_FALSE(r.options.seedGiven);
     EXPECT_EQ(r.options.outputKind, OutputKind::H264Mp4);
+    EXPECT_FALSE(r.options.highlights.has_value());
 
     r = parseArguments(
         { "--size=641x481", "--fps", "24", "--seconds=2.5", "--seed", "18446744073709551615",
@@ -37,6 +38,10 @@ TEST(RenderOptions, DefaultsAndGnuStyleValues)
     EXPECT_EQ(r.options.outputKind, OutputKind::ProRes4444Mov);
     EXPECT_FLOAT_EQ(r.options.background.b, 128.0f / 255.0f);
     EXPECT_EQ(r.options.background.r, 0.0f);
+    EXPECT_EQ(parseArguments({ "--highlights", "off", "a.mp4" }).options.highlights,
+        starbloom::particles::Highlights::Clip);
+    EXPECT_EQ(parseArguments({ "--highlights=soft", "a.mp4" }).options.highlights,
+        starbloom::particles::Highlights::Soft);
 
     EXPECT_EQ(parseArguments({ "--help", "--fps", "0" }).action, ParseResult::Action::Help);
     EXPECT_EQ(parseArguments({ "--version" }).action, ParseResult::Action::Version);
@@ -80,6 +85,8 @@ TEST(RenderOptions, BadArgumentsAreRefusedWithOneLine)
         { "--seed", "-1", "a.mp4" },
         { "--seed", "12x", "a.mp4" },
         { "--threads", "-1", "a.mp4" },
+        { "--highlights", "on", "a.mp4" },
+        { "--highlights", "a.mp4" },
         { "--background", "notacolour", "a.mp4" },
         { "--background", "red", "--transparent", "a.mov" },
         { "--transparent", "a.mp4" },
