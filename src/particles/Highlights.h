@@ -36,6 +36,9 @@ enum class Highlights { Clip, Soft };
 // Only +, *, / and sqrt: the same bits on every machine.
 inline constexpr float kHighlightKnee = 0.7f;
 inline constexpr float kWhiteningLight = 3.0f;
+// Multiplied by rather than divided by: cheaper, and as exact on every machine.
+inline constexpr float kPerRoom = 1.0f / (1.0f - kHighlightKnee);
+inline constexpr float kPerWhitening = 1.0f / kWhiteningLight;
 
 // Shapes rgb in place; returns false (and leaves rgb alone) when it is below the knee.
 inline bool softHighlight(float* rgb)
@@ -50,9 +53,9 @@ inline bool softHighlight(float* rgb)
     }
     constexpr float room = 1.0f - kHighlightKnee;
     // Capped so that t * t stays finite.
-    const float t = std::min((m - kHighlightKnee) / room, 1.0e6f);
+    const float t = std::min((m - kHighlightKnee) * kPerRoom, 1.0e6f);
     const float peak = kHighlightKnee + room * (t / std::sqrt(1.0f + t * t));
-    const float u = std::min((m - kHighlightKnee) / kWhiteningLight, 1.0e6f);
+    const float u = std::min((m - kHighlightKnee) * kPerWhitening, 1.0e6f);
     const float white = u * u / (1.0f + u * u);
     const float scale = peak / m;
     for (int c = 0; c < 3; ++c) {
