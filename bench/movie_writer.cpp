@@ -85,7 +85,7 @@ void encode(benchmark::State& state, const char* preset)
     QTemporaryDir dir;
     VideoWriterOptions options;
     options.threads = static_cast<int>(state.range(2));
-    options.x264Preset = QString::fromLatin1(preset);
+    options.preset = QString::fromLatin1(preset);
     VideoWriter writer;
     const EncodeResult opened
         = writer.open(dir.filePath(QStringLiteral("bench.m4v")), QSize(width, height), 30, options);
@@ -105,10 +105,10 @@ void encode(benchmark::State& state, const char* preset)
     writer.finish();
     const int threads = VideoWriter::threadsFor(options);
     state.SetItemsProcessed(state.iterations());
-    state.SetLabel((options.x264Preset.isEmpty()
-                           ? VideoWriter::x264PresetFor(double(width) * height * 30, threads)
-                           : options.x264Preset)
-                       .toStdString()
+    state.SetLabel(
+        (options.preset.isEmpty() ? VideoWriter::x264PresetFor(double(width) * height * 30, threads)
+                                  : options.preset)
+            .toStdString()
         + " threads=" + std::to_string(threads));
 }
 

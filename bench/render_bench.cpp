@@ -33,9 +33,9 @@ render::Footage::Settings settingsFor(Scene scene, int width, int height)
     render::Footage::Settings s;
     s.width = width;
     s.height = height;
-    s.fps = 30;
+    s.rate = render::FrameRate { 30, 1 };
     s.seed = 2024;
-    s.startSeconds = 10; // a sky in its steady state
+    s.startFrame = 300; // 10 s: a sky in its steady state
     if (scene == Stress) {
         // The stress display: five rockets a second, burst sparks living six seconds.
         s.look.positions[1] = 50;

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds everything with warnings as errors and runs the whole test
-# suite (as root, the read-only folder cases once more as an unprivileged user), then runs the
+# suite (as root, the read-only folder cases once more as an unprivileged user, and the Debian
+# package built, installed, started and removed again), then runs the
 # library tests again under AddressSanitizer + UndefinedBehaviorSanitizer
 # and gives each fuzz target 20 seconds (when clang is present).
 set -euo pipefail
@@ -11,6 +12,7 @@ cd "$root"
 "$root/scripts/check-format.sh"
 ctest --preset ci -j "$jobs"
 "$root/scripts/test-permissions.sh" "$root/build/ci"
+"$root/scripts/test-package.sh" "$root/build/ci"
 cmake --preset asan >/dev/null
 cmake --build --preset asan -j "$jobs"
 ctest --preset asan -j "$jobs"

@@ -166,6 +166,7 @@ void AppDelegate::applicationWillFinishLaunching()
 
     // The main window becomes visible.
     m_window->setVisible(true);
+    m_frames->keepShownWindowOnScreen();
 
     // The quick tour, unless switched off.
     m_tour->showAtLaunch();

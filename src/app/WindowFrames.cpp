@@ -95,9 +95,25 @@ void WindowFrames::launchPlacement()
     saveWindowFrame();
 }
 
+void WindowFrames::keepShownWindowOnScreen()
+{
+    if (ScreenBounds::decorations(m_window).isNull() || !m_known) {
+        return;
+    }
+    const Frame shown = Frame::of(m_window);
+    const Frame kept = reachable(shown);
+    if (!(kept == shown)) {
+        place(kept);
+        // A window centred at every launch keeps the frame stored last.
+        if (!m_state.generalOption(1)) {
+            saveWindowFrame();
+        }
+    }
+}
+
 Frame WindowFrames::reachable(const Frame& frame) const
 {
-    return ScreenBounds::forWindow(m_window, frame, ScreenBounds::Fit::Reachable);
+    return ScreenBounds::forWindow(m_window, frame);
 }
 
 void WindowFrames::storeFrame(const Frame& f, int window)

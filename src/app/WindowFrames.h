@@ -22,6 +22,10 @@ public:
     // Places the main window from the Windows table (after it has been read).
     void launchPlacement();
 
+    // Once the main window is shown its decorations are known: a window that fits the screen
+    // with them is moved wholly onto it (the change is stored).
+    void keepShownWindowOnScreen();
+
     // The size of the last screen's visible area (whole = false) or whole area.
     static QSizeF getScreensize(bool whole);
 

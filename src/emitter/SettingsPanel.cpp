@@ -134,7 +134,7 @@ void SettingsPanel::openSettings()
             main.top + main.height - kDefaultTopOffset, kDefaultWidth, kDefaultHeight };
     }
     // A remembered frame may come from a damaged table or a screen that is gone.
-    Frame::apply(*this, ScreenBounds::forWindow(*this, place, ScreenBounds::Fit::Reachable));
+    Frame::apply(*this, ScreenBounds::forWindow(*this, place));
     setWindowTitle(qtTrId("settingsWindowTitle"));
 
     // Keeps the panel above the main window and out of the taskbar.

@@ -189,7 +189,7 @@ namespace {
 
 // Frames x264 keeps at once for a preset: B-frames + rate-control look-ahead (capped by the
 // writer) + references. From x264's preset table (bframes, rc-lookahead, ref).
-int x264PresetFrames(const QString& preset)
+int presetFrames(const QString& preset)
 {
     constexpr int kLookahead = VideoWriter::kX264LookaheadFrames;
     struct Row {
@@ -231,23 +231,30 @@ std::int64_t MovieEncoderThread::peakMemoryBytes(
     std::int64_t encoder = 0;
     switch (options.codec) {
     case VideoCodec::H264: {
-        const QString preset = options.x264Preset.isEmpty()
+        const QString preset = options.preset.isEmpty()
             ? VideoWriter::x264PresetFor(double(pixels) * framesPerSecond, threads)
-            : options.x264Preset;
+            : options.preset;
         // Each x264 frame: padded 4:2:0 picture, three half-pel planes, the look-ahead's
         // quarter-size planes and per-macroblock data; one frame in flight per thread. 7.5
         // bytes per pixel is fitted to peak resident sizes at 640 x 480 to 1920 x 1080.
-        const int frames = x264PresetFrames(preset) + threads + 2;
+        const int frames = presetFrames(preset) + threads + 2;
         encoder = std::int64_t(frames) * pixels * 15 / 2 + pixels * 3 / 2;
         break;
     }
-    case VideoCodec::ProRes4444:
+    case VideoCodec::Hevc:
+        // Recordings never use HEVC; a rough bound: about 30 pictures of 10 bytes per pixel.
+        encoder = std::int64_t(30 + threads) * pixels * 10;
+        break;
+    case VideoCodec::ProRes:
         // The 10-bit 4:4:4:4 picture and per-thread slice buffers of a similar size.
         encoder = pixels * 8 * 3;
         break;
     case VideoCodec::Vp9:
         // libvpx keeps its 25-frame lag plus references, each about 2.5 bytes per pixel.
         encoder = std::int64_t(25 + 8 + threads) * pixels * 5 / 2;
+        break;
+    case VideoCodec::Y4m:
+    case VideoCodec::RawNut:
         break;
     }
     constexpr std::int64_t kCodecTables = 24 * 1024 * 1024;

@@ -1,5 +1,7 @@
 #include "media/VideoWriter.h"
 
+#include "media/LeftoverFiles.h"
+
 #include <QByteArray>
 #include <QFile>
 #include <QFileInfo>
@@ -15,12 +17,14 @@ extern "C" {
 
 #include <fcntl.h>
 #include <sched.h>
+#include <stdio.h> // renameat2
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <array>
 #include <cerrno>
+#include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -73,24 +77,84 @@ struct CodecChoice {
     bool alpha;
 };
 
-CodecChoice choiceFor(VideoCodec codec)
+CodecChoice choiceFor(const VideoWriterOptions& options)
 {
-    switch (codec) {
+    const bool tenBit = options.bitDepth == 10;
+    switch (options.codec) {
     case VideoCodec::H264:
-        return { "libx264", "mp4", AV_PIX_FMT_YUV420P, true, true, false };
-    case VideoCodec::ProRes4444:
-        return { "prores_ks", "mov", AV_PIX_FMT_YUVA444P10LE, false, false, true };
+        return { "libx264", "mp4", tenBit ? AV_PIX_FMT_YUV420P10LE : AV_PIX_FMT_YUV420P, true, true,
+            false };
+    case VideoCodec::Hevc:
+        return { "libx265", "mp4", tenBit ? AV_PIX_FMT_YUV420P10LE : AV_PIX_FMT_YUV420P, true, true,
+            false };
+    case VideoCodec::ProRes:
+        if (proResKeepsAlpha(options.proResProfile)) {
+            return { "prores_ks", "mov", AV_PIX_FMT_YUVA444P10LE, false, false, true };
+        }
+        return { "prores_ks", "mov", AV_PIX_FMT_YUV422P10LE, false, true, false };
     case VideoCodec::Vp9:
         return { "libvpx-vp9", "webm", AV_PIX_FMT_YUVA420P, true, false, true };
+    case VideoCodec::Y4m:
+        return { "wrapped_avframe", "yuv4mpegpipe", AV_PIX_FMT_YUV444P, false, false, false };
+    case VideoCodec::RawNut:
+        return { "rawvideo", "nut", AV_PIX_FMT_RGBA, false, false, true };
     }
     return { "libx264", "mp4", AV_PIX_FMT_YUV420P, true, true, false };
 }
 
-// FFmpeg logs every encoder's settings and statistics to standard error; keep its errors only.
-void quietLibraries()
+const char* proResProfileName(ProResProfile profile)
 {
-    static std::once_flag once;
-    std::call_once(once, [] { av_log_set_level(AV_LOG_ERROR); });
+    switch (profile) {
+    case ProResProfile::Proxy:
+        return "proxy";
+    case ProResProfile::Lt:
+        return "lt";
+    case ProResProfile::Standard:
+        return "standard";
+    case ProResProfile::Hq:
+        return "hq";
+    case ProResProfile::P4444:
+        return "4444";
+    case ProResProfile::P4444Xq:
+        return "4444xq";
+    }
+    return "4444";
+}
+
+// One FFmpeg message, possibly in pieces (a line may come in several calls), to Qt's log.
+void logLibraryMessage(void* context, int level, const char* format, va_list arguments)
+{
+    if (level > AV_LOG_WARNING) {
+        return;
+    }
+    // Pieces of a line come from one thread; each thread keeps its own unfinished line.
+    thread_local int printPrefix = 1;
+    thread_local std::string pending;
+    std::array<char, 1024> text {};
+    av_log_format_line2(context, level, format, arguments, text.data(),
+        static_cast<int>(text.size()), &printPrefix);
+    pending += text.data();
+    std::size_t newline = 0;
+    while ((newline = pending.find('\n')) != std::string::npos) {
+        const std::string line = pending.substr(0, newline);
+        pending.erase(0, newline + 1);
+        if (!line.empty()) {
+            qWarning("FFmpeg: %s", line.c_str());
+        }
+    }
+}
+
+// The temporary name beside the target: ".name.HOST.PID.XXXXXX.part".
+QByteArray temporaryTemplate(const QString& path)
+{
+    const QFileInfo target(path);
+    return QFile::encodeName(target.absolutePath() + QStringLiteral("/.") + target.fileName()
+        + QLatin1Char('.') + leftoverOwnerTag() + QStringLiteral(".XXXXXX") + kMoviePartSuffix);
+}
+
+bool isStandardOutput(const QString& path)
+{
+    return path == QLatin1String("-");
 }
 
 // The image grown to `coded` by repeating its last column and row. Converting an even-sized
@@ -125,8 +189,8 @@ struct VideoWriter::State {
     QSize size;
     QSize coded; // what the encoder is told
     QSize converted; // what swscale fills: `coded`, or rounded up to even for 4:2:0
-    int rate = 0;
     std::int64_t frames = 0;
+    bool replaceExisting = true;
     AVFormatContext* format = nullptr;
     AVCodecContext* encoder = nullptr;
     AVStream* stream = nullptr;
@@ -139,6 +203,11 @@ struct VideoWriter::State {
     const std::atomic<bool>* externalCancel = nullptr;
 
     ~State() { release(); }
+
+    EncodeResult createTemporaryFile(QByteArray& outputName);
+    EncodeResult openEncoder(
+        const AVCodec* codec, const VideoWriterOptions& options, VideoFrameRate rate);
+    EncodeResult writeHeader(const QByteArray& outputName, VideoCodec codec);
 
     bool cancelRequested() const { return externalCancel != nullptr && externalCancel->load(); }
 
@@ -315,6 +384,25 @@ int VideoWriter::threadsFor(const VideoWriterOptions& options)
     return options.codec == VideoCodec::H264 ? std::min(cpus, kMaxX264Threads) : cpus;
 }
 
+void VideoWriter::routeLibraryLog()
+{
+    static std::once_flag once;
+    std::call_once(once, [] {
+        av_log_set_level(AV_LOG_WARNING);
+        av_log_set_callback(logLibraryMessage);
+    });
+}
+
+const char* VideoWriter::pixelFormatName(const VideoWriterOptions& options)
+{
+    return av_get_pix_fmt_name(choiceFor(options).pixelFormat);
+}
+
+bool proResKeepsAlpha(ProResProfile profile)
+{
+    return profile == ProResProfile::P4444 || profile == ProResProfile::P4444Xq;
+}
+
 QString VideoWriter::x264PresetFor(double pixelsPerSecond, int cpus)
 {
     // Speed of each preset at CRF 18 on a busy 1920 x 1080 sparks stage, conversion included,
@@ -350,9 +438,13 @@ QString VideoWriter::x264PresetFor(double pixelsPerSecond, int cpus)
 EncodeResult VideoWriter::open(
     const QString& path, QSize size, int framesPerSecond, const VideoWriterOptions& options)
 {
-    if (isOpen()) {
-        return EncodeResult::failure(QStringLiteral("A movie is already being written"));
-    }
+    return open(path, size, VideoFrameRate { framesPerSecond, 1 }, options);
+}
+
+namespace {
+
+EncodeResult checkOpenArguments(const QString& path, QSize size, VideoFrameRate rate)
+{
     if (path.isEmpty()) {
         return EncodeResult::failure(QStringLiteral("The movie has no file name"));
     }
@@ -362,92 +454,64 @@ EncodeResult VideoWriter::open(
                                          .arg(size.width())
                                          .arg(size.height()));
     }
-    if (framesPerSecond < 1 || framesPerSecond > kMaxRate) {
+    constexpr int kMaxRateTerm = 1000000;
+    const bool termsFit = rate.frames >= 1 && rate.seconds >= 1 && rate.frames <= kMaxRateTerm
+        && rate.seconds <= kMaxRateTerm;
+    if (!termsFit || rate.frames < rate.seconds
+        || static_cast<double>(rate.frames) > static_cast<double>(kMaxRate) * rate.seconds) {
         return EncodeResult::failure(
-            QStringLiteral("A movie cannot run at %1 frames per second").arg(framesPerSecond));
+            QStringLiteral("A movie cannot run at %1 frames per second")
+                .arg(termsFit ? double(rate.frames) / rate.seconds : double(rate.frames)));
     }
+    return EncodeResult::success();
+}
 
-    quietLibraries();
-    m_state = std::make_unique<State>();
-    State& s = *m_state;
-    s.externalCancel = m_cancelFlag;
-    s.choice = choiceFor(options.codec);
-    s.path = path;
-    s.size = size;
-    s.rate = framesPerSecond;
-    const QSize even((size.width() + 1) & ~1, (size.height() + 1) & ~1);
-    s.coded = s.choice.evenSize ? even : size;
-    s.converted = s.choice.halfChroma ? even : size;
+// x264's settings: the preset and constant quality asked for, tuned for fidelity.
+void setH264Options(
+    AVCodecContext* enc, const VideoWriterOptions& options, QSize size, VideoFrameRate rate)
+{
+    const QString preset = options.preset.isEmpty()
+        ? VideoWriter::x264PresetFor(
+            double(size.width()) * size.height() * rate.frames / rate.seconds, enc->thread_count)
+        : options.preset;
+    av_opt_set(enc->priv_data, "preset", preset.toLatin1().constData(), 0);
+    av_opt_set_double(enc->priv_data, "crf", std::clamp(options.crf, 0, 51), 0);
+    // Fidelity over x264's psychovisual tuning: small saturated sparks live in the halved
+    // chroma planes, which psy-rd and adaptive quantisation starve. On a sparks stage this
+    // lifts the decoded RGB from about 37 to 41 dB PSNR at CRF 18, for a larger file.
+    av_opt_set(enc->priv_data, "tune", "psnr", 0);
+    // A short rate-control look-ahead (the "veryfast" one) bounds the pictures x264 holds:
+    // each costs about 6 bytes per pixel, 40 of them 220 MB at 1280 x 720.
+    const std::string params
+        = "chroma-qp-offset=-6:rc-lookahead=" + std::to_string(VideoWriter::kX264LookaheadFrames);
+    av_opt_set(enc->priv_data, "x264-params", params.c_str(), 0);
+}
 
-    const AVCodec* codec = avcodec_find_encoder_by_name(s.choice.encoder);
-    if (codec == nullptr) {
-        return s.fail(
-            QStringLiteral("The %1 encoder is not installed").arg(QLatin1String(s.choice.encoder)));
-    }
+void setHevcOptions(AVCodecContext* enc, const VideoWriterOptions& options)
+{
+    const QString preset = options.preset.isEmpty() ? QStringLiteral("medium") : options.preset;
+    av_opt_set(enc->priv_data, "preset", preset.toLatin1().constData(), 0);
+    av_opt_set_double(enc->priv_data, "crf", std::clamp(options.crf, 0, 51), 0);
+    av_opt_set(enc->priv_data, "tune", "psnr", 0);
+    // More chroma bits as for H.264; log-level keeps x265's banner out of the log.
+    av_opt_set(enc->priv_data, "x265-params",
+        "cbqpoffs=-6:crqpoffs=-6:log-level=warning:rc-lookahead=10", 0);
+    // "hvc1", the tag players need to open HEVC in MPEG-4.
+    enc->codec_tag = MKTAG('h', 'v', 'c', '1');
+}
 
-    // A hidden temporary file beside the target, created exclusively.
-    const QFileInfo target(path);
-    QByteArray name = QFile::encodeName(
-        target.absolutePath() + QStringLiteral("/.") + target.fileName() + ".XXXXXX.part");
-    const int fd = ::mkostemps(name.data(), 5, O_CLOEXEC);
-    if (fd < 0) {
-        return s.fail(QStringLiteral("Cannot create %1: %2").arg(path, systemError(errno)));
-    }
-    s.tempPath = QFile::decodeName(name);
-    ::fchmod(fd, newFileMode());
-    ::close(fd);
-
-    int status = avformat_alloc_output_context2(&s.format, nullptr, s.choice.muxer, name.data());
-    if (status < 0 || s.format == nullptr) {
-        return s.fail(QStringLiteral("Cannot start %1: %2").arg(path, avError(status)));
-    }
-    // Lets a cancel stop long file transfers too (the +faststart rewrite).
-    s.format->interrupt_callback.callback
-        = [](void* state) { return static_cast<State*>(state)->cancelRequested() ? 1 : 0; };
-    s.format->interrupt_callback.opaque = &s;
-
-    s.encoder = avcodec_alloc_context3(codec);
-    s.frame = av_frame_alloc();
-    s.packet = av_packet_alloc();
-    if (s.encoder == nullptr || s.frame == nullptr || s.packet == nullptr) {
-        return s.fail(QStringLiteral("Cannot start %1: out of memory").arg(path));
-    }
-    AVCodecContext* enc = s.encoder;
-    enc->width = s.coded.width();
-    enc->height = s.coded.height();
-    enc->pix_fmt = s.choice.pixelFormat;
-    enc->time_base = AVRational { 1, framesPerSecond };
-    enc->framerate = AVRational { framesPerSecond, 1 };
-    enc->sample_aspect_ratio = AVRational { 1, 1 };
-    enc->color_primaries = AVCOL_PRI_BT709;
-    enc->color_trc = AVCOL_TRC_BT709;
-    enc->colorspace = AVCOL_SPC_BT709;
-    enc->color_range = AVCOL_RANGE_MPEG;
-    enc->thread_count = threadsFor(options);
-    if ((s.format->oformat->flags & AVFMT_GLOBALHEADER) != 0) {
-        enc->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
-    }
+void setCodecOptions(
+    AVCodecContext* enc, const VideoWriterOptions& options, QSize size, VideoFrameRate rate)
+{
     switch (options.codec) {
-    case VideoCodec::H264: {
-        const QString preset = options.x264Preset.isEmpty()
-            ? x264PresetFor(
-                double(size.width()) * size.height() * framesPerSecond, enc->thread_count)
-            : options.x264Preset;
-        av_opt_set(enc->priv_data, "preset", preset.toLatin1().constData(), 0);
-        av_opt_set_double(enc->priv_data, "crf", std::clamp(options.crf, 0, 51), 0);
-        // Fidelity over x264's psychovisual tuning: small saturated sparks live in the halved
-        // chroma planes, which psy-rd and adaptive quantisation starve. On a sparks stage this
-        // lifts the decoded RGB from about 37 to 41 dB PSNR at CRF 18, for a larger file.
-        av_opt_set(enc->priv_data, "tune", "psnr", 0);
-        // A short rate-control look-ahead (the "veryfast" one) bounds the pictures x264 holds:
-        // each costs about 6 bytes per pixel, 40 of them 220 MB at 1280 x 720.
-        const std::string params
-            = "chroma-qp-offset=-6:rc-lookahead=" + std::to_string(kX264LookaheadFrames);
-        av_opt_set(enc->priv_data, "x264-params", params.c_str(), 0);
+    case VideoCodec::H264:
+        setH264Options(enc, options, size, rate);
         break;
-    }
-    case VideoCodec::ProRes4444:
-        av_opt_set(enc->priv_data, "profile", "4444", 0);
+    case VideoCodec::Hevc:
+        setHevcOptions(enc, options);
+        break;
+    case VideoCodec::ProRes:
+        av_opt_set(enc->priv_data, "profile", proResProfileName(options.proResProfile), 0);
         av_opt_set(enc->priv_data, "vendor", "apl0", 0);
         break;
     case VideoCodec::Vp9:
@@ -457,42 +521,147 @@ EncodeResult VideoWriter::open(
         av_opt_set_int(enc->priv_data, "cpu-used", 4, 0);
         av_opt_set_int(enc->priv_data, "row-mt", 1, 0);
         break;
+    case VideoCodec::Y4m:
+    case VideoCodec::RawNut:
+        break;
     }
-    status = avcodec_open2(enc, codec, nullptr);
-    if (status < 0) {
-        return s.fail(QStringLiteral("Cannot start the %1 encoder for %2: %3")
-                          .arg(QLatin1String(s.choice.encoder), path, avError(status)));
-    }
+}
 
-    s.stream = avformat_new_stream(s.format, nullptr);
-    if (s.stream == nullptr) {
-        return s.fail(QStringLiteral("Cannot start %1: out of memory").arg(path));
-    }
-    s.stream->time_base = enc->time_base;
-    s.stream->avg_frame_rate = enc->framerate;
-    s.stream->r_frame_rate = enc->framerate;
-    avcodec_parameters_from_context(s.stream->codecpar, enc);
+} // namespace
 
-    status = avio_open2(
-        &s.format->pb, name.constData(), AVIO_FLAG_WRITE, &s.format->interrupt_callback, nullptr);
-    if (status < 0) {
-        return s.fail(QStringLiteral("Cannot create %1: %2").arg(path, avError(status)));
+// A hidden temporary file beside the target, created exclusively; standard output needs none.
+EncodeResult VideoWriter::State::createTemporaryFile(QByteArray& outputName)
+{
+    if (isStandardOutput(path)) {
+        outputName = "pipe:1";
+        return EncodeResult::success();
     }
-    AVDictionary* muxerOptions = nullptr;
-    if (options.codec != VideoCodec::Vp9) {
-        av_dict_set(&muxerOptions, "movflags", "+faststart", 0);
+    outputName = temporaryTemplate(path);
+    const int fd = ::mkostemps(
+        outputName.data(), static_cast<int>(std::strlen(kMoviePartSuffix)), O_CLOEXEC);
+    if (fd < 0) {
+        return fail(QStringLiteral("Cannot create %1: %2").arg(path, systemError(errno)));
     }
-    status = avformat_write_header(s.format, &muxerOptions);
-    av_dict_free(&muxerOptions);
-    if (status < 0) {
-        return s.fail(QStringLiteral("Cannot write %1: %2").arg(path, avError(status)));
-    }
+    tempPath = QFile::decodeName(outputName);
+    ::fchmod(fd, newFileMode());
+    ::close(fd);
+    return EncodeResult::success();
+}
 
-    status = s.newPicture();
+EncodeResult VideoWriter::State::openEncoder(
+    const AVCodec* codec, const VideoWriterOptions& options, VideoFrameRate rate)
+{
+    encoder = avcodec_alloc_context3(codec);
+    frame = av_frame_alloc();
+    packet = av_packet_alloc();
+    if (encoder == nullptr || frame == nullptr || packet == nullptr) {
+        return fail(QStringLiteral("Cannot start %1: out of memory").arg(path));
+    }
+    AVCodecContext* enc = encoder;
+    enc->width = coded.width();
+    enc->height = coded.height();
+    enc->pix_fmt = choice.pixelFormat;
+    enc->time_base = AVRational { rate.seconds, rate.frames };
+    enc->framerate = AVRational { rate.frames, rate.seconds };
+    enc->sample_aspect_ratio = AVRational { 1, 1 };
+    if (choice.pixelFormat != AV_PIX_FMT_RGBA) {
+        enc->color_primaries = AVCOL_PRI_BT709;
+        enc->color_trc = AVCOL_TRC_BT709;
+        enc->colorspace = AVCOL_SPC_BT709;
+        enc->color_range = AVCOL_RANGE_MPEG;
+    }
+    enc->thread_count = threadsFor(options);
+    if ((format->oformat->flags & AVFMT_GLOBALHEADER) != 0) {
+        enc->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
+    }
+    setCodecOptions(enc, options, size, rate);
+    const int status = avcodec_open2(enc, codec, nullptr);
     if (status < 0) {
-        return s.fail(QStringLiteral("Cannot start %1: %2").arg(path, avError(status)));
+        return fail(QStringLiteral("Cannot start the %1 encoder for %2: %3")
+                        .arg(QLatin1String(choice.encoder), path, avError(status)));
     }
     return EncodeResult::success();
+}
+
+EncodeResult VideoWriter::State::writeHeader(const QByteArray& outputName, VideoCodec codec)
+{
+    stream = avformat_new_stream(format, nullptr);
+    if (stream == nullptr) {
+        return fail(QStringLiteral("Cannot start %1: out of memory").arg(path));
+    }
+    stream->time_base = encoder->time_base;
+    stream->avg_frame_rate = encoder->framerate;
+    stream->r_frame_rate = encoder->framerate;
+    avcodec_parameters_from_context(stream->codecpar, encoder);
+
+    int status = avio_open2(
+        &format->pb, outputName.constData(), AVIO_FLAG_WRITE, &format->interrupt_callback, nullptr);
+    if (status < 0) {
+        return fail(QStringLiteral("Cannot create %1: %2").arg(path, avError(status)));
+    }
+    AVDictionary* muxerOptions = nullptr;
+    const bool quickTime
+        = codec == VideoCodec::H264 || codec == VideoCodec::Hevc || codec == VideoCodec::ProRes;
+    if (quickTime) {
+        av_dict_set(&muxerOptions, "movflags", "+faststart", 0);
+    }
+    status = avformat_write_header(format, &muxerOptions);
+    av_dict_free(&muxerOptions);
+    if (status < 0) {
+        return fail(QStringLiteral("Cannot write %1: %2").arg(path, avError(status)));
+    }
+    status = newPicture();
+    if (status < 0) {
+        return fail(QStringLiteral("Cannot start %1: %2").arg(path, avError(status)));
+    }
+    return EncodeResult::success();
+}
+
+EncodeResult VideoWriter::open(
+    const QString& path, QSize size, VideoFrameRate rate, const VideoWriterOptions& options)
+{
+    if (isOpen()) {
+        return EncodeResult::failure(QStringLiteral("A movie is already being written"));
+    }
+    if (EncodeResult checked = checkOpenArguments(path, size, rate); !checked.ok) {
+        return checked;
+    }
+
+    routeLibraryLog();
+    m_state = std::make_unique<State>();
+    State& s = *m_state;
+    s.externalCancel = m_cancelFlag;
+    s.choice = choiceFor(options);
+    s.path = path;
+    s.size = size;
+    s.replaceExisting = options.replaceExisting;
+    const QSize even((size.width() + 1) & ~1, (size.height() + 1) & ~1);
+    s.coded = s.choice.evenSize ? even : size;
+    s.converted = s.choice.halfChroma ? even : s.coded;
+
+    const AVCodec* codec = avcodec_find_encoder_by_name(s.choice.encoder);
+    if (codec == nullptr) {
+        return s.fail(
+            QStringLiteral("The %1 encoder is not installed").arg(QLatin1String(s.choice.encoder)));
+    }
+    QByteArray outputName;
+    if (EncodeResult made = s.createTemporaryFile(outputName); !made.ok) {
+        return made;
+    }
+    const int status
+        = avformat_alloc_output_context2(&s.format, nullptr, s.choice.muxer, outputName.data());
+    if (status < 0 || s.format == nullptr) {
+        return s.fail(QStringLiteral("Cannot start %1: %2").arg(path, avError(status)));
+    }
+    // Lets a cancel stop long file transfers too (the +faststart rewrite).
+    s.format->interrupt_callback.callback
+        = [](void* state) { return static_cast<State*>(state)->cancelRequested() ? 1 : 0; };
+    s.format->interrupt_callback.opaque = &s;
+
+    if (EncodeResult opened = s.openEncoder(codec, options, rate); !opened.ok) {
+        return opened;
+    }
+    return s.writeHeader(outputName, options.codec);
 }
 
 EncodeResult VideoWriter::append(const QImage& frame)
@@ -625,6 +794,10 @@ EncodeResult VideoWriter::finish()
     if (s.cancelRequested()) {
         return s.fail(QStringLiteral("Writing %1 was stopped").arg(s.path));
     }
+    if (isStandardOutput(s.path)) {
+        s.release();
+        return EncodeResult::success();
+    }
     // On disk before it takes the target's name, so a crash never leaves a torn movie there.
     const QByteArray temp = QFile::encodeName(s.tempPath);
     const int fd = ::open(temp.constData(), O_RDONLY | O_CLOEXEC);
@@ -636,7 +809,11 @@ EncodeResult VideoWriter::finish()
         return s.fail(QStringLiteral("Cannot write %1: %2").arg(s.path, systemError(error)));
     }
     ::close(fd);
-    if (::rename(temp.constData(), QFile::encodeName(s.path).constData()) != 0) {
+    const int renamed = s.replaceExisting
+        ? ::rename(temp.constData(), QFile::encodeName(s.path).constData())
+        : ::renameat2(AT_FDCWD, temp.constData(), AT_FDCWD, QFile::encodeName(s.path).constData(),
+            RENAME_NOREPLACE);
+    if (renamed != 0) {
         return s.fail(QStringLiteral("Cannot finish %1: %2").arg(s.path, systemError(errno)));
     }
     s.tempPath.clear();

@@ -13,15 +13,36 @@
 
 // Codec and container of a movie file.
 enum class VideoCodec {
-    // H.264 (libx264, yuv420p, BT.709 limited range) in MPEG-4 ("mp4" muxer whatever the
-    // extension, so ".m4v" files are plain MPEG-4 too). Alpha is dropped: frames are composited
-    // over black. Constant quality (CRF) tuned for fidelity (psy and AQ off, more chroma bits):
-    // a sparks stage decodes at over 40 dB PSNR; moov atom in front (+faststart).
+    // H.264 (libx264, yuv420p or, at bitDepth 10, yuv420p10le; BT.709 limited range) in MPEG-4
+    // ("mp4" muxer whatever the extension, so ".m4v" files are plain MPEG-4 too). Alpha is
+    // dropped: frames are composited over black. Constant quality (CRF) tuned for fidelity (psy
+    // and AQ off, more chroma bits): a sparks stage decodes at over 40 dB PSNR; moov atom in
+    // front (+faststart).
     H264,
-    // ProRes 4444 with alpha (prores_ks, yuva444p10le) in QuickTime ".mov".
-    ProRes4444,
+    // HEVC (libx265, yuv420p or yuv420p10le, tagged "hvc1") in MPEG-4, opaque, constant quality.
+    Hevc,
+    // ProRes (prores_ks) in QuickTime ".mov", profile from VideoWriterOptions: 4444 and 4444 XQ
+    // keep alpha (yuva444p10le), the 4:2:2 profiles are opaque (yuv422p10le).
+    ProRes,
     // VP9 with alpha (libvpx-vp9, yuva420p, constant quality) in WebM ".webm".
     Vp9,
+    // Uncompressed 4:4:4 (yuv444p, BT.709 limited range) in a YUV4MPEG2 stream, opaque: what
+    // other programs read from a pipe.
+    Y4m,
+    // Uncompressed RGBA (straight alpha) in a NUT stream, for pipes that want alpha.
+    RawNut,
+};
+
+// ProRes flavours, smallest first.
+enum class ProResProfile { Proxy, Lt, Standard, Hq, P4444, P4444Xq };
+
+// Whether the ProRes profile stores an alpha channel.
+bool proResKeepsAlpha(ProResProfile profile);
+
+// A frame rate as a fraction, frames per seconds: 30/1, or 30000/1001 for "29.97".
+struct VideoFrameRate {
+    int frames = 30;
+    int seconds = 1;
 };
 
 // Alpha of raw RGBA bytes handed to VideoWriter::appendRgba.
@@ -35,20 +56,26 @@ struct VideoWriterOptions {
     // Encoder threads; 0 = as many as the CPUs this process may run on (its affinity mask),
     // for H.264 at most VideoWriter::kMaxX264Threads.
     int threads = 0;
-    // x264 preset name ("ultrafast" ... "veryslow"); empty = x264PresetFor(). H.264 only.
-    QString x264Preset;
-    // Constant quality: x264 CRF 0..51 (18 looks like the source) or VP9 CRF 0..63 (we map the
-    // same number; 18..24 is near transparent). ProRes has no such setting.
+    // x264 or x265 preset name ("ultrafast" ... "veryslow"); empty = x264PresetFor() for
+    // H.264, "medium" for HEVC.
+    QString preset;
+    // Constant quality: x264/x265 CRF 0..51 (18 looks like the source) or VP9 CRF 0..63 (we map
+    // the same number; 18..24 is near transparent). ProRes has no such setting.
     int crf = 18;
+    // Bits per sample for H.264 and HEVC: 8 or 10 (High 10 / Main 10). Others ignore it.
+    int bitDepth = 8;
+    ProResProfile proResProfile = ProResProfile::P4444;
+    // false: finish() fails, leaving the file alone, when one is at the path by then.
+    bool replaceExisting = true;
 };
 
 // Writes one movie, frame after frame, without keeping frames: memory stays flat whatever the
 // length. Synchronous; use it from one thread at a time (MovieEncoderThread runs one on its
 // own thread). Nothing throws: every call returns success or a reason.
 //
-// Timing: the movie runs at `framesPerSecond` exactly; the stream time base is 1/rate and the
-// k-th appended frame (from 0) is shown at k / rate seconds for 1 / rate seconds, so the file
-// lasts frames / rate seconds.
+// Timing: the movie runs at its rate exactly, also a fractional one (30000/1001); the stream
+// time base is seconds/frames of the rate and the k-th appended frame (from 0) is shown at
+// k / rate seconds for 1 / rate seconds, so the file lasts frames / rate seconds.
 //
 // Colour: frames are sRGB-like display pixels. H.264 converts them to BT.709 limited range and
 // tags stream and container as BT.709 (primaries, transfer, matrix, range "tv"); ProRes and VP9
@@ -65,9 +92,10 @@ struct VideoWriterOptions {
 // of 4:2:0 away). ProRes and VP9 keep the exact size.
 //
 // Files: the movie is written under a hidden temporary name in the target's folder
-// (".name.XXXXXX.part") and renamed over the target only by a successful finish(). An existing
-// file at the path stays intact until then. abort(), every failure and the destructor of an
-// unfinished writer remove the temporary file.
+// (".name.HOST.PID.XXXXXX.part", see LeftoverFiles.h) and renamed over the target only by a
+// successful finish(). An existing file at the path stays intact until then. abort(), every
+// failure and the destructor of an unfinished writer remove the temporary file. The path "-"
+// is standard output: written as it comes, with nothing to rename or remove.
 class VideoWriter {
 public:
     // Most x264 threads chosen by default (options.threads == 0).
@@ -84,6 +112,9 @@ public:
     // Fails when a movie is already open, the values are out of range, the encoder is missing
     // or the temporary file cannot be created (the reason carries the system's words).
     EncodeResult open(const QString& path, QSize size, int framesPerSecond,
+        const VideoWriterOptions& options = {});
+    // The same at a fractional rate (1..240 frames per second, both terms 1..1000000).
+    EncodeResult open(const QString& path, QSize size, VideoFrameRate rate,
         const VideoWriterOptions& options = {});
 
     // Converts and encodes the next frame. Any non-null QImage format is accepted.
@@ -123,6 +154,13 @@ public:
     static int availableCpus();
     // Encoder threads that `options` give at this moment.
     static int threadsFor(const VideoWriterOptions& options);
+    // The pixel format the encoder gets for these options (AV_PIX_FMT_* name, "yuv420p").
+    static const char* pixelFormatName(const VideoWriterOptions& options);
+
+    // FFmpeg's own messages at warning level and above go to Qt's log (qWarning), each line
+    // prefixed "FFmpeg: "; quieter ones are dropped. Set up by the first open(); callable
+    // earlier.
+    static void routeLibraryLog();
 
 private:
     struct State;

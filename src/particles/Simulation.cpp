@@ -68,6 +68,8 @@ Simulation::Simulation(const Simulation& other)
     , m_time(other.m_time)
     , m_liveCount(other.m_liveCount)
     , m_profile(other.m_profile)
+    , m_recordsEvents(other.m_recordsEvents)
+    , m_events(other.m_events)
 {
     // The cell pointers must point into this copy's own tree.
     syncStructure();
@@ -213,12 +215,33 @@ void Simulation::refreshRates()
         rates.zAcceleration = static_cast<float>(cell.zAcceleration);
         node.pool.setSprite(cell.contents);
         node.pool.setName(cell.name);
+
+        const bool topLevel = node.parent < 0;
+        const double lifetime = static_cast<double>(cell.lifetime) * m_layer.lifetime;
+        node.birthIsEvent = false;
+        if (topLevel && !cell.emitterCells.empty()) {
+            node.birthIsEvent = true;
+            node.birthEvent = SimulationEventKind::Launch;
+        } else if (!topLevel && lifetime > 0.0
+            && lifetime <= SimulationEvent::kGlitterLifetimeSeconds) {
+            node.birthIsEvent = true;
+            node.birthEvent = SimulationEventKind::Glitter;
+        }
+        node.windowIsBurst = !topLevel && cell.duration > 0.0
+            && cell.duration <= SimulationEvent::kBurstWindowSeconds;
     }
+}
+
+void Simulation::setRecordsEvents(bool on)
+{
+    m_recordsEvents = on;
+    m_events.clear();
 }
 
 void Simulation::step(double dtSeconds)
 {
     m_profile = {};
+    m_events.clear();
     const double dt = dtSeconds * static_cast<double>(m_layer.speed);
     if (!(dt > 0.0) || !std::isfinite(dt)) {
         return;
@@ -332,6 +355,20 @@ void Simulation::emitFromParticles(std::size_t index, double dt)
             const double vx0 = pool.vx()[i];
             const double vy0 = pool.vy()[i];
             const double vz0 = pool.vz()[i];
+            if (before == 0 && m_recordsEvents && m_nodes[child].windowIsBurst) {
+                // Reported once, at its first birth, but timed at the window's opening.
+                const double tau = window.begin - age0;
+                SimulationEvent event;
+                event.kind = SimulationEventKind::Burst;
+                event.timeSeconds = m_time + tau;
+                event.x = static_cast<float>(x0 + vx0 * tau + 0.5 * ax * tau * tau);
+                event.y = static_cast<float>(y0 + vy0 * tau + 0.5 * ay * tau * tau);
+                const double open
+                    = std::min(window.end, static_cast<double>(pool.lifetime()[i])) - window.begin;
+                event.sparks = static_cast<float>(rate * std::max(0.0, open));
+                event.speed = static_cast<float>(std::abs(cell.velocity * m_layer.velocity));
+                m_events.push_back(event);
+            }
             Origin origin;
             for (double b = 1.0; b <= births; b += 1.0) {
                 const double t = from + (b - phase) / rate; // parent age at this birth
@@ -436,6 +473,17 @@ bool Simulation::spawn(std::size_t index, const Origin& origin)
     birth.lifetime = static_cast<float>(lifetime);
     birth.key = origin.key;
     node.pool.push(birth, m_phases.data());
+    if (m_recordsEvents && node.birthIsEvent) {
+        SimulationEvent event;
+        event.kind = node.birthEvent;
+        event.timeSeconds = m_time + tau;
+        event.x = static_cast<float>(origin.x);
+        event.y = static_cast<float>(origin.y);
+        if (event.kind == SimulationEventKind::Launch) {
+            event.speed = static_cast<float>(std::abs(speed));
+        }
+        m_events.push_back(event);
+    }
     ++m_liveCount;
     ++m_profile.born;
     return true;

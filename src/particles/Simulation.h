@@ -4,6 +4,7 @@
 #include "particles/ParticlePool.h"
 #include "particles/ParticleState.h"
 #include "particles/Random.h"
+#include "particles/SimulationEvent.h"
 #include "particles/StepProfile.h"
 
 #include <cstddef>
@@ -70,6 +71,15 @@ public:
 
     const StepProfile& lastStepProfile() const { return m_profile; }
 
+    // Whether steps list their launches, bursts and glitter births in events(). Off by
+    // default; recording only reads what the step computes anyway, so particles are the
+    // same either way.
+    void setRecordsEvents(bool on);
+    bool recordsEvents() const { return m_recordsEvents; }
+    // What the last step did, in the order found (not sorted by time); empty when recording
+    // is off.
+    const std::vector<SimulationEvent>& events() const { return m_events; }
+
     // Calls visit for every live particle: cells in pre-order, particles in pool order.
     void forEachParticle(const std::function<void(const ParticleState&)>& visit) const;
 
@@ -81,6 +91,9 @@ private:
         double layerAccumulator = 0.0; // fractional births of a top-level cell
         std::uint64_t layerKey = 0; // random key family of a top-level cell's particles
         std::uint64_t layerBirths = 0; // particles a top-level cell has emitted
+        SimulationEventKind birthEvent = SimulationEventKind::Launch;
+        bool birthIsEvent = false; // its births are launches or glitter
+        bool windowIsBurst = false; // a parent opening its emission window is a burst
         ParticlePool pool;
     };
 
@@ -127,6 +140,8 @@ private:
     double m_time = 0.0;
     std::size_t m_liveCount = 0;
     StepProfile m_profile;
+    bool m_recordsEvents = false;
+    std::vector<SimulationEvent> m_events;
 };
 
 } // namespace starbloom::particles

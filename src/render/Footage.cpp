@@ -41,37 +41,44 @@ Footage::Footage(const Settings& settings, std::shared_ptr<const particles::Spri
     , m_scale(SceneScale::forFrame(settings.width, settings.height))
     , m_simulation(layerFor(settings, m_scale, std::move(sprite)))
     , m_renderer(settings.threads > 0 ? settings.threads : particles::WorkerPool::availableCores())
+    , m_subStepsPerFrame(subStepsPerFrame(settings.rate))
 {
 }
 
-bool Footage::advanceTo(double seconds)
+long long Footage::subStepsPerFrame(FrameRate rate)
 {
-    const double span = seconds - m_clockSeconds;
-    if (!(span > 0.0)) {
-        return true;
-    }
-    // Equal sub-steps; the last one lands exactly on the target time.
-    const long long steps
-        = std::max(1LL, static_cast<long long>(std::ceil(span / kMaxStepSeconds - 1e-9)));
-    const double step = span / static_cast<double>(steps);
+    // ceil(period / kMaxStepSeconds) in integers: period = seconds / frames.
+    const auto perSecond = static_cast<long long>(std::llround(1.0 / kMaxStepSeconds));
+    const long long numerator = perSecond * rate.seconds;
+    return std::max(1LL, (numerator + rate.frames - 1) / rate.frames);
+}
+
+double Footage::subStepEnd(long long index) const
+{
+    // index * seconds / (frames * subSteps), from exact integer terms.
+    return static_cast<double>(index) * m_settings.rate.seconds
+        / (static_cast<double>(m_settings.rate.frames) * static_cast<double>(m_subStepsPerFrame));
+}
+
+bool Footage::advanceTo(long long subStep)
+{
     constexpr long long kPollSteps = 256;
-    for (long long i = 1; i < steps; ++i) {
-        if (i % kPollSteps == 0 && m_settings.interrupt != nullptr
+    for (long long polled = 0; m_subStep < subStep; ++polled) {
+        if (polled % kPollSteps == kPollSteps - 1 && m_settings.interrupt != nullptr
             && m_settings.interrupt->load()) {
             return false;
         }
-        m_simulation.step(step);
+        m_simulation.step(subStepEnd(m_subStep + 1) - subStepEnd(m_subStep));
+        ++m_subStep;
     }
-    m_simulation.step(seconds - (m_clockSeconds + step * static_cast<double>(steps - 1)));
-    m_clockSeconds = seconds;
     return true;
 }
 
 void Footage::render(long long frame, std::uint8_t* rgba)
 {
-    // From the frame number, not by adding up 1 / fps: no drift over long footage.
-    advanceTo(
-        m_settings.startSeconds + static_cast<double>(frame) / static_cast<double>(m_settings.fps));
+    // From the frame number on the fixed grid, not by adding up 1 / fps: no drift over long
+    // footage, and the same steps whichever frame came first.
+    advanceTo((m_settings.startFrame + frame) * m_subStepsPerFrame);
     particles::RenderTarget target;
     target.pixels = rgba;
     target.width = m_settings.width;

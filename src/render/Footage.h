@@ -5,6 +5,7 @@
 #include "particles/Renderer.h"
 #include "particles/Simulation.h"
 #include "particles/Sprite.h"
+#include "render/FrameRate.h"
 
 #include <atomic>
 #include <cstdint>
@@ -24,16 +25,19 @@ struct SceneScale {
     static SceneScale forFrame(int widthPixels, int heightPixels);
 };
 
-// Fireworks footage, frame by frame: frame k shows the simulation at start + k / fps seconds,
-// stepped in equal steps of at most kMaxStepSeconds, so equal settings give equal frames on
-// any machine and with any thread count.
+// Fireworks footage, frame by frame: frame k shows the simulation at (startFrame + k) / rate
+// seconds. The simulation is stepped on one grid anchored at time 0: every frame period is
+// cut into the same whole number of sub-steps of at most kMaxStepSeconds, and sub-step i
+// ends at i * period / subSteps, whatever frame a render starts from. So equal settings give
+// equal frames on any machine and with any thread count, and a render that skips frames (a
+// start, a piece of a longer footage) draws exactly the frames a render from 0 draws there.
 class Footage {
 public:
     struct Settings {
         int width = 1920; // pixels
         int height = 1080; // pixels
-        int fps = 30;
-        double startSeconds = 0.0;
+        FrameRate rate;
+        long long startFrame = 0; // frames of the display skipped before frame 0
         std::uint64_t seed = 0;
         particles::EmitterLook look;
         // Opaque background; a transparent render draws over black.
@@ -53,20 +57,25 @@ public:
     const SceneScale& scale() const { return m_scale; }
     const particles::Simulation& simulation() const { return m_simulation; }
 
-    // Steps on to frame `frame` (from start + 0 on the first call; never back to an earlier
-    // one) and draws it into
-    // `rgba`: width * height RGBA8888 pixels, tightly packed, alpha 255.
+    // Sub-steps per frame period: the fewest of at most kMaxStepSeconds.
+    static long long subStepsPerFrame(FrameRate rate);
+
+    // Steps on to frame `frame` (never back to an earlier one) and draws it into `rgba`:
+    // width * height RGBA8888 pixels, tightly packed, alpha 255.
     void render(long long frame, std::uint8_t* rgba);
 
 private:
-    // false when interrupted before the time was reached.
-    bool advanceTo(double seconds);
+    // The end of sub-step `index` of the grid, seconds.
+    double subStepEnd(long long index) const;
+    // false when interrupted before the sub-step was reached.
+    bool advanceTo(long long subStep);
 
     Settings m_settings;
     SceneScale m_scale;
     particles::Simulation m_simulation;
     particles::Renderer m_renderer;
-    double m_clockSeconds = 0.0; // wall-clock time the simulation has been stepped to
+    long long m_subStepsPerFrame = 1;
+    long long m_subStep = 0; // sub-steps of the grid the simulation has been stepped through
 };
 
 } // namespace starbloom::render

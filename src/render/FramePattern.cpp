@@ -82,4 +82,23 @@ std::string FramePattern::fileName(long long frame) const
     return name;
 }
 
+std::optional<long long> FramePattern::frameOf(const std::string& name) const
+{
+    if (name.size() <= m_prefix.size() + m_suffix.size() || !name.starts_with(m_prefix)
+        || !name.ends_with(m_suffix)) {
+        return std::nullopt;
+    }
+    const std::string digits
+        = name.substr(m_prefix.size(), name.size() - m_prefix.size() - m_suffix.size());
+    constexpr std::size_t kMaxDigits = 18;
+    if (digits.size() > kMaxDigits || digits.find_first_not_of("0123456789") != std::string::npos) {
+        return std::nullopt;
+    }
+    const long long frame = std::stoll(digits);
+    if (fileName(frame) != name) {
+        return std::nullopt;
+    }
+    return frame;
+}
+
 } // namespace starbloom::render

@@ -16,6 +16,9 @@ public:
     static FramePattern inFolder(const std::string& folder);
 
     std::string fileName(long long frame) const;
+    // The frame number of a file name of this pattern, exactly as fileName() writes it
+    // ("frame_00007.png" is 7; "frame_7.png" and "frame_x.png" are none).
+    std::optional<long long> frameOf(const std::string& fileName) const;
     // The folder the frames go into ("." when the pattern names none).
     const std::string& folder() const { return m_folder; }
 

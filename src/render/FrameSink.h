@@ -20,6 +20,9 @@ public:
     virtual bool finish(std::string& error) = 0;
     // Drops everything written so far.
     virtual void abort() = 0;
+    // After a successful finish(): what it replaced or removed, for the last line
+    // ("replaced an older file"); empty when nothing.
+    virtual std::string finishNote() const { return {}; }
 
 protected:
     FrameSink() = default;

@@ -1,19 +1,23 @@
 #include "render/MovieSink.h"
 
+#include "media/LeftoverFiles.h"
+
+#include <QFileInfo>
 #include <QSize>
 #include <QString>
 
+#include <sys/stat.h>
 #include <utility>
 
 namespace starbloom::render {
 
-MovieSink::MovieSink(std::string path, VideoCodec codec, int width, int height, int fps, bool alpha,
-    const std::atomic<bool>* cancel)
+MovieSink::MovieSink(std::string path, const VideoWriterOptions& options, int width, int height,
+    FrameRate rate, bool alpha, const std::atomic<bool>* cancel)
     : m_path(std::move(path))
-    , m_codec(codec)
+    , m_options(options)
     , m_width(width)
     , m_height(height)
-    , m_fps(fps)
+    , m_rate(rate)
     , m_alpha(alpha)
 {
     m_writer.setCancelFlag(cancel);
@@ -21,18 +25,12 @@ MovieSink::MovieSink(std::string path, VideoCodec codec, int width, int height, 
 
 bool MovieSink::open(std::string& error)
 {
-    VideoWriterOptions options;
-    options.codec = m_codec;
-    if (m_codec == VideoCodec::H264) {
-        // The writer's choice encodes in half the real time, leaving room for a live display;
-        // offline, a further margin keeps two times real time on a machine others share (more
-        // encoder threads than the writer's six cost memory and gain little).
-        constexpr double kOfflineMargin = 1.5;
-        options.x264Preset = VideoWriter::x264PresetFor(
-            kOfflineMargin * m_width * m_height * m_fps, VideoWriter::threadsFor(options));
+    const QString path = QString::fromStdString(m_path);
+    if (m_path != "-") {
+        removeLeftovers(QFileInfo(path).absolutePath(), LeftoverKind::MoviePart);
     }
-    const EncodeResult result
-        = m_writer.open(QString::fromStdString(m_path), QSize(m_width, m_height), m_fps, options);
+    const EncodeResult result = m_writer.open(path, QSize(m_width, m_height),
+        VideoFrameRate { m_rate.frames, m_rate.seconds }, m_options);
     if (!result.ok) {
         error = result.reason.toStdString();
         return false;
@@ -54,17 +52,25 @@ bool MovieSink::append(const std::uint8_t* rgba, std::string& error)
 
 bool MovieSink::finish(std::string& error)
 {
+    struct stat existing { };
+    const bool replacing = m_path != "-" && ::lstat(m_path.c_str(), &existing) == 0;
     const EncodeResult result = m_writer.finish();
     if (!result.ok) {
         error = result.reason.toStdString();
         return false;
     }
+    m_replaced = replacing;
     return true;
 }
 
 void MovieSink::abort()
 {
     m_writer.abort();
+}
+
+std::string MovieSink::finishNote() const
+{
+    return m_replaced ? "replaced an older file" : std::string();
 }
 
 } // namespace starbloom::render

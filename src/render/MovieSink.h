@@ -1,6 +1,7 @@
 #pragma once
 
 #include "media/VideoWriter.h"
+#include "render/FrameRate.h"
 #include "render/FrameSink.h"
 
 #include <atomic>
@@ -8,28 +9,32 @@
 
 namespace starbloom::render {
 
-// A movie file through the media layer's VideoWriter: H.264 in MPEG-4, ProRes 4444 in
-// QuickTime or VP9 in WebM. The writer keeps the movie under a hidden temporary name until
-// finish() renames it into place, and removes it on abort or failure.
+// A movie file through the media layer's VideoWriter: H.264 or HEVC in MPEG-4, ProRes in
+// QuickTime, VP9 in WebM, or an uncompressed stream on standard output ("-"). The writer
+// keeps a file under a hidden temporary name until finish() renames it into place, and
+// removes it on abort or failure; open() first removes what killed writers of this host left
+// in the folder.
 class MovieSink final : public FrameSink {
 public:
     // alpha: frames carry straight alpha (the alpha codecs keep it); otherwise they are opaque.
     // cancel: set (by Ctrl+C) to stop a long finish() early; may be null.
-    MovieSink(std::string path, VideoCodec codec, int width, int height, int fps, bool alpha,
-        const std::atomic<bool>* cancel = nullptr);
+    MovieSink(std::string path, const VideoWriterOptions& options, int width, int height,
+        FrameRate rate, bool alpha, const std::atomic<bool>* cancel = nullptr);
 
     bool open(std::string& error) override;
     bool append(const std::uint8_t* rgba, std::string& error) override;
     bool finish(std::string& error) override;
     void abort() override;
+    std::string finishNote() const override;
 
 private:
     std::string m_path;
-    VideoCodec m_codec;
+    VideoWriterOptions m_options;
     int m_width;
     int m_height;
-    int m_fps;
+    FrameRate m_rate;
     bool m_alpha;
+    bool m_replaced = false;
     VideoWriter m_writer;
 };
 

@@ -5,8 +5,10 @@
 #include "render/MovieSink.h"
 #include "render/PngSequenceSink.h"
 
+#include "media/LeftoverFiles.h"
 #include "particles/WorkerPool.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QString>
 #include <QTemporaryFile>
@@ -43,8 +45,8 @@ bool writableFolder(const std::string& folder, std::string& error)
     }
     // A file made and dropped again: permissions, read-only mounts and folders that take no
     // files (as /proc) all show, whoever runs the command.
-    QTemporaryFile probe(
-        QString::fromStdString(folder) + QStringLiteral("/.starbloom-render-XXXXXX"));
+    QTemporaryFile probe(QString::fromStdString(folder) + QLatin1Char('/')
+        + QLatin1String(kRenderStagingPrefix) + leftoverOwnerTag() + QStringLiteral(".XXXXXX"));
     if (!probe.open()) {
         error = "cannot write into the folder '" + folder + "'";
         return false;
@@ -74,10 +76,39 @@ int pngEncoders(const RenderOptions& options)
     return std::clamp(cores, 1, byMemory);
 }
 
+// With --no-clobber, the first file of the output that exists already, or an empty string.
+std::string existingOutput(const RenderOptions& options)
+{
+    if (options.outputKind != OutputKind::PngSequence) {
+        return QFileInfo::exists(QString::fromStdString(options.output)) ? options.output
+                                                                         : std::string();
+    }
+    const FramePattern pattern = patternOf(options);
+    const QDir folder(QString::fromStdString(pattern.folder()));
+    const long long first = options.firstFrame();
+    const long long last = first + options.frameCount() - 1;
+    for (const QString& name : folder.entryList(QDir::AllEntries | QDir::Hidden | QDir::System)) {
+        const auto frame = pattern.frameOf(name.toStdString());
+        if (frame && *frame >= first && *frame <= last) {
+            return folder.filePath(name).toStdString();
+        }
+    }
+    return {};
+}
+
 } // namespace
 
 bool checkOutputWritable(const RenderOptions& options, std::string& error)
 {
+    if (options.outputKind == OutputKind::StandardOutput) {
+        return true;
+    }
+    if (options.noClobber) {
+        if (const std::string existing = existingOutput(options); !existing.empty()) {
+            error = "'" + existing + "' exists and --no-clobber keeps it";
+            return false;
+        }
+    }
     if (options.outputKind != OutputKind::PngSequence) {
         if (QFileInfo(QString::fromStdString(options.output)).isDir()) {
             error = "'" + options.output + "' is a folder";
@@ -95,22 +126,17 @@ bool checkOutputWritable(const RenderOptions& options, std::string& error)
 
 std::unique_ptr<FrameSink> makeSink(const RenderOptions& options, const std::atomic<bool>* cancel)
 {
-    auto movie = [&](VideoCodec codec) {
-        return std::make_unique<MovieSink>(options.output, codec, options.width, options.height,
-            options.fps, options.transparent, cancel);
-    };
-    switch (options.outputKind) {
-    case OutputKind::PngSequence:
-        break;
-    case OutputKind::H264Mp4:
-        return movie(VideoCodec::H264);
-    case OutputKind::ProRes4444Mov:
-        return movie(VideoCodec::ProRes4444);
-    case OutputKind::Vp9Webm:
-        return movie(VideoCodec::Vp9);
+    if (options.outputKind != OutputKind::PngSequence) {
+        VideoWriterOptions video = options.videoOptions();
+        video.replaceExisting = !options.noClobber;
+        return std::make_unique<MovieSink>(options.output, video, options.width, options.height,
+            options.rate, options.transparent, cancel);
     }
-    return std::make_unique<PngSequenceSink>(patternOf(options), options.width, options.height,
+    auto sink = std::make_unique<PngSequenceSink>(patternOf(options), options.width, options.height,
         options.transparent, pngEncoders(options));
+    sink->setNumbering(options.firstFrame(), !options.range.has_value());
+    sink->setNoClobber(options.noClobber);
+    return sink;
 }
 
 } // namespace starbloom::render

@@ -1,5 +1,6 @@
 #include "render/PngSequenceSink.h"
 
+#include "media/LeftoverFiles.h"
 #include "media/PictureWriter.h"
 
 #include <QDir>
@@ -10,6 +11,9 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <fcntl.h>
+#include <stdio.h> // renameat2
+#include <sys/stat.h>
 #include <utility>
 
 namespace starbloom::render {
@@ -22,6 +26,12 @@ PngSequenceSink::PngSequenceSink(
     , m_alpha(alpha)
     , m_encoderCount(std::max(1, encoders))
 {
+}
+
+void PngSequenceSink::setNumbering(long long firstNumber, bool whole)
+{
+    m_firstNumber = firstNumber;
+    m_whole = whole;
 }
 
 PngSequenceSink::~PngSequenceSink()
@@ -97,8 +107,10 @@ bool PngSequenceSink::open(std::string& error)
         error = "'" + m_pattern.folder() + "' is not a folder";
         return false;
     }
-    m_staging
-        = std::make_unique<QTemporaryDir>(folder + QStringLiteral("/.starbloom-render-XXXXXX"));
+    // A render or recording killed on this host earlier left its staging folder here.
+    removeLeftovers(folder, LeftoverKind::RenderStaging);
+    m_staging = std::make_unique<QTemporaryDir>(folder + QLatin1Char('/')
+        + QLatin1String(kRenderStagingPrefix) + leftoverOwnerTag() + QStringLiteral(".XXXXXX"));
     if (!m_staging->isValid()) {
         error = "cannot write into the folder '" + m_pattern.folder() + "'";
         m_staging.reset();
@@ -118,7 +130,7 @@ bool PngSequenceSink::append(const std::uint8_t* rgba, std::string& error)
     }
     const std::size_t bytes = static_cast<std::size_t>(m_width) * m_height * 4;
     Job job;
-    job.frame = m_frames++;
+    job.frame = m_firstNumber + m_frames++;
     {
         std::unique_lock lock(m_mutex);
         // One waiting frame per encoder at most.
@@ -137,6 +149,45 @@ bool PngSequenceSink::append(const std::uint8_t* rgba, std::string& error)
     return true;
 }
 
+bool PngSequenceSink::moveFramesIntoPlace(std::string& error)
+{
+    const std::string folder = m_pattern.folder();
+    for (long long k = 0; k < m_frames; ++k) {
+        const std::string name = m_pattern.fileName(m_firstNumber + k);
+        const std::string from = m_staging->filePath(QString::fromStdString(name)).toStdString();
+        const std::string to = folder + "/" + name;
+        struct stat existing { };
+        const bool replacing = ::lstat(to.c_str(), &existing) == 0;
+        // rename() replaces an older frame of the same name in one step.
+        const int moved = m_noClobber
+            ? ::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE)
+            : std::rename(from.c_str(), to.c_str());
+        if (moved != 0) {
+            error = "cannot move '" + name + "' into '" + folder + "': " + std::strerror(errno);
+            // Frames already moved belong to the failed render: take them back out.
+            for (long long j = 0; j < k; ++j) {
+                std::remove((folder + "/" + m_pattern.fileName(m_firstNumber + j)).c_str());
+            }
+            return false;
+        }
+        m_replaced += replacing ? 1 : 0;
+    }
+    return true;
+}
+
+void PngSequenceSink::removeOlderFramesBeyond()
+{
+    const long long last = m_firstNumber + m_frames - 1;
+    QDir folder(QString::fromStdString(m_pattern.folder()));
+    const QStringList names = folder.entryList(QDir::Files | QDir::Hidden | QDir::System);
+    for (const QString& name : names) {
+        const auto frame = m_pattern.frameOf(name.toStdString());
+        if (frame && *frame > last && folder.remove(name)) {
+            ++m_removedBeyond;
+        }
+    }
+}
+
 bool PngSequenceSink::finish(std::string& error)
 {
     stopEncoders();
@@ -144,24 +195,29 @@ bool PngSequenceSink::finish(std::string& error)
         abort();
         return false;
     }
-    const std::string folder = m_pattern.folder();
-    for (long long k = 0; k < m_frames; ++k) {
-        const std::string name = m_pattern.fileName(k);
-        const std::string from = m_staging->filePath(QString::fromStdString(name)).toStdString();
-        const std::string to = folder + "/" + name;
-        // rename() replaces an older frame of the same name in one step.
-        if (std::rename(from.c_str(), to.c_str()) != 0) {
-            error = "cannot move '" + name + "' into '" + folder + "': " + std::strerror(errno);
-            // Frames already moved belong to the failed render: take them back out.
-            for (long long j = 0; j < k; ++j) {
-                std::remove((folder + "/" + m_pattern.fileName(j)).c_str());
-            }
-            abort();
-            return false;
-        }
+    if (!moveFramesIntoPlace(error)) {
+        abort();
+        return false;
+    }
+    if (m_whole) {
+        removeOlderFramesBeyond();
     }
     m_staging.reset();
     return true;
+}
+
+std::string PngSequenceSink::finishNote() const
+{
+    std::string note;
+    if (m_replaced > 0) {
+        note = "replaced " + std::to_string(m_replaced) + " older frame"
+            + (m_replaced == 1 ? "" : "s");
+    }
+    if (m_removedBeyond > 0) {
+        note += (note.empty() ? "removed " : ", removed ") + std::to_string(m_removedBeyond)
+            + " older frame" + (m_removedBeyond == 1 ? "" : "s") + " beyond the last";
+    }
+    return note;
 }
 
 void PngSequenceSink::abort()

@@ -16,11 +16,13 @@
 
 namespace starbloom::render {
 
-// A PNG per frame, numbered from 0 by the pattern. Frames are written into a hidden
-// temporary folder beside their final place and moved there together by finish(), so an
-// aborted or failed render leaves neither new frames nor a mix of old and new ones. A
-// folder the pattern names is created when missing (its parent must exist) and removed
-// again by abort().
+// A PNG per frame, numbered by the pattern from a first number (0, or a piece's first footage
+// frame). Frames are written into a hidden temporary folder beside their final place
+// (".starbloom-render-HOST.PID.XXXXXX") and moved there together by finish(), so an aborted
+// or failed render leaves neither new frames nor a mix of old and new ones. A folder the
+// pattern names is created when missing (its parent must exist) and removed again by
+// abort(). A whole sequence also removes the pattern's frames numbered beyond its last (an
+// older, longer sequence); a piece leaves every other number alone.
 //
 // PNG encoding is much slower than rendering, so frames are encoded by several threads at
 // once, each frame into its own file (the bytes do not depend on the thread count); a few
@@ -31,10 +33,17 @@ public:
     PngSequenceSink(FramePattern pattern, int width, int height, bool alpha, int encoders = 1);
     ~PngSequenceSink() override;
 
+    // The files of this render are numbered from `firstNumber`; whole: the sequence is all
+    // the footage (frames beyond it are an older render's). Before open().
+    void setNumbering(long long firstNumber, bool whole);
+    // Refuse to replace an existing frame file. Before open().
+    void setNoClobber(bool noClobber) { m_noClobber = noClobber; }
+
     bool open(std::string& error) override;
     bool append(const std::uint8_t* rgba, std::string& error) override;
     bool finish(std::string& error) override;
     void abort() override;
+    std::string finishNote() const override;
 
 private:
     struct Job {
@@ -46,12 +55,21 @@ private:
     // Waits until every queued frame is written, then stops the encoders.
     void stopEncoders();
     bool takeFailure(std::string& error);
+    // Moves the staged frames into place; on failure takes those moved back out.
+    bool moveFramesIntoPlace(std::string& error);
+    // Removes the pattern's frames numbered beyond the last of a whole sequence.
+    void removeOlderFramesBeyond();
 
     FramePattern m_pattern;
     int m_width;
     int m_height;
     bool m_alpha;
     long long m_frames = 0;
+    long long m_firstNumber = 0;
+    bool m_whole = true;
+    bool m_noClobber = false;
+    long long m_replaced = 0;
+    long long m_removedBeyond = 0;
     bool m_createdFolder = false;
     std::unique_ptr<QTemporaryDir> m_staging;
 

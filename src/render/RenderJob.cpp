@@ -165,7 +165,7 @@ RenderJob::Result RenderJob::run()
         if (!buffer) {
             break; // the writer failed
         }
-        m_footage.render(k, buffer->data());
+        m_footage.render(m_firstFrame + k, buffer->data());
         queue.push(std::move(*buffer));
     }
     if (interrupted) {

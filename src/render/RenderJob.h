@@ -28,6 +28,8 @@ public:
 
     // Shows progress on the stream (null: none); terminal selects the redrawn bar.
     void setProgress(std::FILE* stream, bool terminal);
+    // The footage frame written first (a piece of longer footage); 0 by default.
+    void setFirstFrame(long long frame) { m_firstFrame = frame; }
     // Polled between frames: once it reads true the render stops and the sink is aborted.
     void setInterruptFlag(const std::atomic<bool>* flag) { m_interrupt = flag; }
 
@@ -39,6 +41,7 @@ private:
     Footage& m_footage;
     FrameSink& m_sink;
     long long m_frameCount;
+    long long m_firstFrame = 0;
     bool m_transparent;
     std::FILE* m_progressStream = nullptr;
     bool m_terminal = false;

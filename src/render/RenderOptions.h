@@ -1,8 +1,10 @@
 #pragma once
 
+#include "media/VideoWriter.h"
 #include "particles/Color.h"
 #include "particles/EmitterLook.h"
 #include "particles/Highlights.h"
+#include "render/FrameRate.h"
 
 #include <cstdint>
 #include <optional>
@@ -13,14 +15,21 @@ namespace starbloom::render {
 
 // What the output path asks for, by its extension.
 enum class OutputKind {
-    H264Mp4, // .m4v, .mp4: H.264, BT.709, opaque
-    ProRes4444Mov, // .mov: ProRes 4444, alpha kept
-    Vp9Webm, // .webm: VP9, alpha kept
+    Mpeg4, // .m4v, .mp4: H.264 (or HEVC), BT.709, opaque
+    QuickTime, // .mov: ProRes, alpha kept by the 4444 profiles
+    WebM, // .webm: VP9, alpha kept
     PngSequence, // a folder, or a name_%05d.png pattern: one PNG per frame, alpha kept
+    StandardOutput, // "-": an uncompressed stream (YUV4MPEG2 or NUT) for a pipe
 };
 
-// Whether the output kind can carry an alpha channel.
-bool carriesAlpha(OutputKind kind);
+// The codec of an MPEG-4 output.
+enum class Mpeg4Codec { H264, Hevc };
+
+// The stream written to standard output.
+enum class PipeFormat {
+    Y4m, // YUV4MPEG2, 4:4:4 8-bit BT.709, opaque
+    Nut, // NUT with raw RGBA, straight alpha
+};
 
 // Where the slider positions come from.
 enum class LookSource {
@@ -29,13 +38,21 @@ enum class LookSource {
     LookFile, // a file of named values (--look)
 };
 
+// Frames first ... last of the footage (frame 0 at --start), both included.
+struct FrameRange {
+    long long first = 0;
+    long long last = 0;
+};
+
 // Everything the command line says, checked.
 struct RenderOptions {
     int width = 1920; // pixels, 16 .. 7680
     int height = 1080; // pixels, 16 .. 4320
-    int fps = 30; // frames per second, 1 .. 240
+    FrameRate rate; // frames per second, 1 .. 240
     double seconds = 10.0; // length of the footage
-    double startSeconds = 0.0; // simulated time skipped before frame 0
+    long long startFrame = 0; // frames of the display skipped before frame 0 (--start)
+    double startAsked = 0.0; // --start as given, seconds
+    std::optional<FrameRange> range; // --frames
     std::uint64_t seed = 0;
     bool seedGiven = false; // false: seed was drawn at random
     LookSource lookSource = LookSource::Defaults;
@@ -47,12 +64,35 @@ struct RenderOptions {
     // --highlights; unset: the stored preference with --settings, soft otherwise.
     std::optional<particles::Highlights> highlights;
     bool quiet = false; // no progress, no seed line
+    bool noClobber = false; // refuse to replace existing output
     std::string output; // as given
     OutputKind outputKind = OutputKind::PngSequence;
 
-    // fps x seconds, rounded; at least 1.
+    // Encoding.
+    Mpeg4Codec mpeg4Codec = Mpeg4Codec::H264;
+    int crf = kDefaultCrf; // H.264, HEVC and VP9
+    std::string preset = kDefaultPreset; // x264 / x265
+    int depth = 8; // bits per sample: 8 or 10 for MPEG-4, 8 or 16 for PNG
+    ProResProfile proResProfile = ProResProfile::P4444;
+    PipeFormat pipeFormat = PipeFormat::Y4m;
+
+    static constexpr int kDefaultCrf = 18;
+    static constexpr const char* kDefaultPreset = "medium";
+
+    // The frames rendered: the range, or rate x seconds rounded (at least 1).
     long long frameCount() const;
+    // The footage frame of the first frame rendered: the range's first, else 0.
+    long long firstFrame() const;
+    // Whether --start asked for a time between two frames (it was rounded).
+    bool startRounded() const;
+    // The writer settings of a movie output (or the stream to standard output).
+    VideoWriterOptions videoOptions() const;
+    // One line naming the encoding: "H.264 8-bit 4:2:0, CRF 18, preset medium".
+    std::string encodingSummary() const;
 };
+
+// Whether the output kind (with these options) can carry an alpha channel.
+bool carriesAlpha(const RenderOptions& options);
 
 // Outcome of reading the command line.
 struct ParseResult {

@@ -9,6 +9,7 @@
 
 #include <QImage>
 
+#include <array>
 #include <atomic>
 #include <csignal>
 #include <cstdio>
@@ -28,12 +29,16 @@ constexpr int kExitInterrupted = 130;
 
 std::atomic<bool> g_interrupted { false };
 
+// Ctrl+C, kill, and a closed terminal or dropped connection.
+constexpr std::array<int, 3> kStopSignals { SIGINT, SIGTERM, SIGHUP };
+
 extern "C" void onInterrupt(int)
 {
     g_interrupted = true;
-    // A second Ctrl+C ends the program at once.
-    std::signal(SIGINT, SIG_DFL);
-    std::signal(SIGTERM, SIG_DFL);
+    // A second signal ends the program at once.
+    for (const int stop : kStopSignals) {
+        std::signal(stop, SIG_DFL);
+    }
 }
 
 int fail(int status, const std::string& message)
@@ -51,6 +56,23 @@ std::shared_ptr<const sp::Sprite> loadSparkSprite()
     image = image.convertToFormat(QImage::Format_RGBA8888);
     return sp::Sprite::fromRgba8(
         image.width(), image.height(), image.constBits(), image.bytesPerLine());
+}
+
+// The seed, a rounded start and the encoding, before the progress.
+void describe(const sr::RenderOptions& options)
+{
+    std::fprintf(stderr, "starbloom-render: seed %llu (--seed %llu renders these frames again)\n",
+        static_cast<unsigned long long>(options.seed),
+        static_cast<unsigned long long>(options.seed));
+    if (options.startRounded()) {
+        std::fprintf(stderr,
+            "starbloom-render: --start %g is between frames; starting at frame %lld (%.6f s)\n",
+            options.startAsked, options.startFrame, options.rate.timeOf(options.startFrame));
+    }
+    const long long first = options.firstFrame();
+    std::fprintf(stderr, "starbloom-render: frames %lld-%lld, %dx%d at %s fps, %s\n", first,
+        first + options.frameCount() - 1, options.width, options.height,
+        options.rate.text().c_str(), options.encodingSummary().c_str());
 }
 
 std::uint64_t randomSeed()
@@ -111,17 +133,14 @@ int main(int argc, char** argv)
         options.seed = randomSeed();
     }
     if (!options.quiet) {
-        std::fprintf(stderr,
-            "starbloom-render: seed %llu (--seed %llu renders these frames again)\n",
-            static_cast<unsigned long long>(options.seed),
-            static_cast<unsigned long long>(options.seed));
+        describe(options);
     }
 
     sr::Footage::Settings settings;
     settings.width = options.width;
     settings.height = options.height;
-    settings.fps = options.fps;
-    settings.startSeconds = options.startSeconds;
+    settings.rate = options.rate;
+    settings.startFrame = options.startFrame;
     settings.seed = options.seed;
     settings.look = look;
     settings.background
@@ -130,11 +149,13 @@ int main(int argc, char** argv)
     settings.highlights = options.highlights.value_or(sp::Highlights::Soft);
     settings.interrupt = &g_interrupted;
 
-    std::signal(SIGINT, onInterrupt);
-    std::signal(SIGTERM, onInterrupt);
+    for (const int stop : kStopSignals) {
+        std::signal(stop, onInterrupt);
+    }
 
     sr::Footage footage(settings, sprite);
     sr::RenderJob job(footage, *sink, options.frameCount(), options.transparent);
+    job.setFirstFrame(options.firstFrame());
     if (!options.quiet) {
         job.setProgress(stderr, ::isatty(STDERR_FILENO) != 0);
     }
@@ -143,8 +164,10 @@ int main(int argc, char** argv)
     switch (result.outcome) {
     case sr::RenderJob::Outcome::Done:
         if (!options.quiet) {
-            std::fprintf(stderr, "starbloom-render: wrote %lld frames to %s\n", result.frames,
-                options.output.c_str());
+            const std::string note = sink->finishNote();
+            std::fprintf(stderr, "starbloom-render: wrote %lld frames to %s%s\n", result.frames,
+                options.output == "-" ? "standard output" : options.output.c_str(),
+                note.empty() ? "" : ("; " + note).c_str());
         }
         return 0;
     case sr::RenderJob::Outcome::Interrupted:

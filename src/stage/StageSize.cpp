@@ -110,7 +110,7 @@ void StageSize::setFireworksViewSize()
     const double windowW = W + StageMargins::kWidth;
     const double windowH = H + StageMargins::kHeight;
     const Frame wanted { f.left, f.top + (f.height - windowH), windowW, windowH };
-    Frame::apply(m_window, ScreenBounds::forWindow(m_window, wanted, ScreenBounds::Fit::Inside));
+    Frame::apply(m_window, ScreenBounds::forWindow(m_window, wanted));
     const QSize stage(static_cast<int>(W), static_cast<int>(H));
     if (m_clip != nullptr) {
         m_clip->requestDocumentSize(stage);

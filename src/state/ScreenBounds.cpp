@@ -17,9 +17,10 @@ double overlap(const QRectF& a, const QRectF& b)
 }
 
 // One axis: the client's origin and length so that origin − before … origin + length + after
-// lies within [low, high), except for what may hang over either end.
+// lies within [low, high); what is too long for it starts at low, so the window's start (title
+// bar, menus) stays within reach.
 void fitAxis(double& origin, double& length, double minimum, double low, double high, double before,
-    double after, bool overhangStart, bool overhangEnd)
+    double after)
 {
     const double room = std::max(minimum, high - low - before - after);
     if (!std::isfinite(length) || length > room) {
@@ -29,9 +30,8 @@ void fitAxis(double& origin, double& length, double minimum, double low, double 
     if (!std::isfinite(origin)) {
         origin = low + before + (high - low - before - after - length) / 2;
     }
-    const double spare = std::max(0.0, length - ScreenBounds::kReachablePart);
-    const double first = low + before - (overhangStart ? spare : 0.0);
-    const double last = high - after - length + (overhangEnd ? spare : 0.0);
+    const double first = low + before;
+    const double last = high - after - length;
     origin = std::round(last < first ? first : std::clamp(origin, first, last));
 }
 
@@ -54,10 +54,9 @@ QRect ScreenBounds::areaFor(const QRectF& geometry)
     return best != nullptr ? best->availableGeometry() : QRect();
 }
 
-Frame ScreenBounds::bounded(const Frame& frame, const QRect& area, const QSize& minimum,
-    const QMargins& decorations, Fit fit)
+Frame ScreenBounds::bounded(
+    const Frame& frame, const QRect& area, const QSize& minimum, const QMargins& decorations)
 {
-    const bool overhang = fit == Fit::Reachable;
     QRectF g = frame.toQtF();
     double x = g.x();
     double y = g.y();
@@ -73,9 +72,9 @@ Frame ScreenBounds::bounded(const Frame& frame, const QRect& area, const QSize& 
         return frame;
     }
     fitAxis(x, w, minimum.width(), area.left(), area.left() + static_cast<double>(area.width()),
-        decorations.left(), decorations.right(), overhang, overhang);
+        decorations.left(), decorations.right());
     fitAxis(y, h, minimum.height(), area.top(), area.top() + static_cast<double>(area.height()),
-        decorations.top(), decorations.bottom(), false, overhang);
+        decorations.top(), decorations.bottom());
     return Frame::fromQt(
         QRect(static_cast<int>(x), static_cast<int>(y), static_cast<int>(w), static_cast<int>(h)));
 }
@@ -91,9 +90,9 @@ QMargins ScreenBounds::decorations(const QWidget& window)
         outer.bottom() - inner.bottom() };
 }
 
-Frame ScreenBounds::forWindow(const QWidget& window, const Frame& frame, Fit fit)
+Frame ScreenBounds::forWindow(const QWidget& window, const Frame& frame)
 {
     const QSize minimum = window.minimumSize().expandedTo(window.minimumSizeHint());
     return bounded(
-        frame, areaFor(frame.toQtF()), minimum.expandedTo(QSize(1, 1)), decorations(window), fit);
+        frame, areaFor(frame.toQtF()), minimum.expandedTo(QSize(1, 1)), decorations(window));
 }

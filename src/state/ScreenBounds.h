@@ -17,24 +17,19 @@ namespace ScreenBounds {
 // coordinates), or of the primary screen when none holds any. Empty without screens.
 QRect areaFor(const QRectF& geometry);
 
-// How much of a window must lie within the area.
-enum class Fit {
-    Inside, // all of it, decorations included
-    Reachable, // its top edge, and at least kReachablePart of its width and height
-};
-constexpr int kReachablePart = 100;
-
 // The window's client frame (decorations excluded) sized to at least minimum and at most
-// what fits in area with the decorations around it, then moved the least distance that fits
-// it into area as asked. A position that is not finite centres it.
-Frame bounded(const Frame& frame, const QRect& area, const QSize& minimum,
-    const QMargins& decorations = {}, Fit fit = Fit::Inside);
+// what fits in area with the decorations around it, then moved the least distance that puts
+// all of it, decorations included, within area. A window whose minimum is larger than area
+// goes to its top-left corner, where its title bar and menus stay within reach. A position
+// that is not finite centres it.
+Frame bounded(
+    const Frame& frame, const QRect& area, const QSize& minimum, const QMargins& decorations = {});
 
 // The window manager's decorations around a shown window; none before it is shown.
 QMargins decorations(const QWidget& window);
 
 // bounded() for the window's own minimum size and decorations, in the area of the screen
 // that holds most of the frame.
-Frame forWindow(const QWidget& window, const Frame& frame, Fit fit = Fit::Inside);
+Frame forWindow(const QWidget& window, const Frame& frame);
 
 } // namespace ScreenBounds

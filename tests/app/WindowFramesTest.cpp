@@ -6,6 +6,7 @@
 #include "stage/StageSize.h"
 #include "stage/StageView.h"
 #include "state/Frame.h"
+#include "state/ScreenBounds.h"
 
 #include <QApplication>
 #include <QGuiApplication>
@@ -52,16 +53,16 @@ TEST(StoredNumbers, ShortestSinglePrecisionText)
 
 TEST_F(AppFixture, StoredMainFrameIsRestoredExactly)
 {
-    storeFrame(launch(), 0, Frame { 100, 200, 800, 600 });
+    storeFrame(launch(), 0, Frame { 100, 200, 640, 500 });
     AppDelegate& app = launch();
-    EXPECT_EQ(Frame::of(*app.window()), (Frame { 100, 200, 800, 600 }));
+    EXPECT_EQ(Frame::of(*app.window()), (Frame { 100, 200, 640, 500 }));
 }
 
 TEST_F(AppFixture, CentreOptionCentresEveryLaunchAndSettingsFrameNeedsOptionFive)
 {
     {
         AppDelegate& first = launch();
-        storeFrame(first, 0, Frame { 100, 200, 800, 600 });
+        storeFrame(first, 0, Frame { 100, 200, 640, 500 });
         storeFrame(first, 1, Frame { 30, 40, 296, 559 });
         first.state().saveData2("1", "Value05");
     }
@@ -78,7 +79,7 @@ TEST_F(AppFixture, CentreOptionCentresEveryLaunchAndSettingsFrameNeedsOptionFive
     // The centred frame is not stored, also not by the moves and resizes of showing the
     // window: the table still holds the old one.
     QTest::qWait(450); // past the end of the resize showing made
-    EXPECT_EQ(storedRows(app).mid(0, 4), (QStringList { "800", "600", "100", "200" }));
+    EXPECT_EQ(storedRows(app).mid(0, 4), (QStringList { "640", "500", "100", "200" }));
     // A move by the user is stored.
     app.window()->move(app.window()->pos() + QPoint(7, 0));
     QApplication::processEvents();
@@ -117,7 +118,7 @@ TEST_F(AppFixture, SettingsPanelFrameIsStoredOnMoveAndRememberedOnClose)
     EXPECT_EQ(Frame::of(*panel), moved);
 }
 
-TEST_F(AppFixture, StoredFramesOutOfAllProportionGiveAReachableWindowOfASaneSize)
+TEST_F(AppFixture, StoredFramesOutOfAllProportionGiveAWindowOfASaneSizeWhollyOnScreen)
 {
     struct Case {
         const char* what;
@@ -134,6 +135,9 @@ TEST_F(AppFixture, StoredFramesOutOfAllProportionGiveAReachableWindowOfASaneSize
         { "tiny", "1", "1", "10", "10" },
         { "not a number position", "800", "600", "nan", "nan" },
         { "right at int's end", "700", "500", "2147483000", "2147483000" },
+        { "huge far below left", "1e9", "1e9", "-1e9", "-1e9" },
+        { "wide far right", "100000", "321", "1500", "890" },
+        { "tall far right below", "481", "321", "99999", "-99999" },
     };
     for (const Case& c : cases) {
         {
@@ -147,10 +151,8 @@ TEST_F(AppFixture, StoredFramesOutOfAllProportionGiveAReachableWindowOfASaneSize
         QApplication::processEvents();
         const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
         const QRect g = app.window()->geometry();
-        const QRect seen = area.intersected(g);
-        EXPECT_GE(g.top(), area.top()) << c.what;
-        EXPECT_TRUE(seen.width() >= 100 && seen.height() >= 100 && g.width() <= area.width()
-            && g.height() <= area.height())
+        // The window fits the screen, so all of it is on the screen.
+        EXPECT_TRUE(area.contains(g))
             << c.what << ": " << g.x() << "," << g.y() << " " << g.width() << "x" << g.height();
         EXPECT_GE(g.width(), StageSize::kMinimumWidth + MainWindow::kStageMarginWidth) << c.what;
         EXPECT_GE(g.height(), StageSize::kMinimumHeight + MainWindow::kStageMarginHeight) << c.what;
@@ -160,6 +162,28 @@ TEST_F(AppFixture, StoredFramesOutOfAllProportionGiveAReachableWindowOfASaneSize
         EXPECT_EQ(rows.value(1), QString::number(g.height())) << c.what;
         m_app.reset();
     }
+}
+
+TEST(ScreenBoundsFit, AWindowLargerThanTheScreenKeepsItsTitleBarAndMenusOnIt)
+{
+    const QRect area(0, 30, 800, 570);
+    const QMargins decorations(1, 24, 1, 1);
+    // Stored frames far off the screen, for a window whose minimum exceeds the screen.
+    const Frame frames[] = { { -1e9, -1e9, 1e9, 1e9 }, { 1500, 890, 100000, 321 },
+        { 99999, -99999, 481, 321 }, { -5000, 5000, 900, 700 } };
+    for (const Frame& frame : frames) {
+        const QRect g = ScreenBounds::bounded(frame, area, QSize(1000, 700), decorations).toQt();
+        EXPECT_EQ(g.size(), QSize(1000, 700)) << frame;
+        // The decorations' top-left corner is the area's: title bar and menus start on it.
+        EXPECT_EQ(g.topLeft(), area.topLeft() + QPoint(1, 24)) << frame;
+    }
+    // A window too wide only: on screen from its left, wholly on it from top to bottom.
+    const QRect wide
+        = ScreenBounds::bounded({ 1500, 890, 100000, 321 }, area, QSize(1000, 300), decorations)
+              .toQt();
+    EXPECT_EQ(wide.left(), 1);
+    EXPECT_GE(wide.top(), area.top() + 24);
+    EXPECT_LE(wide.bottom() + 1, area.bottom());
 }
 
 TEST_F(AppFixture, MainWindowIsNeverSmallerThanTheSmallestStage)

@@ -207,7 +207,7 @@ TEST_P(AlphaRecording, KeepsAlphaFramesAndSize)
     EXPECT_EQ(values["width"], std::to_string(kWidth));
     EXPECT_EQ(values["height"], std::to_string(kHeight));
     EXPECT_EQ(values["nb_read_frames"], std::to_string(kFrames));
-    if (param.codec == VideoCodec::ProRes4444) {
+    if (param.codec == VideoCodec::ProRes) {
         // FFmpeg's decoder gives 12 bits; what counts is the alpha plane.
         EXPECT_EQ(values["pix_fmt"].rfind("yuva444p", 0), 0U) << values["pix_fmt"];
     } else {
@@ -233,7 +233,7 @@ TEST_P(AlphaRecording, KeepsAlphaFramesAndSize)
 }
 
 INSTANTIATE_TEST_SUITE_P(Codecs, AlphaRecording,
-    testing::Values(AlphaCase { VideoCodec::ProRes4444, "mov", "prores", "" },
+    testing::Values(AlphaCase { VideoCodec::ProRes, "mov", "prores", "" },
         AlphaCase { VideoCodec::Vp9, "webm", "vp9", "libvpx-vp9" }),
     [](const testing::TestParamInfo<AlphaCase>& param) {
         return std::string(param.param.extension);
@@ -248,7 +248,7 @@ TEST(VideoWriter, PremultipliedAndStraightInputGiveTheSameMovie)
         const QString path = dir.filePath(QStringLiteral("v%1.mov").arg(variant));
         VideoWriter writer;
         VideoWriterOptions options;
-        options.codec = VideoCodec::ProRes4444;
+        options.codec = VideoCodec::ProRes;
         options.threads = 1;
         ASSERT_TRUE(writer.open(path, size, 24, options).ok);
         const QImage straight = transparentSparkFrame(size.width(), size.height(), 3);

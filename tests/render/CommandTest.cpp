@@ -10,10 +10,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <chrono>
 #include <cmath>
 #include <csignal>
 #include <fcntl.h>
+#include <map>
 #include <string>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -68,6 +70,7 @@ public:
     }
 
     void interrupt() const { ::kill(m_pid, SIGINT); }
+    void signal(int number) const { ::kill(m_pid, number); }
 
     Outcome wait()
     {
@@ -109,6 +112,12 @@ QStringList entries(const QString& folder)
 {
     return QDir(folder).entryList(
         QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
+}
+
+bool writeFile(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
 }
 
 QByteArray bytesOf(const QString& path)
@@ -494,6 +503,246 @@ TEST_F(RenderCommand, HelpVersionAndTheSeedLine)
     ASSERT_EQ(
         run({ "--size", "32x32", "--seconds", "0.1", "--seed", seed, "-q", path("r2") }).status, 0);
     EXPECT_EQ(bytesOf(qpath("r1/frame_00002.png")), bytesOf(qpath("r2/frame_00002.png")));
+}
+
+// Every frame of a PNG folder, by name.
+std::map<QString, QByteArray> framesOf(const QString& folder)
+{
+    std::map<QString, QByteArray> frames;
+    for (const QString& name : entries(folder)) {
+        frames[name] = bytesOf(folder + "/" + name);
+    }
+    return frames;
+}
+
+TEST_F(RenderCommand, PiecesRenderedApartJoinIntoTheWholeFootage)
+{
+    SetUpLook();
+    const Args common = { "--size", "96x64", "--fps", "10", "--start", "1.5", "--seed", "77",
+        "--look", path("busy.look"), "-q" };
+    auto with = [&common](Args more) {
+        Args args = common;
+        args.insert(args.end(), more.begin(), more.end());
+        return args;
+    };
+    ASSERT_EQ(run(with({ "--seconds", "3", path("whole") })).status, 0);
+    // Three pieces at once into one folder, as a job array would run them.
+    std::vector<Command> pieces;
+    pieces.reserve(3);
+    for (const char* range : { "0-9", "10-19", "20-29" }) {
+        pieces.emplace_back(with({ "--frames", range, path("pieces") + "/" }));
+    }
+    for (Command& piece : pieces) {
+        ASSERT_EQ(piece.wait().status, 0);
+    }
+    const auto whole = framesOf(qpath("whole"));
+    ASSERT_EQ(whole.size(), 30U);
+    EXPECT_EQ(framesOf(qpath("pieces")), whole);
+
+    // A later start is the same footage, frames skipped: frame 0 from 2.5 s is frame 10 above.
+    ASSERT_EQ(run({ "--size", "96x64", "--fps", "10", "--start", "2.5", "--seed", "77", "--look",
+                      path("busy.look"), "-q", "--seconds", "1", path("later") })
+                  .status,
+        0);
+    for (int k = 0; k < 10; ++k) {
+        const QString name = QStringLiteral("frame_%1.png").arg(k, 5, 10, QLatin1Char('0'));
+        const QString same = QStringLiteral("frame_%1.png").arg(k + 10, 5, 10, QLatin1Char('0'));
+        EXPECT_EQ(bytesOf(qpath("later") + "/" + name), whole.at(same)) << k;
+    }
+
+    // H.264 pieces join without re-encoding into a movie of every frame.
+    std::vector<Command> movies;
+    movies.reserve(3);
+    for (const char* range : { "0-9", "10-19", "20-29" }) {
+        movies.emplace_back(
+            with({ "--frames", range, path((std::string("p") + range + ".mp4").c_str()) }));
+    }
+    for (Command& movie : movies) {
+        ASSERT_EQ(movie.wait().status, 0);
+    }
+    QFile list(qpath("list.txt"));
+    ASSERT_TRUE(list.open(QIODevice::WriteOnly));
+    for (const char* range : { "0-9", "10-19", "20-29" }) {
+        list.write(("file 'p" + std::string(range) + ".mp4'\n").c_str());
+    }
+    list.close();
+    ASSERT_EQ(std::system(("ffmpeg -v error -y -f concat -safe 0 -i '" + path("list.txt")
+                  + "' -c copy '" + path("joined.mp4") + "'")
+                              .c_str()),
+        0);
+    const std::string probed = shellOutput("ffprobe -v error -count_frames -select_streams v:0 "
+                                           "-show_entries stream=nb_read_frames -of "
+                                           "default=nw=1 '"
+        + path("joined.mp4") + "'");
+    EXPECT_NE(probed.find("nb_read_frames=30\n"), std::string::npos) << probed;
+    const std::string decoded
+        = shellOutput("ffmpeg -v error -i '" + path("joined.mp4") + "' -f null -");
+    EXPECT_TRUE(decoded.empty()) << decoded;
+}
+
+TEST_F(RenderCommand, EditorsRatesAreExactInTheMovie)
+{
+    const Outcome outcome = run({ "--size", "64x48", "--fps", "23.976", "--seconds", "1", "--seed",
+        "1", "-q", path("ntsc.mp4") });
+    ASSERT_EQ(outcome.status, 0) << outcome.stdErr;
+    const std::string probed = shellOutput("ffprobe -v error -select_streams v:0 -count_frames "
+                                           "-show_entries stream=r_frame_rate,avg_frame_rate,"
+                                           "time_base,nb_read_frames -of default=nw=1 '"
+        + path("ntsc.mp4") + "'");
+    EXPECT_NE(probed.find("r_frame_rate=24000/1001\n"), std::string::npos) << probed;
+    EXPECT_NE(probed.find("avg_frame_rate=24000/1001\n"), std::string::npos) << probed;
+    EXPECT_NE(probed.find("nb_read_frames=24\n"), std::string::npos) << probed;
+    // Frame 3 starts at 3 x 1001 / 24000 s.
+    const std::string times = shellOutput("ffprobe -v error -select_streams v:0 -show_entries "
+                                          "frame=pts_time -of csv=p=0 '"
+        + path("ntsc.mp4") + "'");
+    EXPECT_NE(times.find("0.125125\n"), std::string::npos) << times;
+}
+
+TEST_F(RenderCommand, StandardOutputCarriesAStreamForPipes)
+{
+    for (const char* format : { "y4m", "nut" }) {
+        const std::string command = std::string(STARBLOOM_RENDER_EXE)
+            + " --size 64x48 --fps 10 --seconds 1 --seed 2 -q --pipe-format " + format
+            + " -o - | ffprobe -v error -count_frames -show_entries "
+              "stream=codec_name,width,pix_fmt,nb_read_frames -of default=nw=1 -";
+        const std::string probed = shellOutput(command);
+        EXPECT_NE(probed.find("codec_name=rawvideo\n"), std::string::npos) << probed;
+        EXPECT_NE(probed.find("width=64\n"), std::string::npos) << probed;
+        EXPECT_NE(probed.find("nb_read_frames=10\n"), std::string::npos) << probed;
+        EXPECT_NE(probed.find(std::string("pix_fmt=") + (format[0] == 'y' ? "yuv444p" : "rgba")),
+            std::string::npos)
+            << probed;
+    }
+    EXPECT_TRUE(entries(m_dir.path()).isEmpty());
+}
+
+// A process id that was in use a moment ago and is gone now.
+pid_t goneProcess()
+{
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::_exit(0);
+    }
+    ::waitpid(child, nullptr, 0);
+    return child;
+}
+
+std::string thisHost()
+{
+    char name[256] = {};
+    ::gethostname(name, sizeof name - 1);
+    std::string host = name;
+    for (char& c : host) {
+        if (!std::isalnum(static_cast<unsigned char>(c)) && c != '-' && c != '_') {
+            c = '_';
+        }
+    }
+    return host;
+}
+
+TEST_F(RenderCommand, LeftoversOfKilledRunsOnThisHostGoAndNothingElse)
+{
+    const std::string host = thisHost();
+    const std::string gone = std::to_string(goneProcess());
+    const std::string alive = std::to_string(::getpid());
+    const QString dead
+        = QString::fromStdString(".starbloom-render-" + host + "." + gone + ".aB3dE9");
+    const QStringList kept = {
+        QString::fromStdString(".starbloom-render-" + host + "." + alive + ".aB3dE9"),
+        QString::fromStdString(".starbloom-render-otherhost." + gone + ".aB3dE9"),
+        QString::fromStdString(".clip.mp4.otherhost." + gone + ".aB3dE9.part"),
+        QString::fromStdString(".clip.mp4." + host + "." + alive + ".aB3dE9.part"),
+        QStringLiteral(".starbloom-render-notes"),
+        QStringLiteral("clip.mp4.part"),
+    };
+    const QString deadPart
+        = QString::fromStdString(".clip.mp4." + host + "." + gone + ".aB3dE9.part");
+    QDir dir(m_dir.path());
+    for (const QString& folder : { dead, kept[0], kept[1] }) {
+        ASSERT_TRUE(dir.mkdir(folder));
+        ASSERT_TRUE(writeFile(dir.filePath(folder + "/frame_00000.png"), "frame"));
+    }
+    for (const QString& file : { deadPart, kept[2], kept[3], kept[4], kept[5] }) {
+        ASSERT_TRUE(writeFile(dir.filePath(file), "part"));
+    }
+    ASSERT_EQ(run({ "--size", "32x32", "--seconds", "0.2", "-q", path("clip.mp4") }).status, 0);
+    // A movie takes its own kind only: the dead render's frames wait for a PNG render.
+    QStringList expected = kept;
+    expected << QStringLiteral("clip.mp4") << dead;
+    expected.sort();
+    EXPECT_EQ(entries(m_dir.path()).join(QLatin1Char(' ')).toStdString(),
+        expected.join(QLatin1Char(' ')).toStdString());
+    ASSERT_EQ(
+        run({ "--size", "32x32", "--seconds", "0.2", "-q", m_dir.path().toStdString() }).status, 0);
+    EXPECT_FALSE(dir.exists(dead));
+    EXPECT_TRUE(dir.exists(kept[0]));
+    EXPECT_TRUE(dir.exists(kept[1]));
+}
+
+TEST_F(RenderCommand, AWholeSequenceReplacesALongerOneAndAPieceOnlyItsFrames)
+{
+    QDir(m_dir.path()).mkdir(QStringLiteral("shots"));
+    for (int k = 0; k < 8; ++k) {
+        ASSERT_TRUE(writeFile(
+            qpath("shots/") + QStringLiteral("s_%1.png").arg(k, 3, 10, QLatin1Char('0')), "old"));
+    }
+    ASSERT_TRUE(writeFile(qpath("shots/s_0012.png"), "not this pattern's"));
+    ASSERT_TRUE(writeFile(qpath("shots/notes.txt"), "mine"));
+    const Args base = { "--size", "32x32", "--fps", "10", "--seed", "5" };
+    auto with = [&base](Args more) {
+        Args args = base;
+        args.insert(args.end(), more.begin(), more.end());
+        return args;
+    };
+    // A piece writes frames 2 and 3 only.
+    Outcome piece = run(with({ "--frames", "2-3", path("shots/s_%03d.png") }));
+    ASSERT_EQ(piece.status, 0) << piece.stdErr;
+    EXPECT_NE(piece.stdErr.find("replaced 2 older frames\n"), std::string::npos) << piece.stdErr;
+    EXPECT_EQ(entries(qpath("shots")).size(), 10);
+    EXPECT_EQ(bytesOf(qpath("shots/s_000.png")), QByteArray("old"));
+    EXPECT_NE(bytesOf(qpath("shots/s_002.png")), QByteArray("old"));
+    // --no-clobber refuses before any work.
+    const Outcome refused = run(with({ "-n", "--seconds", "0.5", path("shots/s_%03d.png") }));
+    EXPECT_EQ(refused.status, 2);
+    EXPECT_NE(refused.stdErr.find("--no-clobber"), std::string::npos) << refused.stdErr;
+    EXPECT_EQ(bytesOf(qpath("shots/s_000.png")), QByteArray("old"));
+    // A whole sequence of 5 frames removes the older 5 ... 7.
+    const Outcome whole = run(with({ "--seconds", "0.5", path("shots/s_%03d.png") }));
+    ASSERT_EQ(whole.status, 0) << whole.stdErr;
+    EXPECT_NE(
+        whole.stdErr.find("replaced 5 older frames, removed 3 older frames beyond the last\n"),
+        std::string::npos)
+        << whole.stdErr;
+    EXPECT_EQ(entries(qpath("shots")),
+        QStringList({ "notes.txt", "s_000.png", "s_001.png", "s_0012.png", "s_002.png", "s_003.png",
+            "s_004.png" }));
+
+    // A movie says it replaced one, and -n keeps it.
+    ASSERT_TRUE(writeFile(qpath("old.mp4"), "old movie"));
+    EXPECT_EQ(run(with({ "-n", "--seconds", "0.2", path("old.mp4") })).status, 2);
+    EXPECT_EQ(bytesOf(qpath("old.mp4")), QByteArray("old movie"));
+    const Outcome replaced = run(with({ "--seconds", "0.2", path("old.mp4") }));
+    ASSERT_EQ(replaced.status, 0);
+    EXPECT_NE(replaced.stdErr.find("; replaced an older file\n"), std::string::npos)
+        << replaced.stdErr;
+}
+
+TEST_F(RenderCommand, AHangUpIsAnInterruptionToo)
+{
+    Command command({ "--size", "160x120", "--seconds", "600", "--seed", "1", path("hup") });
+    for (int i = 0; i < 200; ++i) {
+        const QStringList staging
+            = QDir(qpath("hup"))
+                  .entryList({ QStringLiteral(".starbloom-render-*") }, QDir::Dirs | QDir::Hidden);
+        if (!staging.isEmpty() && !entries(qpath("hup") + "/" + staging.front()).isEmpty()) {
+            break;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    command.signal(SIGHUP);
+    EXPECT_EQ(command.wait().status, 130);
+    EXPECT_FALSE(QFileInfo::exists(qpath("hup")));
 }
 
 } // namespace

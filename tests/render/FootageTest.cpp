@@ -28,9 +28,9 @@ Footage::Settings busy(int width, int height, int fps)
     Footage::Settings s;
     s.width = width;
     s.height = height;
-    s.fps = fps;
+    s.rate = FrameRate { fps, 1 };
     s.seed = 99;
-    s.startSeconds = 3;
+    s.startFrame = 3 * fps;
     s.look.positions[1] = 30; // three rockets a second
     s.threads = 2;
     return s;

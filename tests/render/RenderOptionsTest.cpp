@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QString>
+
 #include <string>
 #include <vector>
 
@@ -18,11 +20,11 @@ TEST(RenderOptions, DefaultsAndGnuStyleValues)
     ASSERT_EQ(r.action, ParseResult::Action::Render) << r.error;
     EXPECT_EQ(r.options.width, 1920);
     EXPECT_EQ(r.options.height, 1080);
-    EXPECT_EQ(r.options.fps, 30);
+    EXPECT_EQ(r.options.rate, (FrameRate { 30, 1 }));
     EXPECT_EQ(r.options.frameCount(), 300);
     EXPECT_FALSE(r.options.seedGiven);
-    EXPECT_EQ(r.options.outputKind, OutputKind::H264Mp4);
     EXPECT_FALSE(r.options.highlights.has_value());
+    EXPECT_EQ(r.options.outputKind, OutputKind::Mpeg4);
 
     r = parseArguments(
         { "--size=641x481", "--fps", "24", "--seconds=2.5", "--seed", "18446744073709551615",
@@ -33,9 +35,10 @@ TEST(RenderOptions, DefaultsAndGnuStyleValues)
     EXPECT_EQ(r.options.frameCount(), 60);
     EXPECT_EQ(r.options.seed, 18446744073709551615ULL);
     EXPECT_TRUE(r.options.seedGiven);
-    EXPECT_EQ(r.options.startSeconds, 3.0);
+    EXPECT_EQ(r.options.startFrame, 72);
+    EXPECT_FALSE(r.options.startRounded());
     EXPECT_EQ(r.options.threads, 1);
-    EXPECT_EQ(r.options.outputKind, OutputKind::ProRes4444Mov);
+    EXPECT_EQ(r.options.outputKind, OutputKind::QuickTime);
     EXPECT_FLOAT_EQ(r.options.background.b, 128.0f / 255.0f);
     EXPECT_EQ(r.options.background.r, 0.0f);
     EXPECT_EQ(parseArguments({ "--highlights", "off", "a.mp4" }).options.highlights,
@@ -56,15 +59,95 @@ TEST(RenderOptions, OutputKindFollowsTheExtension)
         OutputKind kind;
     };
     for (const Case& c :
-        { Case { "a.m4v", OutputKind::H264Mp4 }, Case { "a.mp4", OutputKind::H264Mp4 },
-            Case { "a.mov", OutputKind::ProRes4444Mov }, Case { "x/a.webm", OutputKind::Vp9Webm },
+        { Case { "a.m4v", OutputKind::Mpeg4 }, Case { "a.mp4", OutputKind::Mpeg4 },
+            Case { "a.mov", OutputKind::QuickTime }, Case { "x/a.webm", OutputKind::WebM },
             Case { "frames/", OutputKind::PngSequence }, Case { "frames", OutputKind::PngSequence },
             Case { "f/shot_%04d.png", OutputKind::PngSequence } }) {
         std::string why;
         EXPECT_EQ(outputKindOf(c.path, &why), c.kind) << c.path << ": " << why;
     }
-    EXPECT_TRUE(carriesAlpha(OutputKind::Vp9Webm));
-    EXPECT_FALSE(carriesAlpha(OutputKind::H264Mp4));
+    EXPECT_EQ(outputKindOf("-", nullptr), OutputKind::StandardOutput);
+    RenderOptions o;
+    o.outputKind = OutputKind::WebM;
+    EXPECT_TRUE(carriesAlpha(o));
+    o.outputKind = OutputKind::Mpeg4;
+    EXPECT_FALSE(carriesAlpha(o));
+    o.outputKind = OutputKind::QuickTime;
+    EXPECT_TRUE(carriesAlpha(o));
+    o.proResProfile = ProResProfile::Hq;
+    EXPECT_FALSE(carriesAlpha(o));
+    o.outputKind = OutputKind::StandardOutput;
+    EXPECT_FALSE(carriesAlpha(o));
+    o.pipeFormat = PipeFormat::Nut;
+    EXPECT_TRUE(carriesAlpha(o));
+}
+
+TEST(FrameRate, EditorsRatesAreExactFractions)
+{
+    struct Case {
+        const char* text;
+        FrameRate rate;
+    };
+    for (const Case& c : { Case { "23.976", { 24000, 1001 } }, Case { "29.97", { 30000, 1001 } },
+             Case { "59.94", { 60000, 1001 } }, Case { "24000/1001", { 24000, 1001 } },
+             Case { "119.88", { 120000, 1001 } }, Case { "48/2", { 24, 1 } },
+             Case { "25", { 25, 1 } } }) {
+        EXPECT_EQ(FrameRate::parse(c.text, 240), c.rate) << c.text;
+    }
+    for (const char* bad :
+        { "0", "241", "23.5", "30.1", "1/2", "24/0", "-24", "nan", "", "2e1", "30000/1001x" }) {
+        EXPECT_FALSE(FrameRate::parse(bad, 240)) << bad;
+    }
+    const FrameRate ntsc { 24000, 1001 };
+    EXPECT_EQ(ntsc.text(), "23.976");
+    EXPECT_EQ((FrameRate { 30000, 1001 }).text(), "29.97");
+    // Frame k at k * 1001 / 24000 s: frame 24000 is at 1001 s exactly.
+    EXPECT_EQ(ntsc.timeOf(24000), 1001.0);
+    EXPECT_EQ(ntsc.timeOf(3), 3003.0 / 24000.0);
+    EXPECT_EQ(ntsc.nearestFrame(4.0), 96);
+}
+
+TEST(RenderOptions, StartIsRoundedToAWholeFrameAndFramesPickAPiece)
+{
+    ParseResult r = parseArguments({ "--fps", "23.976", "--start", "4", "a.mp4" });
+    ASSERT_EQ(r.action, ParseResult::Action::Render) << r.error;
+    EXPECT_EQ(r.options.startFrame, 96);
+    EXPECT_TRUE(r.options.startRounded());
+
+    r = parseArguments({ "--frames", "100-199", "--start", "2", "a_%05d.png" });
+    ASSERT_EQ(r.action, ParseResult::Action::Render) << r.error;
+    EXPECT_EQ(r.options.firstFrame(), 100);
+    EXPECT_EQ(r.options.frameCount(), 100);
+    EXPECT_EQ(r.options.startFrame, 60);
+}
+
+TEST(RenderOptions, EncodingSettingsDoNotDependOnTheMachine)
+{
+    ParseResult r = parseArguments({ "a.mp4" });
+    ASSERT_EQ(r.action, ParseResult::Action::Render) << r.error;
+    VideoWriterOptions video = r.options.videoOptions();
+    EXPECT_EQ(video.codec, VideoCodec::H264);
+    EXPECT_EQ(video.preset, QStringLiteral("medium"));
+    EXPECT_EQ(video.crf, 18);
+    EXPECT_EQ(r.options.encodingSummary(), "H.264 8-bit yuv420p, CRF 18, preset medium");
+
+    r = parseArguments(
+        { "--codec", "hevc", "--depth", "10", "--crf", "22", "--preset", "slow", "a.m4v" });
+    ASSERT_EQ(r.action, ParseResult::Action::Render) << r.error;
+    video = r.options.videoOptions();
+    EXPECT_EQ(video.codec, VideoCodec::Hevc);
+    EXPECT_EQ(video.bitDepth, 10);
+    EXPECT_EQ(video.crf, 22);
+    EXPECT_EQ(video.preset, QStringLiteral("slow"));
+
+    r = parseArguments({ "--prores", "hq", "a.mov" });
+    ASSERT_EQ(r.action, ParseResult::Action::Render) << r.error;
+    EXPECT_EQ(r.options.videoOptions().proResProfile, ProResProfile::Hq);
+    EXPECT_EQ(r.options.encodingSummary(), "ProRes 422 HQ yuv422p10le");
+
+    r = parseArguments({ "--pipe-format", "nut", "--transparent", "-o", "-" });
+    ASSERT_EQ(r.action, ParseResult::Action::Render) << r.error;
+    EXPECT_EQ(r.options.videoOptions().codec, VideoCodec::RawNut);
 }
 
 TEST(RenderOptions, BadArgumentsAreRefusedWithOneLine)
@@ -77,7 +160,27 @@ TEST(RenderOptions, BadArgumentsAreRefusedWithOneLine)
         { "--size", "640x480x2", "a.mp4" },
         { "--fps", "0", "a.mp4" },
         { "--fps", "241", "a.mp4" },
-        { "--fps", "29.97", "a.mp4" },
+        { "--fps", "29.5", "a.mp4" },
+        { "--frames", "10-5", "a.mp4" },
+        { "--frames", "-5", "a.mp4" },
+        { "--frames", "3", "a.mp4" },
+        { "--frames", "1-2", "--seconds", "3", "a.mp4" },
+        { "--crf", "52", "a.mp4" },
+        { "--crf", "64", "a.webm" },
+        { "--crf", "18", "a.mov" },
+        { "--preset", "quick", "a.mp4" },
+        { "--preset", "slow", "a.webm" },
+        { "--prores", "hq", "a.mp4" },
+        { "--prores", "huge", "a.mov" },
+        { "--prores", "hq", "--transparent", "a.mov" },
+        { "--codec", "hevc", "a.mov" },
+        { "--codec", "av1", "a.mp4" },
+        { "--depth", "10", "a.mov" },
+        { "--depth", "16", "a.mp4" },
+        { "--depth", "12", "frames/" },
+        { "--pipe-format", "nut", "a.mp4" },
+        { "--transparent", "-" },
+        { "-n", "-" },
         { "--seconds", "0", "a.mp4" },
         { "--seconds", "-1", "a.mp4" },
         { "--seconds", "nan", "a.mp4" },
