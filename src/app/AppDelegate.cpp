@@ -144,9 +144,6 @@ void AppDelegate::applicationWillFinishLaunching()
 {
     AppState& state = *m_state;
 
-    // Lists.
-    state.clearLists();
-
     // Application name.
     screenOptions(true);
 
@@ -154,14 +151,14 @@ void AppDelegate::applicationWillFinishLaunching()
     state.createStore();
     m_launched = true;
     SettingsStore& store = state.store();
-    store.createAppFolder();
+    store.createDataFolder();
     store.removeLeftovers();
-    store.openCreateDB0();
-    store.openCreateDB1();
-    store.openCreateDB2();
-    state.populateDB2();
-    state.populateDB1();
-    state.populateDB0();
+    store.createMissingTables();
+    state.readTable(SettingsTable::General);
+    state.readTable(SettingsTable::Preferences);
+    state.readTable(SettingsTable::Windows);
+    // Made on its first store; until then its rows read as their defaults.
+    state.readTable(SettingsTable::Options);
     m_frames->launchPlacement();
 
     // The main window becomes visible.
@@ -203,7 +200,7 @@ void AppDelegate::applicationWillFinishLaunching()
     m_window->layoutChrome();
 
     // Export folder.
-    if (SettingsStore::fileExists(store.filePath3())) {
+    if (SettingsStore::fileExists(store.exportFolderPath())) {
         m_exportFolder->loadSharedFolder();
     } else {
         m_exportFolder->showPlaceholder();
@@ -219,7 +216,7 @@ void AppDelegate::applicationWillFinishLaunching()
     m_picture->validateImageExport();
 
     // The settings panel opens at launch when asked to.
-    if (state.generalOption(3)) {
+    if (state.isOn(GeneralOption::OpenSettingsPanel)) {
         m_settingsWindow->openSettings();
     }
 

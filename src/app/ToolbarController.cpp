@@ -272,7 +272,8 @@ void ToolbarController::showStageSize()
 void ToolbarController::loadBackgroundColor()
 {
     // A missing or damaged file leaves the well's colour and the black stage.
-    const std::optional<StoredColor> stored = ColorFile::read(m_state.store().filePath6());
+    const std::optional<StoredColor> stored
+        = ColorFile::read(m_state.store().backgroundColorPath());
     if (!stored) {
         return;
     }
@@ -345,5 +346,5 @@ void ToolbarController::toolBackcolorT1Changed()
     const QColor color = colorWell()->color().toRgb();
     m_firecontroller.setBackgroundColor(color);
     // A failed write goes unreported; the stage keeps the colour for this run.
-    ColorFile::write(m_state.store().filePath6(), toStored(color));
+    ColorFile::write(m_state.store().backgroundColorPath(), toStored(color));
 }

@@ -20,10 +20,7 @@ WindowFrames::WindowFrames(AppState& state, QWidget& mainWindow)
 
 QString WindowFrames::storedNumber(double value)
 {
-    std::array<char, 32> buffer {};
-    const auto result
-        = std::to_chars(buffer.data(), buffer.data() + buffer.size(), static_cast<float>(value));
-    return QString::fromLatin1(buffer.data(), static_cast<int>(result.ptr - buffer.data()));
+    return StoredText::floatText(static_cast<float>(value));
 }
 
 double WindowFrames::readNumber(const QString& text)
@@ -67,24 +64,15 @@ Frame WindowFrames::place(const Frame& frame)
 
 void WindowFrames::launchPlacement()
 {
-    const double w0 = readNumber(m_state.windowValue(0));
-    const double h0 = readNumber(m_state.windowValue(1));
-    const double x0 = readNumber(m_state.windowValue(2));
-    const double y0 = readNumber(m_state.windowValue(3));
-    const double w1 = readNumber(m_state.windowValue(4));
-    const double h1 = readNumber(m_state.windowValue(5));
-    const double x1 = readNumber(m_state.windowValue(6));
-    const double y1 = readNumber(m_state.windowValue(7));
-
-    if (m_state.generalOption(1)) {
+    const Frame stored = m_state.storedFrame(StoredWindow::Main);
+    if (m_state.isOn(GeneralOption::CentreMainWindow)) {
         centreMainWindow();
         return;
     }
-    if (w0 > 0 && h0 > 0) {
-        const Frame stored { x0, y0, w0, h0 };
+    if (stored.width > 0 && stored.height > 0) {
         const Frame placed = place(reachable(stored));
-        if (m_state.generalOption(5)) {
-            m_state.setSettingsFrame(Frame { x1, y1, w1, h1 });
+        if (m_state.isOn(GeneralOption::RestoreSettingsPanel)) {
+            m_state.setSettingsFrame(m_state.storedFrame(StoredWindow::SettingsPanel));
         }
         if (!(placed == stored)) {
             saveWindowFrame();
@@ -105,7 +93,7 @@ void WindowFrames::keepShownWindowOnScreen()
     if (!(kept == shown)) {
         place(kept);
         // A window centred at every launch keeps the frame stored last.
-        if (!m_state.generalOption(1)) {
+        if (!m_state.isOn(GeneralOption::CentreMainWindow)) {
             saveWindowFrame();
         }
     }
@@ -116,19 +104,10 @@ Frame WindowFrames::reachable(const Frame& frame) const
     return ScreenBounds::forWindow(m_window, frame);
 }
 
-void WindowFrames::storeFrame(const Frame& f, int window)
-{
-    const QString n = QString::number(window);
-    m_state.saveData0(storedNumber(f.width), QStringLiteral("Width") + n);
-    m_state.saveData0(storedNumber(f.height), QStringLiteral("Height") + n);
-    m_state.saveData0(storedNumber(f.left), QStringLiteral("Left") + n);
-    m_state.saveData0(storedNumber(f.top), QStringLiteral("Top") + n);
-}
-
 void WindowFrames::saveWindowFrame()
 {
     m_known = Frame::of(m_window);
-    storeFrame(*m_known, 0);
+    m_state.storeFrame(StoredWindow::Main, *m_known);
 }
 
 void WindowFrames::windowFrameChanged()
@@ -142,7 +121,7 @@ void WindowFrames::windowFrameChanged()
 void WindowFrames::sidebarSaveFrame(const QWidget& panel)
 {
     m_state.setSettingsFrame(Frame::of(panel));
-    storeFrame(m_state.settingsFrame(), 1);
+    m_state.storeFrame(StoredWindow::SettingsPanel, m_state.settingsFrame());
 }
 
 void WindowFrames::rememberSettingsFrame(const QWidget& panel)
@@ -153,7 +132,7 @@ void WindowFrames::rememberSettingsFrame(const QWidget& panel)
 void WindowFrames::guideSaveFrame(const QWidget& guide)
 {
     m_state.setGuideFrame(Frame::of(guide));
-    storeFrame(m_state.guideFrame(), 2);
+    m_state.storeFrame(StoredWindow::Guide, m_state.guideFrame());
 }
 
 void WindowFrames::rememberGuideFrame(const QWidget& guide)

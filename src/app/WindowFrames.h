@@ -57,7 +57,6 @@ private:
     void centreMainWindow();
     // Applies the frame, then bounds the geometry the window really took.
     Frame place(const Frame& frame);
-    void storeFrame(const Frame& frame, int window);
 
     AppState& m_state;
     QWidget& m_window;

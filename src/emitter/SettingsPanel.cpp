@@ -25,9 +25,6 @@ constexpr double kDefaultTopOffset = 640;
 
 constexpr int kResizeSettleMs = 250;
 
-// The first stored row; slider i is stored in row Value(10 + i).
-constexpr int kFirstRow = 10;
-
 } // namespace
 
 SettingsPanel::SettingsPanel(
@@ -124,7 +121,7 @@ void SettingsPanel::openSettings()
     if (isSidebarOpen()) {
         return;
     }
-    if (m_state.generalOption(4)) {
+    if (m_state.isOn(GeneralOption::NumberPictures)) {
         loadSettings6();
     }
     Frame place = m_state.settingsFrame();
@@ -153,7 +150,7 @@ void SettingsPanel::loadSettings6()
 {
     for (int i = 0; i < kSliderCount; ++i) {
         if (EmitterSlider* slider = m_firecontroller.slider(static_cast<SliderId>(i))) {
-            slider->setFloatValue(positionFromText(m_state.preferenceValue(kFirstRow + i)));
+            slider->setFloatValue(m_state.number(sliderPreference(i)));
         }
     }
     m_firecontroller.slidersMoved();
@@ -182,10 +179,9 @@ void SettingsPanel::saveSettings6b()
     for (int i = 0; i < kSliderCount; ++i) {
         const EmitterSlider* slider = m_firecontroller.slider(static_cast<SliderId>(i));
         const float position = slider != nullptr ? slider->floatValue() : 0.0F;
-        m_state.saveData1(
-            WindowFrames::storedNumber(position), QStringLiteral("Value%1").arg(kFirstRow + i));
+        m_state.storeNumber(sliderPreference(i), position);
     }
-    m_state.reloadOnlyDB1();
+    m_state.rereadPreferences();
     m_ui->saveButton6->setEnabled(true);
 }
 

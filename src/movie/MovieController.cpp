@@ -22,21 +22,16 @@
 #include <QTimer>
 
 #include <cmath>
+#include <optional>
 
 namespace {
 
 // A stored index or state as the integer its text starts with.
-int storedInt(const QString& text)
-{
-    return static_cast<int>(StoredText::leadingFloat(text));
-}
-
 // A stored index outside the popup keeps the popup's selection.
-void selectStored(QComboBox& popup, const QString& text)
+void selectStored(QComboBox& popup, std::optional<int> index)
 {
-    const int index = storedInt(text);
-    if (index >= 0 && index < popup.count()) {
-        popup.setCurrentIndex(index);
+    if (index && *index < popup.count()) {
+        popup.setCurrentIndex(*index);
     }
 }
 
@@ -100,10 +95,10 @@ void MovieController::openMovieSettings()
 void MovieController::loadMovieSettings()
 {
     MovieDialog& d = *m_dialog;
-    selectStored(*d.popupButton4a(), m_state.preferenceValue(4));
-    selectStored(*d.popupButton4b(), m_state.preferenceValue(5));
-    d.fadeinButton4()->setChecked(storedInt(m_state.preferenceValue(6)) == 1);
-    selectStored(*d.popupButton4c(), m_state.preferenceValue(7));
+    selectStored(*d.popupButton4a(), m_state.index(Preference::MovieFrameRate));
+    selectStored(*d.popupButton4b(), m_state.index(Preference::MovieLength));
+    d.fadeinButton4()->setChecked(m_state.index(Preference::MovieFadeIn) == 1);
+    selectStored(*d.popupButton4c(), m_state.index(Preference::MovieFadeInLength));
     if (d.isFadeinOn()) {
         m_firecontroller.setLaunchBirth(1.0);
         d.popupButton4c()->setEnabled(true);
@@ -182,15 +177,11 @@ void MovieController::save4Clicked()
     MovieDialog& d = *m_dialog;
     QPushButton* save = d.saveButton4();
     save->setEnabled(false);
-    m_state.saveData1(
-        QString::number(d.popupButton4a()->currentIndex()), QStringLiteral("Value04"));
-    m_state.saveData1(
-        QString::number(d.popupButton4b()->currentIndex()), QStringLiteral("Value05"));
-    m_state.saveData1(d.fadeinButton4()->isChecked() ? QStringLiteral("1") : QStringLiteral("0"),
-        QStringLiteral("Value06"));
-    m_state.saveData1(
-        QString::number(d.popupButton4c()->currentIndex()), QStringLiteral("Value07"));
-    m_state.reloadOnlyDB1();
+    m_state.storeInteger(Preference::MovieFrameRate, d.popupButton4a()->currentIndex());
+    m_state.storeInteger(Preference::MovieLength, d.popupButton4b()->currentIndex());
+    m_state.storeFlag(Preference::MovieFadeIn, d.fadeinButton4()->isChecked());
+    m_state.storeInteger(Preference::MovieFadeInLength, d.popupButton4c()->currentIndex());
+    m_state.rereadPreferences();
     QTimer::singleShot(kSaveReenableMs, Qt::PreciseTimer, save, [save] { save->setEnabled(true); });
 }
 

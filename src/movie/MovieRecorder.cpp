@@ -106,8 +106,8 @@ void MovieRecorder::exportMovie1(const MovieSettings& settings)
     MovieSavePanel panel(&m_window);
     panel.setMessage(Strings::text("saveMovieMessage"));
     panel.setWindowTitle(Strings::text("Saving a movie file..."));
-    panel.setDirectory(
-        DocumentsFolder::dialogStart(DocumentsFolder::orStored(m_state.preferenceValue(1))));
+    panel.setDirectory(DocumentsFolder::dialogStart(
+        DocumentsFolder::orStored(m_state.text(Preference::ExportFolder))));
     panel.selectFile(QLatin1String(MovieSavePanel::kProposedName));
     if (!panel.runModal()) {
         // As the movie dialog's Close would have left it.

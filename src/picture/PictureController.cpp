@@ -86,7 +86,7 @@ void PictureController::showExportFrame()
         return;
     }
     m_menus.saveMenuStatus();
-    m_state.reloadOnlyDB1();
+    m_state.rereadPreferences();
     loadSettings3();
     DialogPlacement::placeOver(*m_dialog, m_window, kDialogTopOffset);
     m_state.setExportOpen(true);
@@ -97,7 +97,7 @@ void PictureController::loadSettings3()
 {
     ExportDialog& dialog = *m_dialog;
     const std::optional<PictureSettingsFile::Choices> stored
-        = PictureSettingsFile::read(m_state.store().filePath4());
+        = PictureSettingsFile::read(m_state.store().pictureSettingsPath());
     if (!stored) {
         // The popups keep their selections.
         dialog.fileField3()->setText(PictureName::fallbackName());
@@ -117,7 +117,7 @@ void PictureController::save3Clicked()
     QPushButton* save = dialog.saveButton3();
     save->setEnabled(false);
     // The name is stored as typed, valid or not; a failed write goes unreported.
-    PictureSettingsFile::write(m_state.store().filePath4(),
+    PictureSettingsFile::write(m_state.store().pictureSettingsPath(),
         { dialog.formatPButton3()->currentIndex(), dialog.compressPButton3()->currentIndex(),
             dialog.fileField3()->text() });
     QTimer::singleShot(kSaveReenableMs, Qt::PreciseTimer, save, [save] { save->setEnabled(true); });
@@ -148,7 +148,7 @@ bool PictureController::exportConditionsHold() const
 bool PictureController::exportFolderExists() const
 {
     const std::optional<ExportFolderEntry> entry
-        = ExportFolderFile::read(m_state.store().filePath3());
+        = ExportFolderFile::read(m_state.store().exportFolderPath());
     return entry.has_value() && SettingsStore::fileExists(entry->path);
 }
 
@@ -179,7 +179,7 @@ void PictureController::savePicture()
     }
     const PictureWriterQueue& writer = *m_writer;
     const QString path = PictureName::freePath(folder, base, pictureExtension(format),
-        m_state.generalOption(4),
+        m_state.isOn(GeneralOption::NumberPictures),
         [&writer](const QString& p) { return PictureName::isTaken(p) || writer.isReserved(p); });
     const double factor
         = PictureName::compressionFactor(std::max(0, dialog.compressPButton3()->currentIndex()));

@@ -70,7 +70,7 @@ void ExportFolder::selectedSharedFolder()
 
 void ExportFolder::saveSharedFolder(const QString& path)
 {
-    const QString file = m_state.store().filePath3();
+    const QString file = m_state.store().exportFolderPath();
     ExportFolderFile::write(file, { path, convertURLtoBookmark(convertpathURL(path, false)) });
     if (SettingsStore::fileExists(file)) {
         loadSharedFolder();
@@ -81,7 +81,7 @@ void ExportFolder::saveSharedFolder(const QString& path)
 
 void ExportFolder::loadSharedFolder()
 {
-    const QString file = m_state.store().filePath3();
+    const QString file = m_state.store().exportFolderPath();
     // A file that is not an array holding a dictionary with a path counts as missing.
     const auto entry
         = SettingsStore::fileExists(file) ? ExportFolderFile::read(file) : std::nullopt;
@@ -99,7 +99,7 @@ QString ExportFolder::chooserStartFolder() const
     if (const QString shown = stringValue(); SettingsStore::fileExists(shown)) {
         return shown;
     }
-    return DocumentsFolder::orStored(m_state.preferenceValue(1));
+    return DocumentsFolder::orStored(m_state.text(Preference::ExportFolder));
 }
 
 QUrl ExportFolder::convertpathURL(const QString& path, bool isDirectory)

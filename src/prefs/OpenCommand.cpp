@@ -82,5 +82,5 @@ void OpenCommand::openImage2(const QString& path, bool restore)
 
 QString OpenCommand::startFolder() const
 {
-    return DocumentsFolder::orStored(m_state.preferenceValue(0));
+    return DocumentsFolder::orStored(m_state.text(Preference::OpenFolder));
 }

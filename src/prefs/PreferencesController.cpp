@@ -20,6 +20,9 @@
 #include <QSlider>
 #include <QStyle>
 
+#include <array>
+#include <cstddef>
+
 namespace {
 
 // The folder's icon as the icon theme gives it; a plain folder when the theme has none.
@@ -34,11 +37,6 @@ QIcon folderIcon(const QString& folder)
         icon = QApplication::style()->standardIcon(QStyle::SP_DirIcon);
     }
     return icon;
-}
-
-QString generalRow(int number)
-{
-    return QStringLiteral("Value%1").arg(number, 2, 10, QLatin1Char('0'));
 }
 
 } // namespace
@@ -108,33 +106,32 @@ void PreferencesController::loadFolders()
 {
     PreferencesWindow& w = *m_window;
     const struct {
-        int entry;
+        Preference key;
         QLineEdit* field;
         QComboBox* popup;
     } folders[] = {
-        { 0, w.openField1p(), w.systempopup1p() },
-        { 1, w.destField2p(), w.systempopup2p() },
+        { Preference::OpenFolder, w.openField1p(), w.systempopup1p() },
+        { Preference::ExportFolder, w.destField2p(), w.systempopup2p() },
     };
     for (const auto& f : folders) {
-        const QString folder = DocumentsFolder::orStored(m_state.preferenceValue(f.entry));
+        const QString folder = DocumentsFolder::orStored(m_state.text(f.key));
         f.field->setText(folder);
         f.field->setCursorPosition(0);
         buildFolderPopup(*f.popup, folder, "controlPreferencesOpenOther");
-        m_state.editData1(f.entry, folder);
+        m_state.replaceInMemory(f.key, folder);
     }
 }
 
 void PreferencesController::loadCheckboxes()
 {
     for (int n = 1; n <= PreferencesWindow::kCheckboxCount; ++n) {
-        m_window->generalCheckbox(n)->setChecked(
-            StoredText::leadingInteger(m_state.checkboxValue(n - 1)) != 0);
+        m_window->generalCheckbox(n)->setChecked(m_state.storedOn(static_cast<GeneralOption>(n)));
     }
 }
 
-bool PreferencesController::generalOption(int number) const
+bool PreferencesController::isOn(GeneralOption option) const
 {
-    const QCheckBox* box = m_window->generalCheckbox(number);
+    const QCheckBox* box = m_window->generalCheckbox(static_cast<int>(option));
     return box != nullptr && box->isChecked();
 }
 
@@ -143,13 +140,11 @@ void PreferencesController::openPreferences()
     if (m_state.isPreferencesOpen()) {
         return;
     }
-    m_state.clearPreferenceArray();
-    m_state.clearCheckboxArray();
     m_menus.saveMenuStatus();
     // The controls follow the tables as they are read: whatever was left unsaved at the last
     // Close is discarded here.
-    m_state.populateDB1();
-    m_state.populateDB2();
+    m_state.readTable(SettingsTable::Preferences);
+    m_state.readTable(SettingsTable::General);
     DialogPlacement::placeOver(*m_window, m_mainWindow, kWindowTopOffset);
     m_state.setPreferencesOpen(true);
     m_window->runModal();
@@ -212,18 +207,17 @@ void PreferencesController::compress2pChanged(int value)
 void PreferencesController::save1pClicked()
 {
     PreferencesWindow& w = *m_window;
-    m_state.saveData1(w.openField1p()->text(), QStringLiteral("Value00"));
-    m_state.saveData1(w.destField2p()->text(), QStringLiteral("Value01"));
-    QStringList states;
+    m_state.storeText(Preference::OpenFolder, w.openField1p()->text());
+    m_state.storeText(Preference::ExportFolder, w.destField2p()->text());
+    std::array<bool, kGeneralOptionCount> states {};
     for (int n = 1; n <= PreferencesWindow::kCheckboxCount; ++n) {
-        states.append(
-            w.generalCheckbox(n)->isChecked() ? QStringLiteral("1") : QStringLiteral("0"));
+        states[static_cast<std::size_t>(n - 1)] = w.generalCheckbox(n)->isChecked();
     }
     for (int n = 1; n <= PreferencesWindow::kCheckboxCount; ++n) {
-        m_state.saveData2(states.at(n - 1), generalRow(n));
+        m_state.storeFlag(static_cast<GeneralOption>(n), states[static_cast<std::size_t>(n - 1)]);
     }
     m_menus.loadMenuStatus();
-    m_state.reloadOnlyDB1();
+    m_state.rereadPreferences();
     endModal();
 }
 

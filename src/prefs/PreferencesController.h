@@ -17,7 +17,7 @@ class QLineEdit;
 // table and the two folders from the Preferences table (whenever the state reads them), places
 // and runs the window modally, and stores everything on Save (Preferences Value00/Value01,
 // General Value01…Value12). The checkboxes are the live source of the general options: the
-// state's generalOption() answers from them while this controller exists.
+// state's isOn() answers from them while this controller exists.
 class PreferencesController : public QObject, public GeneralOptions {
     Q_OBJECT
 
@@ -38,15 +38,15 @@ public:
     // modally; returns when Close or Save ends it. Does nothing while the window is open.
     void openPreferences();
 
-    // The folders of preferenceArray (entries 0 and 1) into the fields and popups, with the
-    // Documents folder for "0", an empty entry or a folder that is gone; the entries then hold
+    // The open and export folders as last read into the fields and popups, with the Documents
+    // folder for "0", an empty value or a folder that is gone; the values in memory then hold
     // the folders shown. The table rows keep their values until the next Save.
     void loadFolders();
-    // Checkbox N is on when the leading whole number of checkboxArray entry N − 1 is not 0
-    // ("1abc" is on; text that is no number leaves it off).
+    // Each checkbox is on when the leading whole number of its General row as last read is not
+    // 0 ("1abc" is on; text that is no number leaves it off).
     void loadCheckboxes();
-    // General option N (1 to 12) as its checkbox shows it now.
-    bool generalOption(int number) const override;
+    // The option as its checkbox shows it now.
+    bool isOn(GeneralOption option) const override;
 
     void systempop1pSelected(int index);
     void systempop2pSelected(int index);

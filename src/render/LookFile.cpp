@@ -17,9 +17,6 @@ namespace starbloom::render {
 
 namespace {
 
-// Index of the first Preferences row of the slider positions (Value10).
-constexpr int kFirstSliderRow = 10;
-
 // A look file is a few hundred bytes; anything near this is not one.
 constexpr qint64 kMaxLookFileBytes = 64 * 1024;
 
@@ -145,7 +142,7 @@ std::optional<particles::EmitterLook> read(const std::string& path, std::string*
 std::optional<particles::EmitterLook> storedLook(std::string* error)
 {
     const SettingsStore store(QStringLiteral("Starbloom"));
-    const QString path = store.filePath(SettingsStore::Table::Preferences);
+    const QString path = store.tablePath(SettingsTable::Preferences);
     if (!SettingsStore::fileExists(path)) {
         if (error != nullptr) {
             *error = "no stored settings at '" + path.toStdString()
@@ -153,14 +150,13 @@ std::optional<particles::EmitterLook> storedLook(std::string* error)
         }
         return std::nullopt;
     }
-    QStringList rows;
-    store.populate(SettingsStore::Table::Preferences, rows);
+    // A short or damaged table reads as the rows' defaults, as in the program.
+    const QStringList rows = store.read(SettingsTable::Preferences);
+    static_assert(particles::EmitterLook::kCount == kStoredSliderCount);
     particles::EmitterLook look;
     for (std::size_t i = 0; i < particles::EmitterLook::kCount; ++i) {
-        // A short or damaged table reads as the rows' defaults, as in the program.
-        const QString text = SettingsStore::entry(
-            rows, SettingsStore::Table::Preferences, kFirstSliderRow + static_cast<int>(i));
-        look.positions[i] = StoredText::leadingFloat(text);
+        const int row = SettingsSchema::rowIndex(sliderPreference(static_cast<int>(i)));
+        look.positions[i] = StoredText::leadingFloat(rows.at(row));
     }
     return look;
 }

@@ -1,13 +1,29 @@
 #include "state/AppState.h"
 
 #include "state/GeneralOptions.h"
-#include "store/StoredText.h"
 
-using Table = SettingsStore::Table;
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+#include <limits>
+
+namespace {
+
+// Rows of one window in the Windows table, in their order.
+constexpr int kWidth = 0;
+constexpr int kHeight = 1;
+constexpr int kLeft = 2;
+constexpr int kTop = 3;
+
+} // namespace
 
 AppState::AppState(QObject* parent)
     : QObject(parent)
 {
+    for (int t = 0; t < kSettingsTableCount; ++t) {
+        m_values[static_cast<std::size_t>(t)]
+            = SettingsSchema::defaults(static_cast<SettingsTable>(t));
+    }
 }
 
 AppState::~AppState() = default;
@@ -17,85 +33,142 @@ void AppState::createStore()
     m_store = std::make_unique<SettingsStore>(m_appName);
 }
 
-void AppState::clearLists()
+void AppState::readTable(SettingsTable table)
 {
-    m_windowArray.clear();
-    m_preferenceArray.clear();
-    m_checkboxArray.clear();
-}
-
-void AppState::populateDB0()
-{
-    m_store->populate(Table::Windows, m_windowArray);
-}
-
-void AppState::populateDB1()
-{
-    m_store->populate(Table::Preferences, m_preferenceArray);
-    emit preferencesTableRead();
-}
-
-void AppState::populateDB2()
-{
-    m_store->populate(Table::General, m_checkboxArray);
-    emit generalTableRead();
-}
-
-void AppState::reloadOnlyDB1()
-{
-    m_preferenceArray.clear();
-    m_store->populate(Table::Preferences, m_preferenceArray);
-}
-
-void AppState::saveData0(const QString& value, const QString& field)
-{
-    m_store->saveData0(value, field);
-}
-
-void AppState::saveData1(const QString& value, const QString& field)
-{
-    m_store->saveData1(value, field);
-}
-
-void AppState::saveData2(const QString& value, const QString& field)
-{
-    m_store->saveData2(value, field);
-}
-
-void AppState::editData1(qint64 index, const QString& value)
-{
-    // The table always has 99 rows; a short list (damaged file) grows with defaults first.
-    if (index < 0 || index > 98) {
-        return;
+    m_values[static_cast<std::size_t>(table)] = m_store->read(table);
+    if (table == SettingsTable::Preferences) {
+        emit preferencesTableRead();
+    } else if (table == SettingsTable::General) {
+        emit generalTableRead();
     }
-    while (m_preferenceArray.size() <= index) {
-        m_preferenceArray.append(SettingsStore::defaultValue(
-            Table::Preferences, static_cast<int>(m_preferenceArray.size())));
+}
+
+void AppState::rereadPreferences()
+{
+    m_values[static_cast<std::size_t>(SettingsTable::Preferences)]
+        = m_store->read(SettingsTable::Preferences);
+}
+
+const QStringList& AppState::values(SettingsTable table) const
+{
+    return m_values[static_cast<std::size_t>(table)];
+}
+
+QString AppState::value(SettingsTable table, int row) const
+{
+    const QStringList& values = m_values[static_cast<std::size_t>(table)];
+    return row >= 0 && row < values.size() ? values.at(row) : QString();
+}
+
+qint64 AppState::clamped(SettingsTable table, int row) const
+{
+    const RowSpec& spec = SettingsSchema::row(table, row);
+    const qint64 whole = StoredText::leadingInteger(value(table, row));
+    if (spec.type != RowType::Integer) {
+        return whole;
     }
-    m_preferenceArray[static_cast<int>(index)] = value;
+    return std::clamp(whole, static_cast<qint64>(spec.minimum), static_cast<qint64>(spec.maximum));
 }
 
-QString AppState::windowValue(int index) const
+std::optional<int> AppState::inRange(SettingsTable table, int row) const
 {
-    return SettingsStore::entry(m_windowArray, Table::Windows, index);
+    const RowSpec& spec = SettingsSchema::row(table, row);
+    const double number = std::trunc(StoredText::leadingNumber(value(table, row)));
+    const double lowest = std::max(spec.minimum, double { std::numeric_limits<int>::min() });
+    const double highest = std::min(spec.maximum, double { std::numeric_limits<int>::max() });
+    if (!(number >= lowest && number <= highest)) {
+        return std::nullopt;
+    }
+    return static_cast<int>(number);
 }
 
-QString AppState::preferenceValue(int index) const
+QString AppState::choice(Option key) const
 {
-    return SettingsStore::entry(m_preferenceArray, Table::Preferences, index);
+    const RowSpec& spec
+        = SettingsSchema::row(SettingsTable::Options, SettingsSchema::rowIndex(key));
+    const QString word = text(key);
+    return spec.choices.contains(word) ? word : spec.defaultValue;
 }
 
-QString AppState::checkboxValue(int index) const
-{
-    return SettingsStore::entry(m_checkboxArray, Table::General, index);
-}
-
-bool AppState::generalOption(int number) const
+bool AppState::isOn(GeneralOption option) const
 {
     if (m_generalOptions != nullptr) {
-        return m_generalOptions->generalOption(number);
+        return m_generalOptions->isOn(option);
     }
-    return StoredText::leadingInteger(checkboxValue(number - 1)) != 0;
+    return storedOn(option);
+}
+
+Frame AppState::storedFrame(StoredWindow window) const
+{
+    auto edge = [this, window](int k) {
+        return static_cast<double>(StoredText::leadingFloat(
+            value(SettingsTable::Windows, SettingsSchema::rowIndex(window, k))));
+    };
+    return Frame { edge(kLeft), edge(kTop), edge(kWidth), edge(kHeight) };
+}
+
+void AppState::storeRow(SettingsTable table, int row, const QString& text)
+{
+    m_store->store(table, row, text);
+    if (table == SettingsTable::Options) {
+        m_values[static_cast<std::size_t>(table)][row] = text;
+    }
+}
+
+void AppState::storeText(Preference key, const QString& text)
+{
+    storeRow(SettingsTable::Preferences, SettingsSchema::rowIndex(key), text);
+}
+
+void AppState::storeNumber(Preference key, float value)
+{
+    storeText(key, StoredText::floatText(value));
+}
+
+void AppState::storeInteger(Preference key, qint64 value)
+{
+    storeText(key, QString::number(value));
+}
+
+void AppState::storeFlag(Preference key, bool on)
+{
+    storeText(key, on ? QStringLiteral("1") : QStringLiteral("0"));
+}
+
+void AppState::storeFlag(GeneralOption key, bool on)
+{
+    storeRow(SettingsTable::General, SettingsSchema::rowIndex(key),
+        on ? QStringLiteral("1") : QStringLiteral("0"));
+}
+
+void AppState::storeText(Option key, const QString& text)
+{
+    storeRow(SettingsTable::Options, SettingsSchema::rowIndex(key), text);
+}
+
+void AppState::storeInteger(Option key, qint64 value)
+{
+    storeText(key, QString::number(value));
+}
+
+void AppState::storeFlag(Option key, bool on)
+{
+    storeText(key, on ? QStringLiteral("1") : QStringLiteral("0"));
+}
+
+void AppState::storeFrame(StoredWindow window, const Frame& frame)
+{
+    const double edges[] = { frame.width, frame.height, frame.left, frame.top };
+    for (int k = 0; k < 4; ++k) {
+        storeRow(SettingsTable::Windows, SettingsSchema::rowIndex(window, k),
+            StoredText::floatText(static_cast<float>(edges[k])));
+    }
+}
+
+void AppState::replaceInMemory(Preference key, const QString& text)
+{
+    m_values[static_cast<std::size_t>(SettingsTable::Preferences)][SettingsSchema::rowIndex(key)]
+        = text;
 }
 
 void AppState::setToolbarItemState(const QStringList& state)

@@ -1,17 +1,21 @@
 #pragma once
 
 #include "state/Frame.h"
+#include "store/SettingsSchema.h"
 #include "store/SettingsStore.h"
+#include "store/StoredText.h"
 
 #include <QObject>
 #include <QString>
 #include <QStringList>
 
+#include <array>
 #include <memory>
+#include <optional>
 
 class GeneralOptions;
 
-// What the application's windows share: the three value lists read from the tables and the
+// What the application's windows share: the values read from the settings tables and the
 // store that keeps them, the application's name and version, the toolbar state list, which
 // windows are open and where the settings panel and the guide window were last. The
 // controllers are handed this object; none of them owns it.
@@ -32,38 +36,69 @@ public:
     // Valid once createStore() has run.
     SettingsStore& store() { return *m_store; }
 
-    // Empties the three lists, or one of them.
-    void clearLists();
-    void clearPreferenceArray() { m_preferenceArray.clear(); }
-    void clearCheckboxArray() { m_checkboxArray.clear(); }
-    // Reads a table into its list (Windows, Preferences, General); the Preferences and General
-    // tables then announce it, so that the preferences window's controls follow.
-    void populateDB0();
-    void populateDB1();
-    void populateDB2();
-    // Reads the Preferences table into an emptied list.
-    void reloadOnlyDB1();
-    // Stores one row of a table; the lists are not reread.
-    void saveData0(const QString& value, const QString& field);
-    void saveData1(const QString& value, const QString& field);
-    void saveData2(const QString& value, const QString& field);
-    // Changes one entry of preferenceArray in memory only.
-    void editData1(qint64 index, const QString& value);
+    // Reads a table into memory: each row by its field name, rows the file lacks (or all of a
+    // file that cannot be read) as their defaults. The Preferences and General tables then
+    // announce it, so that the preferences window's controls follow.
+    void readTable(SettingsTable table);
+    // Reads the Preferences table again without announcing it: the folder controls keep what
+    // they show.
+    void rereadPreferences();
+    // The values of a table as last read, in row order.
+    const QStringList& values(SettingsTable table) const;
 
-    // Entries of the lists; a missing entry (damaged table) reads as the row's default.
-    QString windowValue(int index) const;
-    QString preferenceValue(int index) const;
-    QString checkboxValue(int index) const;
-    // General option N (1-based, as the checkboxes are numbered) is on: as the live source
-    // shows it once there is one (the preferences window's checkboxes), else as the General
-    // table was read (the leading number of its stored text is not 0, "1abc" is on).
-    bool generalOption(int number) const;
-    // The live source of the general options; null to read the list again. Not owned.
+    // A row's text as last read.
+    template <typename Key> QString text(Key key) const
+    {
+        return value(SettingsSchema::tableOf(key), SettingsSchema::rowIndex(key));
+    }
+    // The leading number of a row's text, as sliders read it.
+    template <typename Key> float number(Key key) const
+    {
+        return StoredText::leadingFloat(text(key));
+    }
+    // The leading whole number of a row's text, kept inside the row's range.
+    template <typename Key> qint64 integer(Key key) const
+    {
+        return clamped(SettingsSchema::tableOf(key), SettingsSchema::rowIndex(key));
+    }
+    // The leading whole number of a row's text when it lies inside the row's range (a popup
+    // index), else nothing.
+    template <typename Key> std::optional<int> index(Key key) const
+    {
+        return inRange(SettingsSchema::tableOf(key), SettingsSchema::rowIndex(key));
+    }
+    // A Choice row's word; a word that is not one of its choices reads as the default.
+    QString choice(Option key) const;
+    // A flag row as last read: its leading whole number is not 0 ("1abc" is on, "0.9" off).
+    template <typename Key> bool storedOn(Key key) const
+    {
+        return StoredText::leadingInteger(text(key)) != 0;
+    }
+    // A general option as the live source shows it once there is one (the preferences
+    // window's checkboxes), else as the General table was read.
+    bool isOn(GeneralOption option) const;
+    // An Options flag as last read or stored.
+    bool isOn(Option option) const { return storedOn(option); }
+    // The stored frame of a window (zero until one was stored).
+    Frame storedFrame(StoredWindow window) const;
+    // The live source of the general options; null to read the table's values again. Not
+    // owned.
     void setGeneralOptions(const GeneralOptions* live) { m_generalOptions = live; }
 
-    const QStringList& windowArray() const { return m_windowArray; }
-    const QStringList& preferenceArray() const { return m_preferenceArray; }
-    const QStringList& checkboxArray() const { return m_checkboxArray; }
+    // Stores one row. The Preferences and General values in memory are not changed (callers
+    // read the table again); Options values are, since nothing reads that table again.
+    void storeText(Preference key, const QString& text);
+    void storeNumber(Preference key, float value);
+    void storeInteger(Preference key, qint64 value);
+    void storeFlag(Preference key, bool on);
+    void storeFlag(GeneralOption key, bool on);
+    void storeText(Option key, const QString& text);
+    void storeInteger(Option key, qint64 value);
+    void storeFlag(Option key, bool on);
+    // Stores the four rows of a window's frame.
+    void storeFrame(StoredWindow window, const Frame& frame);
+    // Changes one Preferences value in memory only; the table is not touched.
+    void replaceInMemory(Preference key, const QString& text);
 
     // The toolbar state list: one flag per toolbar item tag, "0" or "1". Empty until the
     // toolbar is made.
@@ -94,7 +129,7 @@ public:
     void setGuideFrame(const Frame& frame) { m_guideFrame = frame; }
 
 signals:
-    // populateDB1 / populateDB2 has read its table into its list.
+    // readTable has read the Preferences or the General table.
     void preferencesTableRead();
     void generalTableRead();
     void toolbarItemStateChanged();
@@ -104,9 +139,12 @@ signals:
 private:
     void setFlag(bool& flag, bool value);
 
-    QStringList m_windowArray;
-    QStringList m_preferenceArray;
-    QStringList m_checkboxArray;
+    QString value(SettingsTable table, int row) const;
+    qint64 clamped(SettingsTable table, int row) const;
+    std::optional<int> inRange(SettingsTable table, int row) const;
+    void storeRow(SettingsTable table, int row, const QString& text);
+
+    std::array<QStringList, kSettingsTableCount> m_values;
     QString m_appName;
     QString m_appVersion;
     std::unique_ptr<SettingsStore> m_store;

@@ -22,54 +22,36 @@ struct StatementFinalizer {
 using Statement = std::unique_ptr<sqlite3_stmt, StatementFinalizer>;
 
 struct TableText {
-    const char* fileName;
     const char* create;
     const char* insert;
     const char* select;
     const char* update;
 };
 
-const TableText& tableText(SettingsStore::Table table)
+// The statements as the tables have always been made; the CREATE text is kept in every file.
+const TableText& tableText(SettingsTable table)
 {
-    static const std::array<TableText, 3> texts { {
-        { "Data0.data",
-            "CREATE TABLE IF NOT EXISTS Windows (ID INTEGER PRIMARY KEY AUTOINCREMENT, field text, "
-            "value text)",
-            "INSERT INTO Windows (field,value) values ('%1','%2')", "Select * From Windows",
-            "update Windows set value=? where field=?" },
-        { "Data1.data",
-            "CREATE TABLE IF NOT EXISTS Preferences (ID INTEGER PRIMARY KEY AUTOINCREMENT,field "
-            "text,value text)",
+    static const std::array<TableText, kSettingsTableCount> texts { {
+        { "CREATE TABLE IF NOT EXISTS Windows (ID INTEGER PRIMARY KEY AUTOINCREMENT, field text, "
+          "value text)",
+            "INSERT INTO Windows (field,value) values ('%1','%2')",
+            "Select field, value From Windows", "update Windows set value=? where field=?" },
+        { "CREATE TABLE IF NOT EXISTS Preferences (ID INTEGER PRIMARY KEY AUTOINCREMENT,field "
+          "text,value text)",
             "INSERT INTO Preferences (field,value) values ('%1', '%2')",
-            "Select * From Preferences", "update Preferences set value=? where field=?" },
-        { "Data2.data",
-            "CREATE TABLE IF NOT EXISTS General (ID INTEGER PRIMARY KEY AUTOINCREMENT,field "
-            "text,value text)",
-            "INSERT INTO General (field,value) values ('%1', '%2')", "Select * From General",
-            "update General set value=? where field=?" },
+            "Select field, value From Preferences",
+            "update Preferences set value=? where field=?" },
+        { "CREATE TABLE IF NOT EXISTS General (ID INTEGER PRIMARY KEY AUTOINCREMENT,field "
+          "text,value text)",
+            "INSERT INTO General (field,value) values ('%1', '%2')",
+            "Select field, value From General", "update General set value=? where field=?" },
+        { "CREATE TABLE IF NOT EXISTS Options (ID INTEGER PRIMARY KEY AUTOINCREMENT,field "
+          "text,value text)",
+            "INSERT INTO Options (field,value) values ('%1', '%2')",
+            "Select field, value From Options", "update Options set value=? where field=?" },
     } };
     return texts[static_cast<std::size_t>(table)];
 }
-
-// Preferences rows whose default is not "0": the movie popups and the emitter sliders.
-constexpr std::array<std::pair<int, const char*>, 16> kPreferenceDefaults { {
-    { 5, "14" },
-    { 7, "2" },
-    { 10, "5" },
-    { 11, "5" },
-    { 12, "1" },
-    { 13, "400" },
-    { 14, "100" },
-    { 15, "250" },
-    { 16, "20" },
-    { 17, "130" },
-    { 18, "0" },
-    { 19, "80" },
-    { 20, "10" },
-    { 21, "18" },
-    { 22, "6" },
-    { 23, "100" },
-} };
 
 // Another connection held the lock for longer than the busy timeout.
 bool isLocked(int rc)
@@ -78,22 +60,17 @@ bool isLocked(int rc)
     return primary == SQLITE_BUSY || primary == SQLITE_LOCKED;
 }
 
-void warnLockedRead(SettingsStore::Table table, const SqliteConnection& connection)
+void warnLockedRead(SettingsTable table, const SqliteConnection& connection)
 {
     qWarning("%s is locked by another program; its values were not read. '%s'",
-        tableText(table).fileName, sqlite3_errmsg(connection.handle()));
+        SettingsSchema::fileName(table), sqlite3_errmsg(connection.handle()));
 }
 
 void warnLockedStore(
-    SettingsStore::Table table, const QByteArray& field, const SqliteConnection& connection)
+    SettingsTable table, const QByteArray& field, const SqliteConnection& connection)
 {
-    qWarning("%s is locked by another program; %s was not stored. '%s'", tableText(table).fileName,
-        field.constData(), sqlite3_errmsg(connection.handle()));
-}
-
-QString twoDigits(int number)
-{
-    return QStringLiteral("%1").arg(number, 2, 10, QLatin1Char('0'));
+    qWarning("%s is locked by another program; %s was not stored. '%s'",
+        SettingsSchema::fileName(table), field.constData(), sqlite3_errmsg(connection.handle()));
 }
 
 } // namespace
@@ -103,7 +80,7 @@ SettingsStore::SettingsStore(QString appName)
 {
 }
 
-QString SettingsStore::filePathA() const
+QString SettingsStore::dataFolder() const
 {
     const QStringList locations
         = QStandardPaths::standardLocations(QStandardPaths::GenericDataLocation);
@@ -115,46 +92,31 @@ QString SettingsStore::filePathA() const
 
 QString SettingsStore::dataFilePath(const char* fileName) const
 {
-    const QString folder = filePathA();
+    const QString folder = dataFolder();
     if (folder.isEmpty()) {
         return {};
     }
     return folder + QLatin1Char('/') + QLatin1String(fileName);
 }
 
-QString SettingsStore::filePath0() const
+QString SettingsStore::tablePath(SettingsTable table) const
 {
-    return dataFilePath("Data0.data");
+    return dataFilePath(SettingsSchema::fileName(table));
 }
 
-QString SettingsStore::filePath1() const
-{
-    return dataFilePath("Data1.data");
-}
-
-QString SettingsStore::filePath2() const
-{
-    return dataFilePath("Data2.data");
-}
-
-QString SettingsStore::filePath3() const
+QString SettingsStore::exportFolderPath() const
 {
     return dataFilePath("Data3.data");
 }
 
-QString SettingsStore::filePath4() const
+QString SettingsStore::pictureSettingsPath() const
 {
     return dataFilePath("Data4.data");
 }
 
-QString SettingsStore::filePath6() const
+QString SettingsStore::backgroundColorPath() const
 {
     return dataFilePath("Data6.data");
-}
-
-QString SettingsStore::filePath(Table table) const
-{
-    return dataFilePath(tableText(table).fileName);
 }
 
 bool SettingsStore::fileExists(const QString& path)
@@ -171,9 +133,9 @@ void SettingsStore::createFolder(const QString& path)
     QDir().mkpath(path);
 }
 
-void SettingsStore::createAppFolder() const
+void SettingsStore::createDataFolder() const
 {
-    const QString folder = filePathA();
+    const QString folder = dataFolder();
     if (!fileExists(folder)) {
         createFolder(folder);
     }
@@ -181,7 +143,7 @@ void SettingsStore::createAppFolder() const
 
 void SettingsStore::removeLeftovers() const
 {
-    const QString folder = filePathA();
+    const QString folder = dataFolder();
     if (folder.isEmpty()) {
         return;
     }
@@ -199,9 +161,16 @@ void SettingsStore::removeLeftovers() const
     }
 }
 
-void SettingsStore::openCreate(Table table) const
+void SettingsStore::createMissingTables() const
 {
-    const QString path = filePath(table);
+    createTable(SettingsTable::Windows);
+    createTable(SettingsTable::Preferences);
+    createTable(SettingsTable::General);
+}
+
+void SettingsStore::createTable(SettingsTable table) const
+{
+    const QString path = tablePath(table);
     // The rows are created only together with the file: an existing file, even a damaged
     // one, is left as it is.
     if (path.isEmpty() || fileExists(path)) {
@@ -214,17 +183,17 @@ void SettingsStore::openCreate(Table table) const
     const TableText& text = tableText(table);
     connection.exec(text.create);
     const QString insert = QString::fromLatin1(text.insert);
-    const int rows = rowCount(table);
-    for (int index = 0; index < rows; ++index) {
-        connection.exec(insert.arg(fieldName(table, index), defaultValue(table, index)).toUtf8());
+    for (const RowSpec& row : SettingsSchema::rows(table)) {
+        connection.exec(insert.arg(row.field, row.defaultValue).toUtf8());
     }
 }
 
-void SettingsStore::populate(Table table, QStringList& list) const
+QStringList SettingsStore::read(SettingsTable table) const
 {
-    const SqliteConnection connection(filePath(table), SqliteConnection::Mode::OpenExisting);
+    QStringList values = SettingsSchema::defaults(table);
+    const SqliteConnection connection(tablePath(table), SqliteConnection::Mode::OpenExisting);
     if (!connection.isOpen()) {
-        return;
+        return values;
     }
     sqlite3_stmt* raw = nullptr;
     const int prepared
@@ -234,35 +203,49 @@ void SettingsStore::populate(Table table, QStringList& list) const
         if (isLocked(prepared)) {
             warnLockedRead(table, connection);
         }
-        return;
+        return values;
     }
     const Statement statement(raw);
-    int row = 0;
+    std::vector<bool> seen(static_cast<std::size_t>(values.size()), false);
     int rc = SQLITE_ROW;
     while ((rc = sqlite3_step(statement.get())) == SQLITE_ROW) {
-        // Column 2 is value (0 ID, 1 field). A NULL or missing column reads as the row's
-        // default so that later entries keep their positions and no slider drops to 0.
-        const bool hasValue = sqlite3_column_count(statement.get()) > 2;
-        const auto* text = hasValue
-            ? reinterpret_cast<const char*>(sqlite3_column_text(statement.get(), 2))
-            : nullptr;
-        const int bytes = hasValue ? sqlite3_column_bytes(statement.get(), 2) : 0;
-        list.append(text != nullptr ? QString::fromUtf8(text, bytes) : defaultValue(table, row));
-        ++row;
+        const auto* field = reinterpret_cast<const char*>(sqlite3_column_text(statement.get(), 0));
+        if (field == nullptr) {
+            continue;
+        }
+        const int index = SettingsSchema::indexOf(
+            table, QString::fromUtf8(field, sqlite3_column_bytes(statement.get(), 0)));
+        // Unknown rows are ignored; of two rows with one name the first counts.
+        if (index < 0 || seen[static_cast<std::size_t>(index)]) {
+            continue;
+        }
+        seen[static_cast<std::size_t>(index)] = true;
+        // A NULL value reads as the row's default.
+        const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement.get(), 1));
+        if (text != nullptr) {
+            values[index] = QString::fromUtf8(text, sqlite3_column_bytes(statement.get(), 1));
+        }
     }
     if (isLocked(rc)) {
         warnLockedRead(table, connection);
     }
+    return values;
 }
 
-void SettingsStore::saveData(Table table, const QString& value, const QString& field) const
+void SettingsStore::store(SettingsTable table, int row, const QString& value) const
 {
-    const SqliteConnection connection(filePath(table), SqliteConnection::Mode::OpenExisting);
+    if (row < 0 || row >= SettingsSchema::rowCount(table)) {
+        return;
+    }
+    if (table == SettingsTable::Options) {
+        createTable(table);
+    }
+    const SqliteConnection connection(tablePath(table), SqliteConnection::Mode::OpenExisting);
     if (!connection.isOpen()) {
         return;
     }
     const QByteArray valueText = value.toUtf8();
-    const QByteArray fieldText = field.toUtf8();
+    const QByteArray fieldText = SettingsSchema::row(table, row).field.toUtf8();
     sqlite3_stmt* raw = nullptr;
     const int prepared
         = sqlite3_prepare_v2(connection.handle(), tableText(table).update, -1, &raw, nullptr);
@@ -282,59 +265,4 @@ void SettingsStore::saveData(Table table, const QString& value, const QString& f
     if (isLocked(sqlite3_step(statement.get()))) {
         warnLockedStore(table, fieldText, connection);
     }
-}
-
-int SettingsStore::rowCount(Table table)
-{
-    switch (table) {
-    case Table::Windows:
-        return 20;
-    case Table::Preferences:
-        return 99;
-    case Table::General:
-        return 24;
-    }
-    return 0;
-}
-
-QString SettingsStore::fieldName(Table table, int index)
-{
-    if (index < 0 || index >= rowCount(table)) {
-        return {};
-    }
-    switch (table) {
-    case Table::Windows: {
-        static const std::array<const char*, 4> kinds { "Width", "Height", "Left", "Top" };
-        return QLatin1String(kinds[static_cast<std::size_t>(index % 4)])
-            + QString::number(index / 4);
-    }
-    case Table::Preferences:
-        return QStringLiteral("Value") + twoDigits(index);
-    case Table::General:
-        return QStringLiteral("Value") + twoDigits(index + 1);
-    }
-    return {};
-}
-
-QString SettingsStore::defaultValue(Table table, int index)
-{
-    if (index < 0 || index >= rowCount(table)) {
-        return {};
-    }
-    if (table == Table::Preferences) {
-        for (const auto& [row, value] : kPreferenceDefaults) {
-            if (row == index) {
-                return QString::fromLatin1(value);
-            }
-        }
-    }
-    return QStringLiteral("0");
-}
-
-QString SettingsStore::entry(const QStringList& list, Table table, int index)
-{
-    if (index >= 0 && index < list.size()) {
-        return list.at(index);
-    }
-    return defaultValue(table, index);
 }

@@ -1,34 +1,24 @@
 #pragma once
 
+#include "store/SettingsSchema.h"
+
 #include <QString>
 #include <QStringList>
 
-// The data folder and its three key/value tables.
+// The data folder and its key/value tables (SettingsSchema.h says which rows they hold).
 //
 // The data folder is the first XDG data location (~/.local/share by default) plus the
-// application's name. Three of its files are SQLite databases holding one table each
-// (ID integer, field text, value text) with a fixed list of rows:
-//   Windows     Data0.data  20 rows  Width0, Height0, Left0, Top0, ... Top4; all "0".
-//               Entry 4*k + j is row j (width, height, left, top) of window k.
-//   Preferences Data1.data  99 rows  Value00 ... Value98; entry n is row ValueNN. All "0"
-//               except Value05 "14" and Value07 "2" (movie popups) and the emitter slider
-//               positions Value10 ... Value23: 5, 5, 1, 400, 100, 250, 20, 130, 0, 80, 10,
-//               18, 6, 100.
-//   General     Data2.data  24 rows  Value01 ... Value24; all "0" ("1" on, "0" off).
-//               Entry n is row Value(n+1).
-// Rows are created together with their file and never added or removed afterwards; only
-// their values change, one row at a time by name.
+// application's name. Windows, Preferences and General are created with their default rows at
+// launch when their files are missing; Options on its first store. Rows are never removed
+// afterwards; only their values change, one row at a time by name.
 //
 // Every table operation opens its file, does one thing and closes it again; a file locked by
 // another program is waited for SqliteConnection::kBusyTimeoutMs, then the operation gives up
-// with a warning in the log. Failures are absorbed: a missing, damaged or foreign file is
-// never overwritten or recreated; reads then append fewer entries (or none) and updates
-// change nothing. A NULL or missing value reads as the row's default. Usable without a
-// QApplication.
+// with a warning in the log. Failures are absorbed: a damaged or foreign file is never
+// overwritten or recreated; reads then give the defaults of the rows they cannot find and
+// updates change nothing. Usable without a QApplication.
 class SettingsStore {
 public:
-    enum class Table { Windows, Preferences, General };
-
     // appName names the data folder ("Starbloom").
     explicit SettingsStore(QString appName);
 
@@ -36,64 +26,56 @@ public:
 
     // Paths are computed afresh on every call, so a changed data location takes effect
     // at once. All are empty when the platform reports no data location.
-    QString filePathA() const;
-    QString filePath0() const;
-    QString filePath1() const;
-    QString filePath2() const;
-    QString filePath3() const;
-    QString filePath4() const;
-    QString filePath6() const;
-    QString filePath(Table table) const;
+    QString dataFolder() const;
+    QString tablePath(SettingsTable table) const;
+    // Data3.data, the export folder and its bookmark.
+    QString exportFolderPath() const;
+    // Data4.data, the picture dialog's choices.
+    QString pictureSettingsPath() const;
+    // Data6.data, the stage's background colour.
+    QString backgroundColorPath() const;
 
     // True when the path is not empty and a file or folder lies there.
     static bool fileExists(const QString& path);
     // Creates the folder with its missing parents if nothing lies at the path yet. The
     // outcome is ignored: callers find out through fileExists.
     static void createFolder(const QString& path);
-    void createAppFolder() const;
+    void createDataFolder() const;
     // Removes what an interrupted atomic write leaves in the data folder: regular files named
     // after a data file plus a dot and six letters or digits ("Data6.data.Ab12Cd"). The data
     // files themselves, SQLite's journals and everything else stay.
     void removeLeftovers() const;
 
+    // Creates the Windows, Preferences and General tables with their default rows, each only
+    // when its file does not exist.
+    void createMissingTables() const;
     // Creates the table file with its default rows, only when the file does not exist.
-    void openCreateDB0() const { openCreate(Table::Windows); }
-    void openCreateDB1() const { openCreate(Table::Preferences); }
-    void openCreateDB2() const { openCreate(Table::General); }
-    void openCreate(Table table) const;
+    void createTable(SettingsTable table) const;
 
-    // Appends the value column of the table, in row order, to the list. Callers that read
-    // a table again empty the list first. On any failure the list keeps what it has.
-    void populate(Table table, QStringList& list) const;
+    // The values of every row of the table, in the table's row order (SettingsSchema), each
+    // found by its field name wherever it lies in the file. Rows the file lacks, NULL values and
+    // every row of a file that cannot be read give the rows' defaults; rows of unknown names are
+    // ignored.
+    QStringList read(SettingsTable table) const;
 
-    // Sets the value of the row named field; both are bound as parameters, never spliced
-    // into the statement. A field that names no row changes nothing. When the statement
-    // cannot be prepared (no such table) a warning "Error while creating update statement.
-    // '<SQLite's message>'" is logged and nothing is written.
-    void saveData0(const QString& value, const QString& field) const
+    // Sets the value of one row; both are bound as parameters, never spliced into the
+    // statement. A row the file lacks changes nothing. When the statement cannot be prepared
+    // (no such table) a warning "Error while creating update statement. '<SQLite's message>'"
+    // is logged and nothing is written. The Options table is created first when its file is
+    // missing.
+    void store(SettingsTable table, int row, const QString& value) const;
+    void store(Preference key, const QString& value) const
     {
-        saveData(Table::Windows, value, field);
+        store(SettingsTable::Preferences, SettingsSchema::rowIndex(key), value);
     }
-    void saveData1(const QString& value, const QString& field) const
+    void store(GeneralOption key, const QString& value) const
     {
-        saveData(Table::Preferences, value, field);
+        store(SettingsTable::General, SettingsSchema::rowIndex(key), value);
     }
-    void saveData2(const QString& value, const QString& field) const
+    void store(Option key, const QString& value) const
     {
-        saveData(Table::General, value, field);
+        store(SettingsTable::Options, SettingsSchema::rowIndex(key), value);
     }
-    void saveData(Table table, const QString& value, const QString& field) const;
-
-    // Row count and row names of the tables as created (20, 99, 24).
-    static int rowCount(Table table);
-    // Name of the row at index ("Top1", "Value23"); empty outside the table.
-    static QString fieldName(Table table, int index);
-    // Default value of the row at index ("14" for Preferences entry 5); empty outside the
-    // table.
-    static QString defaultValue(Table table, int index);
-    // list[index] when the list holds that entry, else the row's default. Lists read from
-    // a damaged file may be short; every reader goes through here.
-    static QString entry(const QStringList& list, Table table, int index);
 
 private:
     QString dataFilePath(const char* fileName) const;

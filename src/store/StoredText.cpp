@@ -3,6 +3,7 @@
 #include <QByteArray>
 
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <charconv>
 #include <cmath>
@@ -75,6 +76,13 @@ qint64 leadingInteger(const QString& text)
         return std::numeric_limits<qint64>::min();
     }
     return static_cast<qint64>(value);
+}
+
+QString floatText(float value)
+{
+    std::array<char, 32> buffer {};
+    const auto result = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value);
+    return QString::fromLatin1(buffer.data(), static_cast<int>(result.ptr - buffer.data()));
 }
 
 } // namespace StoredText

@@ -18,4 +18,8 @@ float leadingFloat(const QString& text);
 // it: "1abc" is 1, "0.9" is 0, "-2.5" is -2.
 qint64 leadingInteger(const QString& text);
 
+// The shortest decimal text that reads back as the same single-precision number ("640",
+// "123.5", "0.1"), as slider positions and window coordinates are stored.
+QString floatText(float value);
+
 } // namespace StoredText

@@ -48,7 +48,7 @@ bool TourController::dontShowAtLaunch() const
     if (m_generalCheckbox02p != nullptr) {
         return m_generalCheckbox02p->isChecked();
     }
-    return m_state.generalOption(2);
+    return m_state.isOn(GeneralOption::HideTour);
 }
 
 void TourController::showAtLaunch()
@@ -92,9 +92,8 @@ void TourController::quicktourApp()
 {
     showWindow();
     // Reading the table also resets the preferences' checkboxes to it.
-    m_state.clearCheckboxArray();
-    m_state.populateDB2();
-    m_window.noshowButton7()->setChecked(m_state.checkboxValue(1).toInt() != 0);
+    m_state.readTable(SettingsTable::General);
+    m_window.noshowButton7()->setChecked(m_state.storedOn(GeneralOption::HideTour));
 }
 
 void TourController::back7Clicked()
@@ -142,8 +141,7 @@ void TourController::dontshowClicked(bool checked)
     if (m_generalCheckbox02p != nullptr) {
         m_generalCheckbox02p->setChecked(checked);
     }
-    m_state.saveData2(
-        checked ? QStringLiteral("1") : QStringLiteral("0"), QStringLiteral("Value02"));
+    m_state.storeFlag(GeneralOption::HideTour, checked);
 }
 
 void TourController::introductionWillClose()

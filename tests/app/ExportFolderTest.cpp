@@ -96,7 +96,7 @@ TEST_F(ExportFolderTest, ChooserStartsInTheShownFolderElseThePreferredFolderElse
             ASSERT_TRUE(ExportFolderFile::write(data3(), { c.exportFolder, std::nullopt }));
         }
         relaunch();
-        m_app->state().editData1(1, c.preference);
+        m_app->state().replaceInMemory(Preference::ExportFolder, c.preference);
         QString opened;
         answerNextPanel([&opened](QFileDialog& panel) {
             opened = QFileInfo(panel.directory().absolutePath()).canonicalFilePath();

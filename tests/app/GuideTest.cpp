@@ -56,7 +56,7 @@ TEST_F(AppFixture, GuideReopensWhereItWasAndStoresItsMoves)
     QApplication::processEvents();
     EXPECT_EQ(app.state().guideFrame(), moved);
     QStringList rows;
-    app.state().store().populate(SettingsStore::Table::Windows, rows);
+    rows = app.state().store().read(SettingsTable::Windows);
     EXPECT_EQ(rows.mid(8, 4), (QStringList { "450", "542", "60", "80" }));
 
     guide->close();

@@ -1,4 +1,5 @@
 #include "AppFixture.h"
+#include "StoredRows.h"
 
 #include "app/MainWindow.h"
 #include "app/MenuController.h"
@@ -235,8 +236,9 @@ TEST_F(MenuTest, SettingsCommandsResetAndReloadTheSliders)
     EmitterSlider* speed = app.firecontroller()->rocketVelocitySlider();
     ASSERT_NE(speed, nullptr);
     // Rocket speed is the fourth slider, stored in row Value13.
-    app.state().saveData1(QStringLiteral("320"), QStringLiteral("Value13"));
-    app.state().reloadOnlyDB1();
+    storeRow(
+        app.state(), SettingsTable::Preferences, QStringLiteral("Value13"), QStringLiteral("320"));
+    app.state().rereadPreferences();
 
     app.menus()->item("appLoadsettings")->trigger();
     EXPECT_FLOAT_EQ(speed->floatValue(), 320.0F);

@@ -1,4 +1,5 @@
 #include "MovieFixture.h"
+#include "StoredRows.h"
 
 #include "app/ToolbarController.h"
 #include "emitter/SettingsPanel.h"
@@ -31,7 +32,10 @@ protected:
         }
     }
 
-    QString storedRow(int index) { return m_app->state().preferenceValue(index); }
+    QString storedRow(int index)
+    {
+        return m_app->state().values(SettingsTable::Preferences).value(index);
+    }
 };
 
 TEST_F(MovieDialogTest, FirstOpeningShowsTheDefaultsOverTheMainWindow)
@@ -191,9 +195,9 @@ TEST_F(MovieDialogTest, StoredChoicesReloadAndUnstoredOnesDoNot)
 TEST_F(MovieDialogTest, StoredChoicesThatForbidCreateDisableIt)
 {
     launchWithFolder();
-    m_app->state().saveData1("0", "Value05"); // "3.0"
-    m_app->state().saveData1("8", "Value07"); // "5.0"
-    m_app->state().reloadOnlyDB1();
+    storeRow(m_app->state(), SettingsTable::Preferences, "Value05", "0"); // "3.0"
+    storeRow(m_app->state(), SettingsTable::Preferences, "Value07", "8"); // "5.0"
+    m_app->state().rereadPreferences();
     whileOpen([&](MovieDialog& d) {
         EXPECT_EQ(d.popupButton4b()->currentText(), "3.0");
         EXPECT_EQ(d.popupButton4c()->currentText(), "5.0");
@@ -209,9 +213,9 @@ TEST_F(MovieDialogTest, StoredChoicesThatForbidCreateDisableIt)
 TEST_F(MovieDialogTest, DamagedRowsKeepTheSelections)
 {
     launchWithFolder();
-    m_app->state().saveData1("99", "Value05");
-    m_app->state().saveData1("x", "Value07");
-    m_app->state().reloadOnlyDB1();
+    storeRow(m_app->state(), SettingsTable::Preferences, "Value05", "99");
+    storeRow(m_app->state(), SettingsTable::Preferences, "Value07", "x");
+    m_app->state().rereadPreferences();
     whileOpen([&](MovieDialog& d) {
         EXPECT_GE(d.popupButton4b()->currentIndex(), 0);
         EXPECT_LT(d.popupButton4b()->currentIndex(), 55);

@@ -52,7 +52,7 @@ TEST_F(OpenCommandTest, PanelOffersTheTenTypesAndStartsInTheOpenFolder)
     const QString gone = m_root.path() + QStringLiteral("/gone");
     for (const Case& c : std::vector<Case> { { open, open }, { QStringLiteral("0"), m_documents },
              { QString(), m_documents }, { gone, m_documents } }) {
-        m_app->state().editData1(0, c.preference);
+        m_app->state().replaceInMemory(Preference::OpenFolder, c.preference);
         QString opened;
         QStringList filters;
         bool filesOnly = false;

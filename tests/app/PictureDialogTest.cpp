@@ -171,7 +171,7 @@ protected:
         plist_t entry = plist_new_dict();
         plist_dict_set_item(entry, "path", plist_new_string(folder.toUtf8().constData()));
         plist_array_append_item(root.get(), entry);
-        ASSERT_TRUE(PlistFile::write(m_app->state().store().filePath3(), root.get()));
+        ASSERT_TRUE(PlistFile::write(m_app->state().store().exportFolderPath(), root.get()));
         outlet<QLineEdit>(*m_app, "pathControlT1")->setText(folder);
         m_app->picture()->validateImageExport();
     }
@@ -341,10 +341,10 @@ TEST_F(PictureDialogTest, CommandsNeedFolderAnimationAndValidName)
             useExportFolder(exports.path() + "/gone");
             break;
         case Folder::NoFile:
-            QFile::remove(app.state().store().filePath3());
+            QFile::remove(app.state().store().exportFolderPath());
             break;
         case Folder::Garbage:
-            writeFile(app.state().store().filePath3(), "not a property list");
+            writeFile(app.state().store().exportFolderPath(), "not a property list");
             break;
         }
         // The on/off switch and the base name as the user changes them.

@@ -1,4 +1,5 @@
 #include "AppFixture.h"
+#include "StoredRows.h"
 
 #include "app/MainWindow.h"
 #include "emitter/FireworksController.h"
@@ -308,7 +309,7 @@ protected:
         plist_t entry = plist_new_dict();
         plist_dict_set_item(entry, "path", plist_new_string(folder.toUtf8().constData()));
         plist_array_append_item(root.get(), entry);
-        EXPECT_TRUE(PlistFile::write(app.state().store().filePath3(), root.get()));
+        EXPECT_TRUE(PlistFile::write(app.state().store().exportFolderPath(), root.get()));
         outlet<QLineEdit>(app, "pathControlT1")->setText(folder);
         app.picture()->validateImageExport();
         return app;
@@ -394,7 +395,8 @@ TEST_F(SavePictureTest, NumberingOptionNumbersTheFirstPicture)
 {
     {
         AppDelegate& first = launch();
-        first.state().saveData2(QStringLiteral("1"), QStringLiteral("Value04"));
+        storeRow(
+            first.state(), SettingsTable::General, QStringLiteral("Value04"), QStringLiteral("1"));
         m_app.reset();
     }
     launchWithExportFolder(exports());

@@ -1,4 +1,5 @@
 #include "PanelDriver.h"
+#include "StoredRows.h"
 #include "TempHomeFixture.h"
 
 #include "app/MainWindow.h"
@@ -25,7 +26,7 @@
 
 namespace {
 
-using Table = SettingsStore::Table;
+using Table = SettingsTable;
 
 constexpr int kWatchdogMs = 20000;
 
@@ -41,10 +42,10 @@ protected:
     {
         AppDelegate& first = launch();
         for (const auto& [row, value] : preferences) {
-            first.state().saveData1(value, row);
+            storeRow(first.state(), SettingsTable::Preferences, row, value);
         }
         for (const auto& [row, value] : general) {
-            first.state().saveData2(value, row);
+            storeRow(first.state(), SettingsTable::General, row, value);
         }
         m_app.reset();
         return launch();
@@ -85,7 +86,7 @@ protected:
     QStringList stored(Table table) const
     {
         QStringList rows;
-        m_app->state().store().populate(table, rows);
+        rows = m_app->state().store().read(table);
         return rows;
     }
 
@@ -152,8 +153,8 @@ TEST_F(PreferencesTest, FirstOpeningShowsTheDocumentsFolderInBothFieldsOverTheMa
 
     EXPECT_EQ(groupStates(), before);
     // The entries hold the folders shown; the rows stay "0" until a Save.
-    EXPECT_EQ(app.state().preferenceValue(0), m_documents);
-    EXPECT_EQ(app.state().preferenceValue(1), m_documents);
+    EXPECT_EQ(app.state().text(Preference::OpenFolder), m_documents);
+    EXPECT_EQ(app.state().text(Preference::ExportFolder), m_documents);
     EXPECT_EQ(stored(Table::Preferences).at(0), "0");
     EXPECT_EQ(stored(Table::Preferences).at(1), "0");
 }
@@ -188,7 +189,7 @@ TEST_F(PreferencesTest, SaveWritesTheFoldersAndTwelveOptionsAndLeavesTheOtherGen
     const QStringList preferences = stored(Table::Preferences);
     EXPECT_EQ(preferences.at(0), m_documents);
     EXPECT_EQ(preferences.at(1), m_documents);
-    EXPECT_EQ(app.state().preferenceArray(), preferences);
+    EXPECT_EQ(app.state().values(SettingsTable::Preferences), preferences);
     EXPECT_EQ(groupStates(), before);
 }
 
@@ -218,13 +219,13 @@ TEST_F(PreferencesTest, ADeletedFolderFallsBackToDocumentsAndStaysStoredUntilSav
     const QString gone = folder("gone/Pictures");
     const QString kept = folder("kept/Movies");
     AppDelegate& app = relaunchWith({ { "Value00", gone }, { "Value01", kept } }, {});
-    ASSERT_EQ(app.state().preferenceValue(0), gone);
+    ASSERT_EQ(app.state().text(Preference::OpenFolder), gone);
     ASSERT_TRUE(QDir(gone).removeRecursively());
     m_app.reset();
     AppDelegate& again = launch();
 
-    EXPECT_EQ(again.state().preferenceValue(0), m_documents);
-    EXPECT_EQ(again.state().preferenceValue(1), kept);
+    EXPECT_EQ(again.state().text(Preference::OpenFolder), m_documents);
+    EXPECT_EQ(again.state().text(Preference::ExportFolder), kept);
     whileOpen([&](PreferencesWindow& w) {
         EXPECT_EQ(w.openField1p()->text(), m_documents);
         EXPECT_EQ(w.systempopup1p()->itemText(0), "Documents");
@@ -255,7 +256,7 @@ TEST_F(PreferencesTest, DefaultThenCloseChangesNothingOnDisk)
 
     EXPECT_EQ(fileBytes("Data1.data"), preferencesBefore);
     EXPECT_EQ(fileBytes("Data2.data"), generalBefore);
-    EXPECT_EQ(m_app->state().preferenceValue(0), pictures) << "the folders are not live";
+    EXPECT_EQ(m_app->state().text(Preference::OpenFolder), pictures) << "the folders are not live";
     whileOpen([&](PreferencesWindow& w) {
         EXPECT_EQ(w.openField1p()->text(), pictures);
         EXPECT_FALSE(w.generalCheckbox(6)->isChecked()) << "reloaded from the table";
@@ -265,15 +266,15 @@ TEST_F(PreferencesTest, DefaultThenCloseChangesNothingOnDisk)
 TEST_F(PreferencesTest, ACheckboxLeftWithCloseSteersTheRunButNotTheNextLaunch)
 {
     AppDelegate& app = launch();
-    ASSERT_FALSE(app.state().generalOption(4));
+    ASSERT_FALSE(app.state().isOn(GeneralOption::NumberPictures));
     whileOpen([&](PreferencesWindow& w) {
         w.generalCheckbox(4)->setChecked(true);
         w.closeButton1p()->click();
     });
-    EXPECT_TRUE(app.state().generalOption(4));
+    EXPECT_TRUE(app.state().isOn(GeneralOption::NumberPictures));
     EXPECT_EQ(stored(Table::General).at(3), "0");
     m_app.reset();
-    EXPECT_FALSE(launch().state().generalOption(4));
+    EXPECT_FALSE(launch().state().isOn(GeneralOption::NumberPictures));
 }
 
 TEST_F(PreferencesTest, TextThatIsNoNumberLoadsAsAnUncheckedBox)
@@ -281,7 +282,7 @@ TEST_F(PreferencesTest, TextThatIsNoNumberLoadsAsAnUncheckedBox)
     AppDelegate& app = relaunchWith({},
         { { "Value02", "yes" }, { "Value05", "2" }, { "Value06", "1abc" }, { "Value07", "0.9" } });
     EXPECT_FALSE(window().generalCheckbox(2)->isChecked());
-    EXPECT_FALSE(app.state().generalOption(2));
+    EXPECT_FALSE(app.state().isOn(GeneralOption::HideTour));
     EXPECT_TRUE(window().generalCheckbox(5)->isChecked());
     EXPECT_TRUE(window().generalCheckbox(6)->isChecked()) << "the leading number counts";
     EXPECT_FALSE(window().generalCheckbox(7)->isChecked());
@@ -345,7 +346,7 @@ TEST_F(PreferencesTest, TheFolderPanelChoosesAFolderAndCancellingKeepsTheField)
         w.saveButton1p()->click();
     });
     EXPECT_EQ(stored(Table::Preferences).at(1), chosen);
-    EXPECT_EQ(m_app->state().preferenceValue(1), chosen);
+    EXPECT_EQ(m_app->state().text(Preference::ExportFolder), chosen);
 }
 
 TEST_F(PreferencesTest, ThePercentageLabelFollowsTheSlider)

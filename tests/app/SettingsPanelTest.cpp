@@ -1,4 +1,5 @@
 #include "AppFixture.h"
+#include "StoredRows.h"
 
 #include "app/MainWindow.h"
 #include "app/WindowFrames.h"
@@ -18,7 +19,7 @@
 
 namespace {
 
-using Table = SettingsStore::Table;
+using Table = SettingsTable;
 
 class SettingsPanelTest : public AppFixture {
 protected:
@@ -28,10 +29,10 @@ protected:
     {
         AppDelegate& first = launch();
         for (const auto& [row, value] : preferences) {
-            first.state().saveData1(value, row);
+            storeRow(first.state(), SettingsTable::Preferences, row, value);
         }
         for (const QString& row : generalOptionsOn) {
-            first.state().saveData2(QStringLiteral("1"), row);
+            storeRow(first.state(), SettingsTable::General, row, QStringLiteral("1"));
         }
         m_app.reset();
         return launch();
@@ -41,7 +42,7 @@ protected:
     std::string storedPreference(int index) const
     {
         QStringList rows;
-        m_app->state().store().populate(Table::Preferences, rows);
+        rows = m_app->state().store().read(Table::Preferences);
         return index < rows.size() ? rows.at(index).toStdString() : std::string();
     }
 
@@ -90,7 +91,8 @@ TEST_F(SettingsPanelTest, SaveStoresThePositionsOfTwoSecondsAfterTheClickAndLoad
     EXPECT_EQ(storedPreference(16), "12.5");
     EXPECT_EQ(storedPreference(13), "650");
     EXPECT_EQ(storedPreference(10), "5");
-    EXPECT_EQ(app.state().preferenceValue(16).toStdString(), "12.5") << "the table is read again";
+    EXPECT_EQ(app.state().text(Preference::ExplodeLife).toStdString(), "12.5")
+        << "the table is read again";
 
     fire->resetSliders();
     ASSERT_EQ(fireworkLifetime(), 2.0F);
@@ -121,7 +123,7 @@ TEST_F(SettingsPanelTest, SaveThenCloseTheProgramStores)
     app.settingsWindow()->saveButton6()->click();
     m_app.reset();
     QStringList rows;
-    SettingsStore(QStringLiteral("Starbloom")).populate(Table::Preferences, rows);
+    rows = SettingsStore(QStringLiteral("Starbloom")).read(Table::Preferences);
     EXPECT_EQ(rows.value(13).toStdString(), "620");
 }
 

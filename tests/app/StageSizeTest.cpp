@@ -145,9 +145,10 @@ TEST_F(AppFixture, ToolbarFieldsResizeTheRealWindowAndStoreItsFrame)
     QApplication::processEvents();
     EXPECT_EQ(app.window()->fireworksView()->size(), QSize(700, 480));
     EXPECT_EQ(app.window()->size(), QSize(710, 589));
-    EXPECT_EQ(app.state().windowValue(0), QStringLiteral("0")) << "the list is not reread";
+    EXPECT_EQ(app.state().values(SettingsTable::Windows).at(0), QStringLiteral("0"))
+        << "the list is not reread";
     QStringList rows;
-    app.state().store().populate(SettingsStore::Table::Windows, rows);
+    rows = app.state().store().read(SettingsTable::Windows);
     EXPECT_EQ(rows.value(0), QStringLiteral("710"));
     EXPECT_EQ(rows.value(1), QStringLiteral("589"));
 }

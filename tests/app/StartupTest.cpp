@@ -1,4 +1,5 @@
 #include "AppFixture.h"
+#include "StoredRows.h"
 
 #include "app/ControlTitles.h"
 
@@ -54,9 +55,9 @@ TEST_F(AppFixture, FirstLaunchCreatesDataFolderAndShowsTitledWindow)
     for (const char* name : { "Data0.data", "Data1.data", "Data2.data" }) {
         EXPECT_TRUE(QFile::exists(dataFolder() + "/" + name)) << name;
     }
-    EXPECT_EQ(app.state().windowArray().size(), 20);
-    EXPECT_EQ(app.state().preferenceArray().size(), 99);
-    EXPECT_EQ(app.state().checkboxArray().size(), 24);
+    EXPECT_EQ(app.state().values(SettingsTable::Windows).size(), 20);
+    EXPECT_EQ(app.state().values(SettingsTable::Preferences).size(), 99);
+    EXPECT_EQ(app.state().values(SettingsTable::General).size(), 24);
     EXPECT_EQ(app.state().appName(), QStringLiteral("Starbloom"));
     EXPECT_TRUE(app.window()->isVisible());
     EXPECT_EQ(app.window()->windowTitle(), QStringLiteral("Starbloom"));
@@ -133,8 +134,8 @@ TEST_F(AppFixture, DamagedTableFileDoesNotStopTheLaunchAndIsKept)
     }
     AppDelegate& app = launch();
     EXPECT_TRUE(app.window()->isVisible());
-    EXPECT_TRUE(app.state().windowArray().isEmpty());
-    EXPECT_EQ(app.state().windowValue(0), QStringLiteral("0"));
+    EXPECT_EQ(app.state().values(SettingsTable::Windows),
+        SettingsSchema::defaults(SettingsTable::Windows));
     QFile f(dataFolder() + "/Data0.data");
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(f.readAll(), garbage);
@@ -162,24 +163,25 @@ TEST_F(AppFixture, GeneralOptionsReadTheLeadingNumberOfTheirText)
     const std::vector<std::pair<const char*, const char*>> stored { { "Value04", "1abc" },
         { "Value06", " 7" }, { "Value07", "0.9" }, { "Value08", "abc" }, { "Value09", "1e999" } };
     for (const auto& [row, value] : stored) {
-        first.state().saveData2(QString::fromLatin1(value), QString::fromLatin1(row));
+        storeRow(first.state(), SettingsTable::General, QString::fromLatin1(row),
+            QString::fromLatin1(value));
     }
     m_app.reset();
     AppDelegate& app = launch();
-    EXPECT_TRUE(app.state().generalOption(4));
-    EXPECT_TRUE(app.state().generalOption(6));
-    EXPECT_FALSE(app.state().generalOption(7));
-    EXPECT_FALSE(app.state().generalOption(8));
-    EXPECT_TRUE(app.state().generalOption(9));
+    EXPECT_TRUE(app.state().isOn(GeneralOption::NumberPictures));
+    EXPECT_TRUE(app.state().isOn(GeneralOption::Unassigned6));
+    EXPECT_FALSE(app.state().isOn(GeneralOption::Unassigned7));
+    EXPECT_FALSE(app.state().isOn(GeneralOption::Unassigned8));
+    EXPECT_TRUE(app.state().isOn(GeneralOption::Unassigned9));
 }
 
-TEST_F(AppFixture, EditData1ChangesMemoryOnly)
+TEST_F(AppFixture, ReplaceInMemoryChangesMemoryOnly)
 {
     AppDelegate& app = launch();
-    app.state().editData1(5, QStringLiteral("7"));
-    EXPECT_EQ(app.state().preferenceArray().at(5), QStringLiteral("7"));
-    app.state().reloadOnlyDB1();
-    EXPECT_EQ(app.state().preferenceArray().at(5), QStringLiteral("14"));
+    app.state().replaceInMemory(Preference::MovieLength, QStringLiteral("7"));
+    EXPECT_EQ(app.state().values(SettingsTable::Preferences).at(5), QStringLiteral("7"));
+    app.state().rereadPreferences();
+    EXPECT_EQ(app.state().values(SettingsTable::Preferences).at(5), QStringLiteral("14"));
 }
 
 TEST_F(AppFixture, ClosingTheMainWindowAnnouncesIt)

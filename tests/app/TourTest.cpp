@@ -1,4 +1,5 @@
 #include "AppFixture.h"
+#include "StoredRows.h"
 
 #include "app/MainWindow.h"
 #include "app/MenuController.h"
@@ -29,7 +30,7 @@ QAction* quicktourItem(AppDelegate& app)
 QString storedGeneral(AppDelegate& app, int row)
 {
     QStringList values;
-    app.state().store().populate(SettingsStore::Table::General, values);
+    values = app.state().store().read(SettingsTable::General);
     return values.value(row - 1);
 }
 
@@ -118,16 +119,35 @@ TEST_F(AppFixture, ReopenedTourShowsThePageItWasClosedOnAndTheStoredChoice)
     EXPECT_TRUE(app.state().introductionWindowOpen());
 
     // The stored row changed behind the window's back; reopening reads it anew.
-    app.state().saveData2("1", "Value02");
+    storeRow(app.state(), SettingsTable::General, "Value02", "1");
     quicktourItem(app)->trigger();
     EXPECT_TRUE(tour->isVisible());
     EXPECT_FALSE(quicktourItem(app)->isEnabled());
     EXPECT_EQ(app.tour()->introductionPage(), 7);
     EXPECT_EQ(tour->countView7()->myImage(), PageCounter::counterImage(7));
     EXPECT_TRUE(tour->noshowButton7()->isChecked());
-    EXPECT_EQ(app.state().checkboxValue(1), QStringLiteral("1"));
+    EXPECT_EQ(app.state().text(GeneralOption::HideTour), QStringLiteral("1"));
     // Reading the table set the preferences' checkbox too.
     EXPECT_TRUE(app.preferences()->preferencesWindow()->generalCheckbox(2)->isChecked());
+}
+
+// One rule for the stored row: its leading whole number, as the launch reads it.
+TEST_F(AppFixture, TourCheckboxReadsTheLeadingNumberOfItsRow)
+{
+    for (const char* text : { "1.0", "1abc", " 2" }) {
+        SCOPED_TRACE(text);
+        {
+            AppDelegate& first = launch();
+            storeRow(first.state(), SettingsTable::General, "Value02", text);
+        }
+        m_app.reset();
+        AppDelegate& app = launch();
+        EXPECT_FALSE(app.introductionWindow()->isVisible());
+        quicktourItem(app)->trigger();
+        EXPECT_TRUE(app.introductionWindow()->noshowButton7()->isChecked());
+        EXPECT_TRUE(app.preferences()->preferencesWindow()->generalCheckbox(2)->isChecked());
+        m_app.reset();
+    }
 }
 
 TEST_F(AppFixture, DontShowChoiceIsStoredAtOnceAndHonouredAtTheNextLaunch)
@@ -139,7 +159,7 @@ TEST_F(AppFixture, DontShowChoiceIsStoredAtOnceAndHonouredAtTheNextLaunch)
         EXPECT_EQ(storedGeneral(app, 2), QStringLiteral("1"));
         EXPECT_TRUE(preference->isChecked());
         // The list in memory waits for the next showing.
-        EXPECT_EQ(app.state().checkboxValue(1), QStringLiteral("0"));
+        EXPECT_EQ(app.state().text(GeneralOption::HideTour), QStringLiteral("0"));
         app.introductionWindow()->noshowButton7()->click();
         EXPECT_EQ(storedGeneral(app, 2), QStringLiteral("0"));
         EXPECT_FALSE(preference->isChecked());

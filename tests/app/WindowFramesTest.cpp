@@ -1,4 +1,5 @@
 #include "AppFixture.h"
+#include "StoredRows.h"
 
 #include "app/MainWindow.h"
 #include "app/WindowFrames.h"
@@ -18,16 +19,17 @@ namespace {
 void storeFrame(AppDelegate& app, int window, const Frame& f)
 {
     const QString n = QString::number(window);
-    app.state().saveData0(WindowFrames::storedNumber(f.width), "Width" + n);
-    app.state().saveData0(WindowFrames::storedNumber(f.height), "Height" + n);
-    app.state().saveData0(WindowFrames::storedNumber(f.left), "Left" + n);
-    app.state().saveData0(WindowFrames::storedNumber(f.top), "Top" + n);
+    storeRow(app.state(), SettingsTable::Windows, "Width" + n, WindowFrames::storedNumber(f.width));
+    storeRow(
+        app.state(), SettingsTable::Windows, "Height" + n, WindowFrames::storedNumber(f.height));
+    storeRow(app.state(), SettingsTable::Windows, "Left" + n, WindowFrames::storedNumber(f.left));
+    storeRow(app.state(), SettingsTable::Windows, "Top" + n, WindowFrames::storedNumber(f.top));
 }
 
 QStringList storedRows(AppDelegate& app)
 {
     QStringList rows;
-    app.state().store().populate(SettingsStore::Table::Windows, rows);
+    rows = app.state().store().read(SettingsTable::Windows);
     return rows;
 }
 
@@ -64,12 +66,12 @@ TEST_F(AppFixture, CentreOptionCentresEveryLaunchAndSettingsFrameNeedsOptionFive
         AppDelegate& first = launch();
         storeFrame(first, 0, Frame { 100, 200, 640, 500 });
         storeFrame(first, 1, Frame { 30, 40, 296, 559 });
-        first.state().saveData2("1", "Value05");
+        storeRow(first.state(), SettingsTable::General, "Value05", "1");
     }
     {
         AppDelegate& app = launch();
         EXPECT_EQ(app.state().settingsFrame(), (Frame { 30, 40, 296, 559 }));
-        app.state().saveData2("1", "Value01");
+        storeRow(app.state(), SettingsTable::General, "Value01", "1");
     }
     AppDelegate& app = launch();
     const Frame f = Frame::of(*app.window());
@@ -107,10 +109,10 @@ TEST_F(AppFixture, SettingsPanelFrameIsStoredOnMoveAndRememberedOnClose)
     Frame::apply(*panel, moved);
     QApplication::processEvents();
     EXPECT_EQ(app.state().settingsFrame(), moved);
-    app.state().reloadOnlyDB1();
+    app.state().rereadPreferences();
     AppDelegate& reread = app;
     QStringList rows;
-    reread.state().store().populate(SettingsStore::Table::Windows, rows);
+    rows = reread.state().store().read(SettingsTable::Windows);
     EXPECT_EQ(rows.mid(4, 4), (QStringList { "296", "559", "40", "60" }));
     panel->close();
     EXPECT_FALSE(app.state().isSidebarOpen());
@@ -142,10 +144,10 @@ TEST_F(AppFixture, StoredFramesOutOfAllProportionGiveAWindowOfASaneSizeWhollyOnS
     for (const Case& c : cases) {
         {
             AppDelegate& first = launch();
-            first.state().saveData0(c.width, "Width0");
-            first.state().saveData0(c.height, "Height0");
-            first.state().saveData0(c.left, "Left0");
-            first.state().saveData0(c.top, "Top0");
+            storeRow(first.state(), SettingsTable::Windows, "Width0", c.width);
+            storeRow(first.state(), SettingsTable::Windows, "Height0", c.height);
+            storeRow(first.state(), SettingsTable::Windows, "Left0", c.left);
+            storeRow(first.state(), SettingsTable::Windows, "Top0", c.top);
         }
         AppDelegate& app = launch();
         QApplication::processEvents();
@@ -206,7 +208,7 @@ TEST_F(AppFixture, RememberedSettingsFrameOffEveryScreenOpensThePanelOnScreen)
         AppDelegate& first = launch();
         storeFrame(first, 0, Frame { 100, 200, 650, 589 });
         storeFrame(first, 1, Frame { 1e9, -1e9, 1e7, 1e7 });
-        first.state().saveData2("1", "Value05");
+        storeRow(first.state(), SettingsTable::General, "Value05", "1");
     }
     AppDelegate& app = launch();
     app.settingsWindow()->openSettings();

@@ -355,9 +355,9 @@ TEST_F(RenderCommand, SettingsAndLookFilesGiveTheLook)
     const SettingsStore store(QStringLiteral("Starbloom"));
     const QByteArray home = ("XDG_DATA_HOME=" + m_dir.path()).toUtf8();
     qputenv("XDG_DATA_HOME", m_dir.path().toUtf8());
-    store.createAppFolder();
-    store.openCreateDB1();
-    store.saveData1(QStringLiteral("12.5"), QStringLiteral("Value16"));
+    store.createDataFolder();
+    store.createTable(SettingsTable::Preferences);
+    store.store(Preference::ExplodeLife, QStringLiteral("12.5"));
     const Outcome printed = run({ "--settings", "--print-look" }, { home.toStdString() });
     ASSERT_EQ(printed.status, 0) << printed.stdErr;
     EXPECT_NE(printed.stdOut.find("explodeLife = 12.5 "), std::string::npos) << printed.stdOut;

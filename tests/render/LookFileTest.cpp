@@ -78,11 +78,11 @@ TEST_F(StoredLook, ReadsTheStoredRowsAsTheProgramDoes)
     EXPECT_NE(why.find("no stored settings"), std::string::npos);
 
     const SettingsStore store(QStringLiteral("Starbloom"));
-    store.createAppFolder();
-    store.openCreateDB1();
-    store.saveData1(QStringLiteral("12.5"), QStringLiteral("Value16"));
-    store.saveData1(QStringLiteral("  7abc"), QStringLiteral("Value11"));
-    store.saveData1(QStringLiteral("abc"), QStringLiteral("Value23"));
+    store.createDataFolder();
+    store.createTable(SettingsTable::Preferences);
+    store.store(Preference::ExplodeLife, QStringLiteral("12.5"));
+    store.store(Preference::RocketBirth, QStringLiteral("  7abc"));
+    store.store(Preference::AnimateSpeed, QStringLiteral("abc"));
     const auto look = storedLook(&why);
     ASSERT_TRUE(look) << why;
     EmitterLook expected;

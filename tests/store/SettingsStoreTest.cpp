@@ -19,7 +19,7 @@
 #include <thread>
 #include <vector>
 
-using Table = SettingsStore::Table;
+using Table = SettingsTable;
 
 namespace {
 
@@ -84,6 +84,15 @@ std::vector<Row> expectedRows(Table table)
             add(QString::asprintf("Value%02d", n), QStringLiteral("0"));
         }
         break;
+    case Table::Options:
+        add(QStringLiteral("SoftHighlights"), QStringLiteral("1"));
+        add(QStringLiteral("BackdropFit"), QStringLiteral("fill"));
+        add(QStringLiteral("BackdropDimmer"), QStringLiteral("0"));
+        add(QStringLiteral("MovieWithSound"), QStringLiteral("0"));
+        add(QStringLiteral("LiveSound"), QStringLiteral("0"));
+        add(QStringLiteral("SoundVolume"), QStringLiteral("80"));
+        add(QStringLiteral("SoundDistance"), QStringLiteral("300"));
+        break;
     }
     return rows;
 }
@@ -97,11 +106,25 @@ const char* tableName(Table table)
         return "Preferences";
     case Table::General:
         return "General";
+    case Table::Options:
+        return "Options";
     }
     return "";
 }
 
+// The tables made at launch, and all four.
 const std::vector<Table> kTables { Table::Windows, Table::Preferences, Table::General };
+const std::vector<Table> kAllTables { Table::Windows, Table::Preferences, Table::General,
+    Table::Options };
+
+QStringList expectedValues(Table table)
+{
+    QStringList values;
+    for (const Row& row : expectedRows(table)) {
+        values.append(row.value);
+    }
+    return values;
+}
 
 // Reads a table file with SQLite directly, bypassing the store.
 std::vector<Row> readRows(const QString& path, Table table)
@@ -220,18 +243,11 @@ protected:
 
     void createAll() const
     {
-        m_store.createAppFolder();
-        m_store.openCreateDB0();
-        m_store.openCreateDB1();
-        m_store.openCreateDB2();
+        m_store.createDataFolder();
+        m_store.createMissingTables();
     }
 
-    QStringList read(Table table) const
-    {
-        QStringList list;
-        m_store.populate(table, list);
-        return list;
-    }
+    QStringList read(Table table) const { return m_store.read(table); }
 
     QTemporaryDir m_temp;
     SettingsStore m_store { QStringLiteral("Starbloom") };
@@ -241,27 +257,26 @@ protected:
 TEST_F(SettingsStoreTest, PathsFollowTheDataLocationOnEveryCall)
 {
     setDataHome(QStringLiteral("/home/ann/.local/share"));
-    EXPECT_EQ(m_store.filePathA(), QStringLiteral("/home/ann/.local/share/Starbloom"));
-    EXPECT_EQ(m_store.filePath4(), QStringLiteral("/home/ann/.local/share/Starbloom/Data4.data"));
+    EXPECT_EQ(m_store.dataFolder(), QStringLiteral("/home/ann/.local/share/Starbloom"));
+    EXPECT_EQ(m_store.pictureSettingsPath(),
+        QStringLiteral("/home/ann/.local/share/Starbloom/Data4.data"));
 
     const QString folder = m_temp.filePath(QStringLiteral("other"));
     setDataHome(folder);
     const QString dataFolder = folder + QStringLiteral("/Starbloom");
-    EXPECT_EQ(m_store.filePathA(), dataFolder);
+    EXPECT_EQ(m_store.dataFolder(), dataFolder);
     const std::vector<std::pair<QString, const char*>> files {
-        { m_store.filePath0(), "Data0.data" },
-        { m_store.filePath1(), "Data1.data" },
-        { m_store.filePath2(), "Data2.data" },
-        { m_store.filePath3(), "Data3.data" },
-        { m_store.filePath4(), "Data4.data" },
-        { m_store.filePath6(), "Data6.data" },
+        { m_store.tablePath(Table::Windows), "Data0.data" },
+        { m_store.tablePath(Table::Preferences), "Data1.data" },
+        { m_store.tablePath(Table::General), "Data2.data" },
+        { m_store.exportFolderPath(), "Data3.data" },
+        { m_store.pictureSettingsPath(), "Data4.data" },
+        { m_store.backgroundColorPath(), "Data6.data" },
+        { m_store.tablePath(Table::Options), "Data7.data" },
     };
     for (const auto& [path, name] : files) {
         EXPECT_EQ(path, dataFolder + QLatin1Char('/') + QLatin1String(name));
     }
-    EXPECT_EQ(m_store.filePath(Table::Windows), m_store.filePath0());
-    EXPECT_EQ(m_store.filePath(Table::Preferences), m_store.filePath1());
-    EXPECT_EQ(m_store.filePath(Table::General), m_store.filePath2());
 }
 
 TEST_F(SettingsStoreTest, FileExistsForFilesAndFoldersOnly)
@@ -280,12 +295,12 @@ TEST_F(SettingsStoreTest, CreateAppFolderMakesMissingParentsAndKeepsAnExistingFo
 {
     setDataHome(m_temp.filePath(QStringLiteral("a/b/share")));
     ASSERT_FALSE(QFileInfo::exists(m_temp.filePath(QStringLiteral("a"))));
-    m_store.createAppFolder();
-    ASSERT_TRUE(QFileInfo(m_store.filePathA()).isDir());
+    m_store.createDataFolder();
+    ASSERT_TRUE(QFileInfo(m_store.dataFolder()).isDir());
 
-    const QString marker = m_store.filePathA() + QStringLiteral("/marker");
+    const QString marker = m_store.dataFolder() + QStringLiteral("/marker");
     writeFile(marker, "kept");
-    m_store.createAppFolder();
+    m_store.createDataFolder();
     EXPECT_EQ(fileBytes(marker), QByteArray("kept"));
 
     // Something that is not a folder is left alone.
@@ -303,7 +318,7 @@ TEST_F(SettingsStoreTest, FirstLaunchCreatesTheDefaultRowsInOrder)
     createAll();
     for (const Table table : kTables) {
         SCOPED_TRACE(tableName(table));
-        const QString path = m_store.filePath(table);
+        const QString path = m_store.tablePath(table);
         const std::vector<Row> expected = expectedRows(table);
         EXPECT_EQ(readRows(path, table), expected);
 
@@ -318,23 +333,27 @@ TEST_F(SettingsStoreTest, FirstLaunchCreatesTheDefaultRowsInOrder)
 
         const QStringList values = read(table);
         ASSERT_EQ(values.size(), static_cast<qsizetype>(expected.size()));
-        ASSERT_EQ(SettingsStore::rowCount(table), static_cast<int>(expected.size()));
+        ASSERT_EQ(SettingsSchema::rowCount(table), static_cast<int>(expected.size()));
         for (std::size_t i = 0; i < expected.size(); ++i) {
             const int index = static_cast<int>(i);
             EXPECT_EQ(values.at(index), expected[i].value) << index;
-            EXPECT_EQ(SettingsStore::fieldName(table, index), expected[i].field);
-            EXPECT_EQ(SettingsStore::defaultValue(table, index), expected[i].value);
+            EXPECT_EQ(SettingsSchema::row(table, index).field, expected[i].field);
+            EXPECT_EQ(SettingsSchema::row(table, index).defaultValue, expected[i].value);
+            EXPECT_EQ(SettingsSchema::indexOf(table, expected[i].field), index);
         }
     }
+    // Options is made on its first store only.
+    EXPECT_FALSE(QFileInfo::exists(m_store.tablePath(Table::Options)));
+    EXPECT_EQ(read(Table::Options), expectedValues(Table::Options));
     EXPECT_TRUE(MessageCapture::messages().isEmpty());
 }
 
 TEST_F(SettingsStoreTest, SecondLaunchInsertsNothingAndKeepsStoredValues)
 {
     createAll();
-    m_store.saveData0(QStringLiteral("812.5"), QStringLiteral("Width0"));
-    m_store.saveData1(QStringLiteral("/home/ann/Pictures"), QStringLiteral("Value01"));
-    m_store.saveData2(QStringLiteral("1"), QStringLiteral("Value12"));
+    m_store.store(Table::Windows, 0, QStringLiteral("812.5"));
+    m_store.store(Preference::ExportFolder, QStringLiteral("/home/ann/Pictures"));
+    m_store.store(GeneralOption::Unassigned12, QStringLiteral("1"));
 
     createAll();
 
@@ -344,9 +363,9 @@ TEST_F(SettingsStoreTest, SecondLaunchInsertsNothingAndKeepsStoredValues)
     preferences[1].value = QStringLiteral("/home/ann/Pictures");
     std::vector<Row> general = expectedRows(Table::General);
     general[11].value = QStringLiteral("1");
-    EXPECT_EQ(readRows(m_store.filePath0(), Table::Windows), windows);
-    EXPECT_EQ(readRows(m_store.filePath1(), Table::Preferences), preferences);
-    EXPECT_EQ(readRows(m_store.filePath2(), Table::General), general);
+    EXPECT_EQ(readRows(m_store.tablePath(Table::Windows), Table::Windows), windows);
+    EXPECT_EQ(readRows(m_store.tablePath(Table::Preferences), Table::Preferences), preferences);
+    EXPECT_EQ(readRows(m_store.tablePath(Table::General), Table::General), general);
 }
 
 TEST_F(SettingsStoreTest, StoredTextComesBackUnchanged)
@@ -359,51 +378,80 @@ TEST_F(SettingsStoreTest, StoredTextComesBackUnchanged)
         QString(),
     };
     for (const QString& sample : samples) {
-        m_store.saveData1(sample, QStringLiteral("Value00"));
-        const std::vector<Row> rows = readRows(m_store.filePath1(), Table::Preferences);
+        m_store.store(Preference::OpenFolder, sample);
+        const std::vector<Row> rows
+            = readRows(m_store.tablePath(Table::Preferences), Table::Preferences);
         ASSERT_EQ(rows.size(), 99U);
         EXPECT_EQ(rows[0].value, sample);
         EXPECT_EQ(read(Table::Preferences).value(0), sample);
     }
 }
 
-TEST_F(SettingsStoreTest, UnknownFieldChangesNothingAndAddsNothing)
+TEST_F(SettingsStoreTest, RowOutsideTheTableChangesNothingAndAddsNothing)
 {
     createAll();
-    for (const QString& field : { QStringLiteral("Value99"), QStringLiteral("value05"),
-             QStringLiteral("Value05' OR '1'='1"), QString() }) {
-        m_store.saveData1(QStringLiteral("7"), field);
-        m_store.saveData0(QStringLiteral("7"), field);
+    for (const int row : { -1, 99, 1000 }) {
+        m_store.store(Table::Preferences, row, QStringLiteral("7"));
+        m_store.store(Table::Windows, row, QStringLiteral("7"));
     }
-    EXPECT_EQ(readRows(m_store.filePath1(), Table::Preferences), expectedRows(Table::Preferences));
-    EXPECT_EQ(readRows(m_store.filePath0(), Table::Windows), expectedRows(Table::Windows));
+    EXPECT_EQ(readRows(m_store.tablePath(Table::Preferences), Table::Preferences),
+        expectedRows(Table::Preferences));
+    EXPECT_EQ(
+        readRows(m_store.tablePath(Table::Windows), Table::Windows), expectedRows(Table::Windows));
     EXPECT_TRUE(MessageCapture::messages().isEmpty());
 }
 
-TEST_F(SettingsStoreTest, ReadingAppendsAfterExistingEntries)
+TEST_F(SettingsStoreTest, RowsAreReadByTheirFieldNames)
+{
+    m_store.createDataFolder();
+    const QString path = m_store.tablePath(Table::General);
+    // Rows in another order, an unknown row, a row named twice and a missing row.
+    execSql(path,
+        "CREATE TABLE General (ID INTEGER PRIMARY KEY AUTOINCREMENT,field text,value text);"
+        "INSERT INTO General (field,value) VALUES ('Value03','1'),('Color','blue'),"
+        "('Value01','7'),('Value03','9'),('value02','5'),(NULL,'1');");
+    QStringList expected = expectedValues(Table::General);
+    expected[0] = QStringLiteral("7");
+    expected[2] = QStringLiteral("1");
+    EXPECT_EQ(read(Table::General), expected);
+
+    // A store finds its row by name too.
+    m_store.store(GeneralOption::CentreMainWindow, QStringLiteral("0"));
+    EXPECT_EQ(read(Table::General).at(0), QStringLiteral("0"));
+}
+
+TEST_F(SettingsStoreTest, OptionsTableIsMadeOnItsFirstStore)
 {
     createAll();
-    QStringList list { QStringLiteral("a"), QStringLiteral("b") };
-    m_store.populate(Table::Preferences, list);
-    ASSERT_EQ(list.size(), 2 + 99);
-    EXPECT_EQ(list.at(0), QStringLiteral("a"));
-    EXPECT_EQ(list.at(1), QStringLiteral("b"));
-    EXPECT_EQ(list.at(2 + 5), QStringLiteral("14"));
+    const QString path = m_store.tablePath(Table::Options);
+    ASSERT_FALSE(QFileInfo::exists(path));
+    m_store.store(Option::SoundVolume, QStringLiteral("35"));
+    std::vector<Row> expected = expectedRows(Table::Options);
+    expected[5].value = QStringLiteral("35");
+    EXPECT_EQ(readRows(path, Table::Options), expected);
+    EXPECT_EQ(storedSchema(path, Table::Options),
+        QStringLiteral(
+            "CREATE TABLE Options (ID INTEGER PRIMARY KEY AUTOINCREMENT,field text,value text)"));
+    m_store.store(Option::BackdropFit, QStringLiteral("centre"));
+    expected[1].value = QStringLiteral("centre");
+    EXPECT_EQ(readRows(path, Table::Options), expected);
+    EXPECT_TRUE(MessageCapture::messages().isEmpty());
 }
 
 TEST_F(SettingsStoreTest, UpdateOnAFileWithoutItsTableLogsTheError)
 {
-    m_store.createAppFolder();
-    for (const Table table : kTables) {
-        execSql(m_store.filePath(table), "CREATE TABLE Other (a text)");
+    m_store.createDataFolder();
+    for (const Table table : kAllTables) {
+        execSql(m_store.tablePath(table), "CREATE TABLE Other (a text)");
     }
-    m_store.saveData0(QStringLiteral("1"), QStringLiteral("Width0"));
-    m_store.saveData1(QStringLiteral("1"), QStringLiteral("Value00"));
-    m_store.saveData2(QStringLiteral("1"), QStringLiteral("Value01"));
+    m_store.store(Table::Windows, 0, QStringLiteral("1"));
+    m_store.store(Preference::OpenFolder, QStringLiteral("1"));
+    m_store.store(GeneralOption::CentreMainWindow, QStringLiteral("1"));
+    m_store.store(Option::LiveSound, QStringLiteral("1"));
 
     QStringList expected;
-    for (const Table table : kTables) {
-        const QString reason = prepareError(m_store.filePath(table), table);
+    for (const Table table : kAllTables) {
+        const QString reason = prepareError(m_store.tablePath(table), table);
         ASSERT_FALSE(reason.isEmpty());
         expected.append(QString::fromLatin1(kUpdateError).arg(reason));
     }
@@ -412,82 +460,54 @@ TEST_F(SettingsStoreTest, UpdateOnAFileWithoutItsTableLogsTheError)
 
 TEST_F(SettingsStoreTest, MissingTableFilesAreNotCreatedByReadsOrUpdates)
 {
-    m_store.createAppFolder();
-    QStringList list { QStringLiteral("kept") };
-    m_store.populate(Table::General, list);
-    m_store.saveData2(QStringLiteral("1"), QStringLiteral("Value01"));
-    EXPECT_EQ(list, QStringList { QStringLiteral("kept") });
-    EXPECT_FALSE(QFileInfo::exists(m_store.filePath2()));
+    m_store.createDataFolder();
+    EXPECT_EQ(read(Table::General), expectedValues(Table::General));
+    m_store.store(GeneralOption::CentreMainWindow, QStringLiteral("1"));
+    EXPECT_FALSE(QFileInfo::exists(m_store.tablePath(Table::General)));
     EXPECT_TRUE(MessageCapture::messages().isEmpty());
 
     // So the next launch still gets its default rows.
-    m_store.openCreateDB2();
-    EXPECT_EQ(readRows(m_store.filePath2(), Table::General), expectedRows(Table::General));
+    m_store.createMissingTables();
+    EXPECT_EQ(
+        readRows(m_store.tablePath(Table::General), Table::General), expectedRows(Table::General));
 }
 
-TEST_F(SettingsStoreTest, ShortTableReadsFewerEntriesAndDefaultsFillIn)
+TEST_F(SettingsStoreTest, ShortTableReadsItsRowsAndDefaultsFillIn)
 {
     createAll();
-    execSql(m_store.filePath1(), "DELETE FROM Preferences WHERE ID > 3");
-    m_store.saveData1(QStringLiteral("9"), QStringLiteral("Value01"));
-    m_store.saveData1(QStringLiteral("9"), QStringLiteral("Value50"));
-    m_store.openCreateDB1();
+    execSql(m_store.tablePath(Table::Preferences), "DELETE FROM Preferences WHERE ID > 3");
+    m_store.store(Preference::ExportFolder, QStringLiteral("9"));
+    m_store.store(Table::Preferences, 50, QStringLiteral("9"));
+    m_store.createTable(Table::Preferences);
 
     const QStringList list = read(Table::Preferences);
-    ASSERT_EQ(
-        list, (QStringList { QStringLiteral("0"), QStringLiteral("9"), QStringLiteral("0") }));
-    EXPECT_EQ(readRows(m_store.filePath1(), Table::Preferences).size(), 3U);
-
-    struct Case {
-        Table table;
-        int index;
-        const char* expected;
-    };
-    const QStringList windows { QStringLiteral("640"), QStringLiteral("480") };
-    const std::vector<std::pair<QStringList, Case>> cases {
-        { list, { Table::Preferences, 1, "9" } }, // present entry wins
-        { list, { Table::Preferences, 5, "14" } }, // missing rows read as defaults
-        { list, { Table::Preferences, 7, "2" } },
-        { list, { Table::Preferences, 23, "100" } },
-        { list, { Table::Preferences, 98, "0" } },
-        { list, { Table::Preferences, 99, "" } }, // past the table
-        { list, { Table::Preferences, -1, "" } },
-        { windows, { Table::Windows, 1, "480" } },
-        { windows, { Table::Windows, 19, "0" } },
-        { {}, { Table::General, 0, "0" } },
-        { {}, { Table::General, 24, "" } },
-    };
-    for (const auto& [source, c] : cases) {
-        EXPECT_EQ(SettingsStore::entry(source, c.table, c.index), QString::fromUtf8(c.expected))
-            << tableName(c.table) << " " << c.index;
-    }
+    EXPECT_EQ(readRows(m_store.tablePath(Table::Preferences), Table::Preferences).size(), 3U);
+    QStringList expected = expectedValues(Table::Preferences);
+    expected[1] = QStringLiteral("9");
+    EXPECT_EQ(list, expected);
 }
 
 TEST_F(SettingsStoreTest, NullOrMissingValuesReadAsTheRowsDefault)
 {
     createAll();
-    execSql(m_store.filePath1(), "UPDATE Preferences SET value = NULL WHERE field = 'Value13'");
+    const QString path = m_store.tablePath(Table::Preferences);
+    execSql(path, "UPDATE Preferences SET value = NULL WHERE field = 'Value13'");
     const QStringList preferences = read(Table::Preferences);
     ASSERT_EQ(preferences.size(), 99);
     EXPECT_EQ(preferences.at(13), QStringLiteral("400"));
     EXPECT_EQ(preferences.at(5), QStringLiteral("14"));
 
     // A table without its value column gives every row its default.
-    ASSERT_TRUE(QFile::remove(m_store.filePath1()));
-    execSql(m_store.filePath1(),
-        "CREATE TABLE Preferences (ID INTEGER PRIMARY KEY AUTOINCREMENT, field text)");
-    for (int index = 0; index < SettingsStore::rowCount(Table::Preferences); ++index) {
-        execSql(m_store.filePath1(),
+    ASSERT_TRUE(QFile::remove(path));
+    execSql(path, "CREATE TABLE Preferences (ID INTEGER PRIMARY KEY AUTOINCREMENT, field text)");
+    for (const RowSpec& row : SettingsSchema::rows(Table::Preferences)) {
+        execSql(path,
             QStringLiteral("INSERT INTO Preferences (field) VALUES ('%1')")
-                .arg(SettingsStore::fieldName(Table::Preferences, index))
+                .arg(row.field)
                 .toUtf8()
                 .constData());
     }
-    QStringList defaults;
-    for (int index = 0; index < SettingsStore::rowCount(Table::Preferences); ++index) {
-        defaults.append(SettingsStore::defaultValue(Table::Preferences, index));
-    }
-    EXPECT_EQ(read(Table::Preferences), defaults);
+    EXPECT_EQ(read(Table::Preferences), SettingsSchema::defaults(Table::Preferences));
 }
 
 // Another program holds the write lock on the table file.
@@ -497,7 +517,9 @@ protected:
     {
         SettingsStoreTest::SetUp();
         createAll();
-        ASSERT_EQ(sqlite3_open(m_store.filePath1().toUtf8().constData(), &m_other), SQLITE_OK);
+        ASSERT_EQ(
+            sqlite3_open(m_store.tablePath(Table::Preferences).toUtf8().constData(), &m_other),
+            SQLITE_OK);
         ASSERT_EQ(sqlite3_exec(m_other, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
     }
 
@@ -519,7 +541,7 @@ protected:
 
     QString stored(int index) const
     {
-        return readRows(m_store.filePath1(), Table::Preferences).at(index).value;
+        return readRows(m_store.tablePath(Table::Preferences), Table::Preferences).at(index).value;
     }
 
     sqlite3* m_other = nullptr;
@@ -529,7 +551,7 @@ protected:
 TEST_F(LockedTableTest, StoreWaitsForAShortLock)
 {
     releaseAfter(std::chrono::milliseconds(SqliteConnection::kBusyTimeoutMs / 5));
-    m_store.saveData1(QStringLiteral("77"), QStringLiteral("Value13"));
+    m_store.store(Preference::RocketVelocity, QStringLiteral("77"));
     m_releaser.join();
     EXPECT_EQ(stored(13), QStringLiteral("77"));
     EXPECT_TRUE(MessageCapture::messages().isEmpty());
@@ -537,12 +559,11 @@ TEST_F(LockedTableTest, StoreWaitsForAShortLock)
 
 TEST_F(LockedTableTest, StoreAndReadGiveUpOnALongLockAndSaySo)
 {
-    QStringList list { QStringLiteral("kept") };
-    m_store.populate(Table::Preferences, list);
-    m_store.saveData1(QStringLiteral("77"), QStringLiteral("Value13"));
+    const QStringList list = read(Table::Preferences);
+    m_store.store(Preference::RocketVelocity, QStringLiteral("77"));
     ASSERT_EQ(sqlite3_exec(m_other, "COMMIT", nullptr, nullptr, nullptr), SQLITE_OK);
 
-    EXPECT_EQ(list, QStringList { QStringLiteral("kept") });
+    EXPECT_EQ(list, expectedValues(Table::Preferences));
     EXPECT_EQ(stored(13), QStringLiteral("400"));
     ASSERT_EQ(MessageCapture::messages().size(), 2);
     for (const QString& message : MessageCapture::messages()) {
@@ -555,7 +576,7 @@ TEST_F(LockedTableTest, StoreAndReadGiveUpOnALongLockAndSaySo)
 TEST_F(SettingsStoreTest, LeftoverTemporaryFilesAreRemovedOwnFilesStay)
 {
     createAll();
-    const QDir folder(m_store.filePathA());
+    const QDir folder(m_store.dataFolder());
     const QStringList leftovers { QStringLiteral("Data6.data.Ab12Cd"),
         QStringLiteral("Data3.data.x9Y8z7"), QStringLiteral("Data4.data.000000") };
     const QStringList kept { QStringLiteral("Data6.data"), QStringLiteral("Data1.data-journal"),
@@ -596,7 +617,7 @@ protected:
     // Puts the damaged file at the table's path; a real table file for the truncated case.
     void damage(Table table)
     {
-        const QString path = m_store.filePath(table);
+        const QString path = m_store.tablePath(table);
         switch (GetParam()) {
         case Damage::RandomBytes: {
             QByteArray bytes(4096, Qt::Uninitialized);
@@ -614,7 +635,7 @@ protected:
             writeFile(path, QByteArray());
             break;
         case Damage::Truncated: {
-            m_store.openCreate(table);
+            m_store.createTable(table);
             const QByteArray whole = fileBytes(path);
             ASSERT_GT(whole.size(), 1024);
             writeFile(path, whole.left(1024));
@@ -633,30 +654,26 @@ protected:
 
 TEST_P(DamagedTableTest, IsNeverRewrittenAndNothingFails)
 {
-    m_store.createAppFolder();
+    m_store.createDataFolder();
     std::map<Table, QByteArray> before;
     for (const Table table : kTables) {
         damage(table);
-        before[table] = fileBytes(m_store.filePath(table));
+        before[table] = fileBytes(m_store.tablePath(table));
     }
     MessageCapture::messages().clear();
 
     createAll();
     for (const Table table : kTables) {
-        QStringList list { QStringLiteral("kept") };
-        m_store.populate(table, list);
-        ASSERT_FALSE(list.isEmpty());
-        EXPECT_EQ(list.first(), QStringLiteral("kept"));
-        EXPECT_LE(list.size(), 1 + SettingsStore::rowCount(table));
-        m_store.saveData(table, QStringLiteral("1"), SettingsStore::fieldName(table, 0));
-        m_store.saveData(table, QStringLiteral("1"), QStringLiteral("Value05"));
+        EXPECT_EQ(read(table).size(), SettingsSchema::rowCount(table));
+        m_store.store(table, 0, QStringLiteral("1"));
+        m_store.store(table, 5, QStringLiteral("1"));
     }
     createAll();
 
     for (const Table table : kTables) {
         SCOPED_TRACE(tableName(table));
-        EXPECT_EQ(fileBytes(m_store.filePath(table)), before[table]);
-        EXPECT_FALSE(QFileInfo::exists(m_store.filePath(table) + QStringLiteral("-journal")));
+        EXPECT_EQ(fileBytes(m_store.tablePath(table)), before[table]);
+        EXPECT_FALSE(QFileInfo::exists(m_store.tablePath(table) + QStringLiteral("-journal")));
     }
     // The only line ever logged is the update failure.
     const QString prefix = QString::fromLatin1(kUpdateError).arg(QString()).chopped(1);
@@ -704,12 +721,10 @@ protected:
     void expectEverythingIsANoOp()
     {
         createAll();
-        for (const Table table : kTables) {
-            QStringList list { QStringLiteral("kept") };
-            m_store.populate(table, list);
-            EXPECT_EQ(list, QStringList { QStringLiteral("kept") });
-            m_store.saveData(table, QStringLiteral("1"), SettingsStore::fieldName(table, 0));
-            EXPECT_FALSE(QFileInfo::exists(m_store.filePath(table)));
+        for (const Table table : kAllTables) {
+            EXPECT_EQ(read(table), expectedValues(table));
+            m_store.store(table, 0, QStringLiteral("1"));
+            EXPECT_FALSE(QFileInfo::exists(m_store.tablePath(table)));
         }
         EXPECT_TRUE(MessageCapture::messages().isEmpty())
             << MessageCapture::messages().join('\n').toStdString();
@@ -719,10 +734,10 @@ protected:
 TEST_F(UncreatableFolderTest, FileWhereTheFolderBelongs)
 {
     QDir().mkpath(m_temp.filePath(QStringLiteral("share")));
-    writeFile(m_store.filePathA(), "not a folder");
+    writeFile(m_store.dataFolder(), "not a folder");
     expectEverythingIsANoOp();
-    EXPECT_TRUE(QFileInfo(m_store.filePathA()).isFile());
-    EXPECT_EQ(fileBytes(m_store.filePathA()), QByteArray("not a folder"));
+    EXPECT_TRUE(QFileInfo(m_store.dataFolder()).isFile());
+    EXPECT_EQ(fileBytes(m_store.dataFolder()), QByteArray("not a folder"));
 }
 
 TEST_F(UncreatableFolderTest, ReadOnlyParent)
@@ -731,8 +746,8 @@ TEST_F(UncreatableFolderTest, ReadOnlyParent)
     ASSERT_TRUE(QDir().mkpath(parent));
     QFile::setPermissions(parent, QFile::ReadOwner | QFile::ExeOwner);
     setDataHome(parent + QStringLiteral("/share"));
-    m_store.createAppFolder();
-    if (QFileInfo::exists(m_store.filePathA())) {
+    m_store.createDataFolder();
+    if (QFileInfo::exists(m_store.dataFolder())) {
         QFile::setPermissions(parent, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         GTEST_SKIP() << "permissions are not enforced for this user";
     }
