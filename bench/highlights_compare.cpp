@@ -110,8 +110,7 @@ int main(int argc, char** argv)
     std::printf("%-22s %12.5f %12.5f  (soft/clip %.3f)\n", "mean luma", a.luma, b.luma,
         a.luma > 0 ? b.luma / a.luma : 0.0);
     std::printf("%-22s %12lld %12lld\n", "lit pixels", a.lit, b.lit);
-    std::printf("%-22s %11.1f%% %11.1f%%\n", "lit pixels reading red",
-        a.redShare(), b.redShare());
+    std::printf("%-22s %11.1f%% %11.1f%%\n", "lit pixels reading red", a.redShare(), b.redShare());
     std::printf("below the knee: %lld pixels, %lld changed\n", belowKnee, belowKneeChanged);
 
     if (!sideBySide.empty()) {
