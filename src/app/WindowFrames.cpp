@@ -37,6 +37,11 @@ QSizeF WindowFrames::getScreensize(bool whole)
     return size;
 }
 
+bool WindowFrames::positionsKnown()
+{
+    return !QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
+}
+
 void WindowFrames::centreMainWindow()
 {
     const Frame current = Frame::of(m_window);
@@ -104,10 +109,21 @@ Frame WindowFrames::reachable(const Frame& frame) const
     return ScreenBounds::forWindow(m_window, frame);
 }
 
+void WindowFrames::storeFrame(StoredWindow window, const Frame& frame)
+{
+    Frame kept = frame;
+    if (!positionsKnown()) {
+        const Frame stored = m_state.storedFrame(window);
+        kept.left = stored.left;
+        kept.top = stored.top;
+    }
+    m_state.storeFrame(window, kept);
+}
+
 void WindowFrames::saveWindowFrame()
 {
     m_known = Frame::of(m_window);
-    m_state.storeFrame(StoredWindow::Main, *m_known);
+    storeFrame(StoredWindow::Main, *m_known);
 }
 
 void WindowFrames::windowFrameChanged()
@@ -121,7 +137,7 @@ void WindowFrames::windowFrameChanged()
 void WindowFrames::sidebarSaveFrame(const QWidget& panel)
 {
     m_state.setSettingsFrame(Frame::of(panel));
-    m_state.storeFrame(StoredWindow::SettingsPanel, m_state.settingsFrame());
+    storeFrame(StoredWindow::SettingsPanel, m_state.settingsFrame());
 }
 
 void WindowFrames::rememberSettingsFrame(const QWidget& panel)
@@ -132,7 +148,7 @@ void WindowFrames::rememberSettingsFrame(const QWidget& panel)
 void WindowFrames::guideSaveFrame(const QWidget& guide)
 {
     m_state.setGuideFrame(Frame::of(guide));
-    m_state.storeFrame(StoredWindow::Guide, m_state.guideFrame());
+    storeFrame(StoredWindow::Guide, m_state.guideFrame());
 }
 
 void WindowFrames::rememberGuideFrame(const QWidget& guide)

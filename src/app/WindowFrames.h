@@ -1,6 +1,7 @@
 #pragma once
 
 #include "state/Frame.h"
+#include "store/SettingsSchema.h"
 
 #include <QObject>
 #include <QSizeF>
@@ -25,6 +26,11 @@ public:
     // Once the main window is shown its decorations are known: a window that fits the screen
     // with them is moved wholly onto it (the change is stored).
     void keepShownWindowOnScreen();
+
+    // Whether windows can place themselves and learn where they are. Wayland allows neither
+    // (Qt reports every window at 0, 0): there only sizes are stored, and the stored
+    // positions are kept as they are.
+    static bool positionsKnown();
 
     // The size of the last screen's visible area (whole = false) or whole area.
     static QSizeF getScreensize(bool whole);
@@ -57,6 +63,8 @@ private:
     void centreMainWindow();
     // Applies the frame, then bounds the geometry the window really took.
     Frame place(const Frame& frame);
+    // Stores a window's frame; where positions are not known, its stored position is kept.
+    void storeFrame(StoredWindow window, const Frame& frame);
 
     AppState& m_state;
     QWidget& m_window;
