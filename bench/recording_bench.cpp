@@ -1,9 +1,15 @@
 // Recording a movie from the running program (offscreen platform, a temporary data folder):
-//   GuiFrameCost/W/H   what the GUI thread spends per captured frame: the stage snapshot and
-//                      handing it to the encoder queue (time spent waiting for queue room is
-//                      not counted); FrameCopyReference/W/H copies a frame of the same size.
+//   FrameRenderCost/W/H what the recording's renderer thread spends per frame of a W x H stage:
+//                      stepping its copy of the simulation on by one frame at 30 fps and
+//                      drawing it (encoding not counted); FrameCopyReference/W/H copies a
+//                      frame of the same size.
 //   CaptureToFile      640 x 480 at 30 fps for 10 s through the dialog's path: seconds from the
 //                      writing moment (length + 1.0 s) to the finished file.
+//   CreateToFile/W/H/L a recording of L seconds of a W x H stage at 30 fps through the dialog's
+//                      path: seconds from Create to the finished file, that time over the
+//                      movie's length, and the process's peak memory above idle. Run each size
+//                      in its own process (--benchmark_filter=CreateToFile/640/), the peak is
+//                      the process's.
 //   PeakRss/L          a recording of L seconds at 1280 x 720, 24 fps: resident memory before,
 //                      the peak, and the peak above idle. Run each length in its own process
 //                      (--benchmark_filter=PeakRss/5/, then PeakRss/30/), the peak is the
@@ -11,9 +17,11 @@
 #include "app/AppDelegate.h"
 #include "app/Application.h"
 #include "app/MainWindow.h"
-#include "media/MovieEncoderThread.h"
 #include "movie/MovieController.h"
 #include "movie/MovieRecorder.h"
+#include "movie/RecordingRenderer.h"
+#include "particles/Renderer.h"
+#include "render/FrameClock.h"
 #include "stage/StageSize.h"
 #include "state/AppState.h"
 #include "ui_MainWindow.h"
@@ -86,8 +94,9 @@ void runEvents(int ms)
 }
 
 // A whole recording through exportMovie1 with the save panel answered; returns the seconds from
-// the writing moment to the finished file, or a negative number when it failed.
-double record(const QString& path, const MovieSettings& settings)
+// the writing moment to the finished file, or a negative number when it failed. `total` gets
+// the seconds from the call to the finished file.
+double record(const QString& path, const MovieSettings& settings, double* total = nullptr)
 {
     MovieRecorder& recorder = *app().movieRecorder();
     QTimer answer;
@@ -121,48 +130,45 @@ double record(const QString& path, const MovieSettings& settings)
         ok = done;
         loop.quit();
     });
+    QElapsedTimer sinceCreate;
+    sinceCreate.start();
     recorder.exportMovie1(settings);
     loop.exec();
+    if (total != nullptr) {
+        *total = static_cast<double>(sinceCreate.nsecsElapsed()) / 1e9;
+    }
     const double seconds
         = sinceWriting.isValid() ? static_cast<double>(sinceWriting.nsecsElapsed()) / 1e9 : 0.0;
     return ok ? seconds : -1.0;
 }
 
-void GuiFrameCost(benchmark::State& state)
+void FrameRenderCost(benchmark::State& state)
 {
     const int w = static_cast<int>(state.range(0));
     const int h = static_cast<int>(state.range(1));
     setStage(w, h);
-    MovieRecorder& recorder = *app().movieRecorder();
-    const QString path = g_home->filePath(QStringLiteral("cost.m4v"));
-    MovieEncoderThread encoder;
-    if (!encoder.start(path, QSize(w, h), 30).ok) {
-        state.SkipWithError("the encoder did not start");
+    runEvents(1000);
+    const RecordingSource source = app().movieRecorder()->takeSource({ 30, 10.0, false, 2.0 });
+    if (source.frameSize != QSize(w, h)) {
+        state.SkipWithError("the stage is not at the benchmark's size");
         return;
     }
-    std::int64_t frames = 0;
+    starbloom::particles::Simulation simulation = source.simulation;
+    starbloom::render::FrameClock clock({ source.framesPerSecond, 1 });
+    starbloom::particles::Renderer renderer;
+    std::int64_t frame = 0;
     for (auto _ : state) {
-        const QImage shot = recorder.stageFrame();
-        if (shot.size() != QSize(w, h)) {
-            state.SkipWithError("the stage is not at the benchmark's size");
-            break;
-        }
-        while (encoder.push(shot) == MovieEncoderThread::Push::Full) {
-            state.PauseTiming();
-            QThread::usleep(500);
-            state.ResumeTiming();
-        }
-        ++frames;
-        benchmark::DoNotOptimize(shot.constBits());
-        state.PauseTiming();
-        // The display keeps animating between frames, as it does while recording.
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
-        state.ResumeTiming();
+        clock.advanceToFrame(simulation, ++frame);
+        const QImage image = RecordingRenderer::draw(source, simulation, renderer);
+        benchmark::DoNotOptimize(image.constBits());
     }
-    encoder.abort();
-    state.counters["frames"] = static_cast<double>(frames);
+    state.counters["frames"] = static_cast<double>(frame);
 }
-BENCHMARK(GuiFrameCost)->Args({ 640, 480 })->Args({ 1920, 1080 })->Unit(benchmark::kMillisecond);
+BENCHMARK(FrameRenderCost)
+    ->Args({ 640, 480 })
+    ->Args({ 1920, 1080 })
+    ->Args({ 3000, 2000 })
+    ->Unit(benchmark::kMillisecond);
 
 void FrameCopyReference(benchmark::State& state)
 {
@@ -190,10 +196,40 @@ void CaptureToFile(benchmark::State& state)
             return;
         }
         state.SetIterationTime(seconds);
-        state.counters["repeated"] = static_cast<double>(app().movieRecorder()->repeatedFrames());
     }
 }
 BENCHMARK(CaptureToFile)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+void CreateToFile(benchmark::State& state)
+{
+    const int w = static_cast<int>(state.range(0));
+    const int h = static_cast<int>(state.range(1));
+    const double length = static_cast<double>(state.range(2));
+    setStage(w, h);
+    runEvents(1000);
+    const double idle = statusMegabytes("VmRSS");
+    const QString path = g_home->filePath(QStringLiteral("create.m4v"));
+    for (auto _ : state) {
+        double total = 0;
+        if (record(path, { 30, length, false, 2.0 }, &total) < 0) {
+            state.SkipWithError("the movie was not written");
+            return;
+        }
+        state.SetIterationTime(total);
+        state.counters["over_length"] = total / length;
+        state.counters["frames"] = static_cast<double>(app().movieRecorder()->countTimes());
+    }
+    const double peak = statusMegabytes("VmHWM");
+    state.counters["peak_MB"] = peak;
+    state.counters["above_idle_MB"] = peak - idle;
+}
+BENCHMARK(CreateToFile)
+    ->Args({ 640, 480, 10 })
+    ->Args({ 1920, 1080, 10 })
+    ->Args({ 3000, 2000, 10 })
+    ->Iterations(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kSecond);
 
 void PeakRss(benchmark::State& state)
 {

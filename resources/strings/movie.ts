@@ -16,6 +16,10 @@
         <source>Save Movie</source>
         <translation>Save Movie</translation>
     </message>
+    <message id="movieFramesProgress">
+        <source>%1 of %2 frames, %3 s left</source>
+        <translation>%1 of %2 frames, %3 s left</translation>
+    </message>
     <message id="movieNotWrittenTitle">
         <source>Movie not saved</source>
         <translation>Movie not saved</translation>

@@ -157,6 +157,7 @@ void AppDelegate::applicationWillFinishLaunching()
     state.readTable(SettingsTable::General);
     state.readTable(SettingsTable::Preferences);
     state.readTable(SettingsTable::Windows);
+    m_movieRecorder->removeLeftovers();
     // Made on its first store; until then its rows read as their defaults.
     state.readTable(SettingsTable::Options);
     m_frames->launchPlacement();

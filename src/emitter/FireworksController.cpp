@@ -195,7 +195,12 @@ void FireworksController::resetSliders()
 
 void FireworksController::setLaunchBirth(double value)
 {
-    setKeyPath("emitterCells.rocket.birthRate", static_cast<float>(value * 0.1));
+    setKeyPath("emitterCells.rocket.birthRate", static_cast<float>(launchBirthValue(value)));
+}
+
+double FireworksController::launchBirthValue(double value)
+{
+    return static_cast<double>(static_cast<float>(value * 0.1));
 }
 
 void FireworksController::setAnimation(bool run)

@@ -82,6 +82,8 @@ public slots:
     // Overrides the rocket launch rate (on the rocketBirth slider's scale, tenths per second)
     // without moving the slider; acts while paused too.
     void setLaunchBirth(double value);
+    // The engine's rocket birth rate for a launch rate on the rocket birth slider's scale.
+    static double launchBirthValue(double value);
     // true runs the animation at the animationSpeed slider's speed, false pauses it.
     void setAnimation(bool run);
     void setBackgroundColor(const QColor& color);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <chrono>
 #include <cstring>
 #include <utility>
 
@@ -69,6 +70,31 @@ MovieEncoderThread::Push MovieEncoderThread::push(const QImage& frame)
     return Push::Queued;
 }
 
+MovieEncoderThread::Push MovieEncoderThread::pushWaiting(
+    const QImage& frame, const std::atomic<bool>& stop)
+{
+    // The stop flag is the caller's and wakes nobody, so waiting looks at it now and then.
+    constexpr auto kStopPoll = std::chrono::milliseconds(20);
+    {
+        std::unique_lock lock(m_mutex);
+        for (;;) {
+            if (!m_running || m_finishing || m_abort) {
+                return Push::Stopped;
+            }
+            if (static_cast<int>(m_queue.size()) < m_capacity) {
+                break;
+            }
+            if (stop.load()) {
+                return Push::Full;
+            }
+            m_room.wait_for(lock, kStopPoll);
+        }
+        m_queue.push_back(frame);
+    }
+    m_wake.notify_one();
+    return Push::Queued;
+}
+
 MovieEncoderThread::Push MovieEncoderThread::pushRgba(
     const std::uint8_t* rgba, std::ptrdiff_t strideBytes, RgbaAlpha alpha)
 {
@@ -122,6 +148,7 @@ void MovieEncoderThread::abort()
         m_abort = true;
     }
     m_wake.notify_one();
+    m_room.notify_all();
     if (m_thread.joinable()) {
         m_thread.join();
     }
@@ -157,6 +184,7 @@ void MovieEncoderThread::run()
             frame = std::move(m_queue.front());
             m_queue.pop_front();
         }
+        m_room.notify_one();
         const EncodeResult appended = m_writer.append(frame);
         frame = QImage();
         if (!appended.ok) {
@@ -180,6 +208,7 @@ void MovieEncoderThread::end(const EncodeResult& outcome)
         m_running = false;
         m_result = final;
     }
+    m_room.notify_all();
     if (!aborted && m_onEnded) {
         m_onEnded(final);
     }

@@ -21,7 +21,8 @@
 // hands over frames through a small bounded queue and never waits for the encoder: push()
 // answers at once, Full when the queue holds `capacity` frames, so the producer decides whether
 // to offer the frame again at its next tick or repeat/skip a slot. Conversion (swscale) and
-// encoding happen on the encoder thread. All public calls belong to one controlling thread.
+// encoding happen on the encoder thread. All public calls belong to one controlling thread,
+// except that frames may come from one producer thread of their own (pushWaiting()).
 //
 // Life: start() -> push()... -> finish() (returns at once) -> the thread drains the queue,
 // finishes the file and reports the outcome through result() (poll it from a timer) and the
@@ -56,6 +57,9 @@ public:
     // Hands a frame to the encoder. The QImage is shared, not copied: the caller keeps its
     // handle, and writing into it later detaches (copies) on the caller's side.
     Push push(const QImage& frame);
+    // As push(), for a producer thread that waits for room: returns Queued once the frame is
+    // taken, Stopped as push() does, and Full only when `stop` was set while waiting.
+    Push pushWaiting(const QImage& frame, const std::atomic<bool>& stop);
     // The same from RGBA bytes of the movie's size (copied before the call returns).
     Push pushRgba(const std::uint8_t* rgba, std::ptrdiff_t strideBytes, RgbaAlpha alpha);
 
@@ -99,6 +103,7 @@ private:
 
     mutable std::mutex m_mutex;
     std::condition_variable m_wake;
+    std::condition_variable m_room; // a queued frame was taken, or the recording ended
     std::deque<QImage> m_queue; // guarded by m_mutex
     bool m_finishing = false; // guarded by m_mutex
     bool m_running = false; // guarded by m_mutex: started and not ended

@@ -3,7 +3,8 @@
 #include <optional>
 
 // The fade-in of the rocket launch rate: from 1.0 up to the full rate in equal steps, one
-// every kStepSeconds, reaching it after the fade-in duration.
+// every kStepSeconds, reaching it after the fade-in duration (down to it when the full rate is
+// lower; it never goes beyond it).
 class FadeInRamp {
 public:
     static constexpr double kStepSeconds = 0.5;
@@ -26,5 +27,6 @@ private:
     double m_fullRate;
     double m_current = kStartRate;
     float m_increment;
+    bool m_reached = false;
     bool m_done = false;
 };

@@ -1,5 +1,6 @@
 #include "movie/MovieProgress.h"
 
+#include "app/Strings.h"
 #include "ui_MovieProgress.h"
 
 #include <QCloseEvent>
@@ -9,6 +10,7 @@
 #include <QPushButton>
 #include <QTimer>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -58,6 +60,11 @@ QLabel* MovieProgress::perLabel5() const
     return m_ui->perLabel5;
 }
 
+QLabel* MovieProgress::framesLabel5() const
+{
+    return m_ui->framesLabel5;
+}
+
 QPushButton* MovieProgress::abortButton5() const
 {
     return m_ui->abortButton5;
@@ -80,6 +87,17 @@ void MovieProgress::showPercent(double percent)
 {
     m_ui->progressIndicator5->setValue(static_cast<int>(std::lround(percent)));
     m_ui->perLabel5->setText(percentText(percent));
+}
+
+QString MovieProgress::framesText(std::int64_t done, std::int64_t total, double secondsLeft)
+{
+    const double left = std::isfinite(secondsLeft) ? std::max(0.0, std::ceil(secondsLeft)) : 0.0;
+    return Strings::text("movieFramesProgress").arg(done).arg(total).arg(static_cast<qint64>(left));
+}
+
+void MovieProgress::showFrames(std::int64_t done, std::int64_t total, double secondsLeft)
+{
+    m_ui->framesLabel5->setText(framesText(done, total, secondsLeft));
 }
 
 void MovieProgress::openSheet(QWidget& mainWindow)

@@ -35,6 +35,8 @@ public:
     QProgressBar* progressIndicator5() const;
     QLabel* label5() const;
     QLabel* perLabel5() const;
+    // Frames done of frames total and the time left.
+    QLabel* framesLabel5() const;
     QPushButton* abortButton5() const;
     // The sheet on screen; null when none is shown.
     QDialog* windowSheet5() const { return m_sheet; }
@@ -44,6 +46,9 @@ public:
     static double percentOf(std::int64_t done, std::int64_t total);
     // Bar and text.
     void showPercent(double percent);
+    // "45 of 90 frames, 3 s left": the seconds rounded up, so 0 only when nothing is left.
+    static QString framesText(std::int64_t done, std::int64_t total, double secondsLeft);
+    void showFrames(std::int64_t done, std::int64_t total, double secondsLeft);
 
     // A new window-modal sheet over `mainWindow` holding the view.
     void openSheet(QWidget& mainWindow);

@@ -4,10 +4,12 @@
 #include "app/Strings.h"
 #include "emitter/FireworksController.h"
 #include "emitter/SettingsPanel.h"
+#include "media/LeftoverFiles.h"
 #include "movie/MovieProgress.h"
 #include "movie/MovieSavePanel.h"
 #include "picture/StageSnapshot.h"
 #include "prefs/DocumentsFolder.h"
+#include "stage/StageView.h"
 #include "state/AppState.h"
 #include "state/MenuStatus.h"
 #include "ui_MainWindow.h"
@@ -22,15 +24,6 @@
 
 #include <algorithm>
 #include <cmath>
-
-namespace {
-
-// While the encoder's queue is full or frames are owed, the next try comes this soon.
-constexpr int kRetryMs = 5;
-// The writing step looks at the encoder this often.
-constexpr int kDrainMs = 20;
-
-} // namespace
 
 std::int64_t MovieSettings::frameCount() const
 {
@@ -47,34 +40,42 @@ MovieRecorder::MovieRecorder(AppState& state, MainWindow& window,
     , m_progress(std::make_unique<MovieProgress>())
     , m_encoder(std::make_unique<MovieEncoderThread>())
 {
-    for (QTimer* timer : { &m_startTimer, &m_frameTimer, &m_writeTimer }) {
+    for (QTimer* timer : { &m_startTimer, &m_writeTimer }) {
         timer->setSingleShot(true);
         timer->setTimerType(Qt::PreciseTimer);
     }
     m_rampTimer.setTimerType(Qt::PreciseTimer);
-    m_drainTimer.setInterval(kDrainMs);
+    m_pollTimer.setInterval(kPollMs);
     connect(&m_startTimer, &QTimer::timeout, this, [this] { exportMovie2(m_path); });
-    connect(&m_frameTimer, &QTimer::timeout, this, &MovieRecorder::createFrames);
     connect(&m_rampTimer, &QTimer::timeout, this, &MovieRecorder::increaseRocketBirth);
     connect(&m_writeTimer, &QTimer::timeout, this, &MovieRecorder::writeMovie);
-    connect(&m_drainTimer, &QTimer::timeout, this, &MovieRecorder::drainAndFinish);
+    connect(&m_pollTimer, &QTimer::timeout, this, &MovieRecorder::poll);
     connect(m_progress.get(), &MovieProgress::abort5Clicked, this, &MovieRecorder::abort5Clicked);
 }
 
 MovieRecorder::~MovieRecorder()
 {
     // An unfinished movie leaves no file behind.
+    stopRenderer();
     m_encoder->abort();
 }
 
 std::int64_t MovieRecorder::countTimes() const
 {
-    return m_slots ? m_slots->filled() : 0;
+    return m_renderer ? m_renderer->framesRendered() : m_framesDone;
 }
 
-std::int64_t MovieRecorder::repeatedFrames() const
+const RecordingSource* MovieRecorder::recordingSource() const
 {
-    return m_slots ? m_slots->repeatedFrames() : 0;
+    return m_renderer ? &m_renderer->source() : nullptr;
+}
+
+void MovieRecorder::stopRenderer()
+{
+    if (m_renderer) {
+        m_framesDone = m_renderer->framesRendered();
+        m_renderer.reset();
+    }
 }
 
 double MovieRecorder::fadeinCurrent() const
@@ -82,9 +83,19 @@ double MovieRecorder::fadeinCurrent() const
     return m_ramp ? m_ramp->current() : FadeInRamp::kStartRate;
 }
 
+void MovieRecorder::removeLeftovers() const
+{
+    const QString folder = DocumentsFolder::orStored(m_state.text(Preference::ExportFolder));
+    if (!folder.isEmpty() && QFileInfo(folder).isDir()) {
+        ::removeLeftovers(folder, LeftoverKind::MoviePart);
+    }
+}
+
 void MovieRecorder::resetProgress()
 {
-    m_slots.reset();
+    stopRenderer();
+    m_framesDone = 0;
+    m_countFrames = 0;
     QProgressBar* bar = m_progress->progressIndicator5();
     bar->setRange(0, 100);
     QTimer::singleShot(0, this, [this] { m_progress->showPercent(0.0); });
@@ -132,17 +143,19 @@ void MovieRecorder::exportMovie2(const QString& path)
     }
     m_path = path;
     m_countFrames = m_settings.frameCount();
-    m_slots.emplace(m_settings.framesPerSecond, m_countFrames);
+    m_framesDone = 0;
     m_finishRequested = false;
 
-    // The first frame fixes the movie's size and opens the file, so a folder that is gone is
-    // known before anything is captured.
-    const QImage first = stageFrame();
-    if (first.isNull()) {
+    RecordingSource source = takeSource(m_settings);
+    if (StageSnapshot::refused(QSizeF(source.frameSize))) {
         fail(QStringLiteral("The stage could not be captured."));
         return;
     }
-    const EncodeResult opened = m_encoder->start(path, first.size(), m_settings.framesPerSecond);
+    // A killed recording's temporary file in the same folder goes first.
+    ::removeLeftovers(QFileInfo(path).absolutePath(), LeftoverKind::MoviePart);
+    // Opening the file first, so a folder that is gone is known before anything is rendered.
+    const EncodeResult opened
+        = m_encoder->start(path, source.frameSize, m_settings.framesPerSecond);
     if (!opened.ok) {
         fail(opened.reason);
         return;
@@ -157,85 +170,50 @@ void MovieRecorder::exportMovie2(const QString& path)
 
     m_phase = Phase::Capturing;
     m_clock.start();
-    m_lastFrame = first;
-    if (m_encoder->push(first) == MovieEncoderThread::Push::Queued) {
-        m_slots->captured();
-    }
+    m_renderer = std::make_unique<RecordingRenderer>(std::move(source), *m_encoder);
+    m_renderer->start();
+    m_lastActivity = 0;
+    m_sinceProgress.start();
     updateProgress();
-    scheduleNextFrame();
+    m_pollTimer.start();
     const double writeAfterMs = (m_settings.lengthSeconds + kWriteDelaySeconds) * 1000.0;
     m_writeTimer.start(static_cast<int>(writeAfterMs));
 }
 
-QImage MovieRecorder::stageFrame() const
+RecordingSource MovieRecorder::takeSource(const MovieSettings& settings) const
 {
+    RecordingSource source { m_firecontroller.simulation() };
     const Ui::MainWindow& ui = m_window.ui();
     const QSizeF stage(StageSnapshot::lengthFromText(ui.widthFieldT1->text()),
         StageSnapshot::lengthFromText(ui.heightFieldT1->text()));
-    return StageSnapshot::take(m_state.appName(), stage);
-}
-
-MovieRecorder::Delivery MovieRecorder::deliver(const FrameSlots::Plan& plan)
-{
-    for (std::int64_t i = 0; i < plan.repeats; ++i) {
-        const MovieEncoderThread::Push pushed = m_encoder->push(m_lastFrame);
-        if (pushed == MovieEncoderThread::Push::Full) {
-            return Delivery::Waiting;
+    // Whole pixels as a crop of the stage would have them.
+    source.frameSize = QSize(static_cast<int>(std::lround(stage.width())),
+        static_cast<int>(std::lround(stage.height())));
+    if (StageSnapshot::refused(stage)) {
+        source.frameSize = QSize();
+    }
+    const StageView* view = m_firecontroller.fireworksView();
+    source.pixelRatio = view != nullptr ? view->devicePixelRatioF() : 1.0;
+    const QColor background = m_firecontroller.rootLayerBackground();
+    const double alpha = background.alphaF();
+    source.background = { static_cast<float>(background.redF() * alpha),
+        static_cast<float>(background.greenF() * alpha),
+        static_cast<float>(background.blueF() * alpha), 1.0F };
+    source.framesPerSecond = settings.framesPerSecond;
+    source.frameCount = settings.frameCount();
+    if (settings.fadein) {
+        // The live display's ramp, each step at its exact time on the movie's clock.
+        FadeInRamp ramp(m_birthRate, settings.fadeinSeconds);
+        for (int step = 1;; ++step) {
+            const double seconds = FadeInRamp::kStepSeconds * step;
+            const std::optional<double> rate = ramp.next();
+            if (!rate.has_value() || seconds > settings.lengthSeconds) {
+                break;
+            }
+            source.rateChanges.push_back({ seconds, FireworksController::launchBirthValue(*rate) });
         }
-        if (pushed == MovieEncoderThread::Push::Stopped) {
-            return Delivery::Stopped;
-        }
-        m_slots->repeated();
     }
-    if (!plan.capture) {
-        return Delivery::Done;
-    }
-    // Capturing costs the GUI thread; a full queue could not take the frame anyway.
-    if (m_encoder->queuedFrames() >= m_encoder->capacity()) {
-        return Delivery::Waiting;
-    }
-    const QImage shot = stageFrame();
-    if (shot.isNull()) {
-        // This slot is filled later, by a repeat.
-        return Delivery::Waiting;
-    }
-    const MovieEncoderThread::Push pushed = m_encoder->push(shot);
-    if (pushed == MovieEncoderThread::Push::Stopped) {
-        return Delivery::Stopped;
-    }
-    if (pushed == MovieEncoderThread::Push::Full) {
-        return Delivery::Waiting;
-    }
-    m_lastFrame = shot;
-    m_slots->captured();
-    return Delivery::Done;
-}
-
-void MovieRecorder::createFrames()
-{
-    if (m_aborted || m_phase != Phase::Capturing || !m_slots || m_slots->complete()) {
-        return;
-    }
-    const double elapsed = static_cast<double>(m_clock.nsecsElapsed()) / 1e9;
-    const Delivery delivered = deliver(m_slots->planAt(elapsed));
-    updateProgress();
-    if (delivered == Delivery::Stopped) {
-        checkEncoder();
-        return;
-    }
-    if (!m_slots->complete()) {
-        scheduleNextFrame();
-    }
-}
-
-void MovieRecorder::scheduleNextFrame()
-{
-    // The next slot's due time; an overdue slot (or a full queue) is tried again soon.
-    const double dueMs = static_cast<double>(m_slots->filled()) * 1000.0
-        / static_cast<double>(m_settings.framesPerSecond);
-    const double nowMs = static_cast<double>(m_clock.nsecsElapsed()) / 1e6;
-    const int delay = std::max(kRetryMs, static_cast<int>(std::ceil(dueMs - nowMs)));
-    m_frameTimer.start(delay);
+    return source;
 }
 
 void MovieRecorder::increaseRocketBirth()
@@ -256,43 +234,39 @@ void MovieRecorder::writeMovie()
     if (m_aborted || m_phase != Phase::Capturing) {
         return;
     }
-    m_frameTimer.stop();
     m_phase = Phase::Writing;
-    m_lastEncoded = m_encoder->framesEncoded();
-    m_sinceProgress.start();
-    drainAndFinish();
-    if (m_phase == Phase::Writing) {
-        m_drainTimer.start();
-    }
+    m_sinceProgress.restart();
+    poll();
 }
 
-void MovieRecorder::drainAndFinish()
+void MovieRecorder::poll()
 {
-    if (m_phase != Phase::Writing) {
-        m_drainTimer.stop();
+    if (m_phase != Phase::Capturing && m_phase != Phase::Writing) {
+        m_pollTimer.stop();
         return;
     }
-    if (!m_slots->complete()) {
-        // Slots no capture filled repeat the last frame, so the movie keeps its length.
-        if (deliver(m_slots->planRest()) == Delivery::Stopped) {
-            checkEncoder();
-            return;
-        }
-        updateProgress();
+    updateProgress();
+    if (m_renderer && m_renderer->outOfMemory()) {
+        fail(QStringLiteral("There was not enough memory for a frame."));
+        return;
     }
-    if (m_slots->complete() && !m_finishRequested) {
-        m_finishRequested = true;
-        m_encoder->finish();
-    }
-    if (const std::int64_t encoded = m_encoder->framesEncoded(); encoded != m_lastEncoded) {
-        m_lastEncoded = encoded;
-        m_sinceProgress.restart();
-    }
-    if (m_encoder->hasEnded()) {
+    if (m_encoder->hasEnded() || (m_renderer && m_renderer->encoderStopped())) {
         checkEncoder();
         return;
     }
-    if (m_sinceProgress.elapsed() > kStallLimitMs) {
+    if (m_phase != Phase::Writing) {
+        return;
+    }
+    // The file is finished once the capture time is over and every frame is with the encoder.
+    if (!m_finishRequested && m_renderer && m_renderer->isComplete()) {
+        m_finishRequested = true;
+        m_encoder->finish();
+    }
+    const std::int64_t activity = countTimes() + m_encoder->framesEncoded();
+    if (activity != m_lastActivity) {
+        m_lastActivity = activity;
+        m_sinceProgress.restart();
+    } else if (m_sinceProgress.elapsed() > kStallLimitMs) {
         fail(QStringLiteral("The encoder stopped making progress."));
     }
 }
@@ -310,15 +284,25 @@ void MovieRecorder::checkEncoder()
     if (m_phase != Phase::Writing) {
         return;
     }
-    qInfo().noquote() << "finished writing" << m_path << "-" << m_slots->count() << "frames,"
-                      << m_slots->repeatedFrames() << "repeated";
+    qInfo().noquote() << "finished writing" << m_path << "-" << countTimes() << "of"
+                      << m_countFrames << "frames";
     closeProgress();
     emit recordingEnded(true, {});
 }
 
 void MovieRecorder::updateProgress()
 {
-    m_progress->showPercent(MovieProgress::percentOf(countTimes(), m_countFrames));
+    const std::int64_t done = countTimes();
+    m_progress->showPercent(MovieProgress::percentOf(done, m_countFrames));
+    // What is left: the capture time still to run, or the frames still to render at the pace
+    // so far when that takes longer.
+    const double elapsed = static_cast<double>(m_clock.nsecsElapsed()) / 1e9;
+    double left = std::max(0.0, m_settings.lengthSeconds + kWriteDelaySeconds - elapsed);
+    if (done > 0 && done < m_countFrames) {
+        const double perFrame = elapsed / static_cast<double>(done);
+        left = std::max(left, perFrame * static_cast<double>(m_countFrames - done));
+    }
+    m_progress->showFrames(done, m_countFrames, left);
 }
 
 void MovieRecorder::abort5Clicked()
@@ -334,7 +318,6 @@ void MovieRecorder::abort5Clicked()
         return;
     }
     m_aborted = true;
-    m_lastFrame = QImage();
     qInfo().noquote() << "Movie aborted; nothing written to" << m_path;
     closeProgress();
     emit recordingEnded(false, QStringLiteral("aborted"));
@@ -373,12 +356,11 @@ void MovieRecorder::showFailure(const QString& path, const QString& reason)
 void MovieRecorder::closeProgress()
 {
     m_startTimer.stop();
-    m_frameTimer.stop();
     m_writeTimer.stop();
-    m_drainTimer.stop();
+    m_pollTimer.stop();
+    stopRenderer();
     m_progress->closeSheet();
     m_menus.loadMenuStatus();
-    m_lastFrame = QImage();
     restoreDisplay();
     m_rampTimer.stop();
     m_phase = Phase::Idle;

@@ -2,10 +2,10 @@
 
 #include "media/MovieEncoderThread.h"
 #include "movie/FadeInRamp.h"
-#include "movie/FrameSlots.h"
+#include "movie/RecordingRenderer.h"
+#include "movie/RecordingSource.h"
 
 #include <QElapsedTimer>
-#include <QImage>
 #include <QMessageBox>
 #include <QObject>
 #include <QPointer>
@@ -37,11 +37,14 @@ struct MovieSettings {
 };
 
 // Records the running display into a movie file: asks for the file, shows the progress sheet,
-// captures a stage snapshot for every frame slot (frame k due at k / rate seconds) and streams
-// it to the encoder thread while the display keeps running, ramps the launch rate up for a
-// fade-in, and finishes the file one second after the planned length. Abort, and any failure
-// to write, leave no file; a failure is shown to the user. Closing puts the display, the
-// settings panel buttons and the menus back as they were before the movie dialog opened.
+// and at the capture start takes a copy of the live simulation with the stage's size, pixel
+// ratio and background. A renderer thread draws every frame of the movie from that copy at its
+// exact time (frame k at k / rate seconds, the fade-in's rate changes at theirs) straight into
+// the encoder thread, so a busy screen never costs or repeats a frame; the live display goes on
+// as before, with its own fade-in. The file is finished one second after the planned length,
+// or as soon after as the last frame is encoded. Abort, and any failure to write, leave no
+// file; a failure is shown to the user. Closing puts the display, the settings panel buttons
+// and the menus back as they were before the movie dialog opened.
 class MovieRecorder : public QObject {
     Q_OBJECT
 
@@ -52,8 +55,10 @@ public:
     static constexpr int kStartDelayMs = 500;
     // Writing starts this long after the planned length.
     static constexpr double kWriteDelaySeconds = 1.0;
-    // A writing step whose encoder makes no progress for this long gives up.
+    // A writing step in which no frame is rendered or encoded for this long gives up.
     static constexpr int kStallLimitMs = 20000;
+    // The progress sheet and the outcome are looked at this often.
+    static constexpr int kPollMs = 50;
 
     MovieRecorder(AppState& state, MainWindow& window, FireworksController& firecontroller,
         SettingsPanel& settingsWindow, MenuStatus& menus);
@@ -65,6 +70,10 @@ public:
     double birthRate() const { return m_birthRate; }
     void setBirthRate(double rate) { m_birthRate = rate; }
 
+    // Removes the temporary movie files that recordings of processes no longer running left in
+    // the preferred export folder (launch: the Preferences are read).
+    void removeLeftovers() const;
+
     // The movie dialog opened: no frame counted, the progress display at 0.0%.
     void resetProgress();
 
@@ -72,11 +81,9 @@ public:
     void exportMovie1(const MovieSettings& settings);
     // Starts capturing into `path`.
     void exportMovie2(const QString& path);
-    // One tick of the frame timer.
-    void createFrames();
-    // One tick of the fade-in ramp.
+    // One tick of the live display's fade-in ramp.
     void increaseRocketBirth();
-    // The capture time is over: the remaining slots, then the file.
+    // The capture time is over: the remaining frames, then the file.
     void writeMovie();
     void abort5Clicked();
     // Closes the sheet and puts the application back into its normal state.
@@ -85,17 +92,19 @@ public:
     Phase phase() const { return m_phase; }
     bool isAborted() const { return m_aborted; }
     std::int64_t countFrames() const { return m_countFrames; }
-    // Frame slots filled so far (captured or repeated).
+    // Frames rendered into the movie so far.
     std::int64_t countTimes() const;
-    std::int64_t repeatedFrames() const;
     double fadeinCurrent() const;
+    // What the movie being recorded is made from; null outside a capture.
+    const RecordingSource* recordingSource() const;
     QString moviePath() const { return m_path; }
     // The failure message on screen, if any.
     QMessageBox* failureMessage() const { return m_message; }
 
-    // The stage as a movie frame: the snapshot of the main window with the crop size read from
-    // the stage size fields now.
-    QImage stageFrame() const;
+    // The live stage as a recording would start from it now: a copy of the simulation, the
+    // stage size fields' size, the stage's pixel ratio and background, and the frame clock and
+    // fade-in of `settings` (the full rate is birthRate()).
+    RecordingSource takeSource(const MovieSettings& settings) const;
 
 signals:
     // The recording ended: `ok` with the file in place, or not (aborted, cancelled or
@@ -103,13 +112,10 @@ signals:
     void recordingEnded(bool ok, const QString& reason);
 
 private:
-    enum class Delivery { Done, Waiting, Stopped };
-
     void restoreDisplay();
-    Delivery deliver(const FrameSlots::Plan& plan);
-    void scheduleNextFrame();
-    void drainAndFinish();
+    void poll();
     void checkEncoder();
+    void stopRenderer();
     void fail(const QString& reason);
     void showFailure(const QString& path, const QString& reason);
     void updateProgress();
@@ -128,17 +134,16 @@ private:
     double m_birthRate = 5.0;
     bool m_aborted = false;
     std::int64_t m_countFrames = 0;
-    std::optional<FrameSlots> m_slots;
+    std::int64_t m_framesDone = 0; // shown; kept when the renderer is gone
+    std::unique_ptr<RecordingRenderer> m_renderer;
     std::optional<FadeInRamp> m_ramp;
-    QImage m_lastFrame;
     QElapsedTimer m_clock;
     QTimer m_startTimer;
-    QTimer m_frameTimer;
     QTimer m_rampTimer;
     QTimer m_writeTimer;
-    QTimer m_drainTimer;
+    QTimer m_pollTimer;
     bool m_finishRequested = false;
-    std::int64_t m_lastEncoded = 0;
+    std::int64_t m_lastActivity = 0; // frames rendered + encoded at the last change
     QElapsedTimer m_sinceProgress;
     QPointer<QMessageBox> m_message;
 };

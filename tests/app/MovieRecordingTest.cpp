@@ -1,8 +1,11 @@
 #include "MovieFixture.h"
+#include "MovieTools.h"
 
 #include "emitter/SettingsPanel.h"
 #include "movie/MovieProgress.h"
+#include "particles/Renderer.h"
 #include "picture/StageSnapshot.h"
+#include "render/FrameClock.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -14,8 +17,14 @@
 #include <QProcess>
 #include <QProgressBar>
 #include <QSignalSpy>
+#include <QThread>
 
+#include <cmath>
+#include <limits>
+#include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -52,6 +61,52 @@ Probe probe(const QString& path)
     p.format = root["format"].toObject()["format_name"].toString();
     p.duration = root["format"].toObject()["duration"].toString().toDouble();
     return p;
+}
+
+// Every frame of a movie as packed RGB bytes (read as the writer tags it), none dropped or
+// repeated by the decoder; empty when it cannot be decoded.
+std::vector<QByteArray> decodeRgbFrames(const QString& path, QSize size)
+{
+    QString problem;
+    const QByteArray all = decodeFrames(path, QStringLiteral("rgb24"), {}, &problem);
+    EXPECT_TRUE(problem.isEmpty()) << problem.toStdString();
+    const qsizetype frameBytes = qsizetype(size.width()) * size.height() * 3;
+    std::vector<QByteArray> frames;
+    for (qsizetype at = 0; at + frameBytes <= all.size(); at += frameBytes) {
+        frames.push_back(all.mid(at, frameBytes));
+    }
+    return frames;
+}
+
+// The luma (BT.601 weights) of packed RGB bytes: the movie keeps it at full resolution, so a
+// comparison with a decoded frame measures where the light is rather than the halved colour
+// (4:2:0) of single sparks.
+QByteArray luma(const QByteArray& rgb)
+{
+    QByteArray y(rgb.size() / 3, Qt::Uninitialized);
+    for (qsizetype i = 0; i < y.size(); ++i) {
+        const auto* p = reinterpret_cast<const unsigned char*>(rgb.constData()) + i * 3;
+        y[i] = static_cast<char>(std::lround(0.299 * p[0] + 0.587 * p[1] + 0.114 * p[2]));
+    }
+    return y;
+}
+
+// The stage as it would show `simulation` now, independently of the recording's drawing: one
+// pixel per point over the background, packed RGB bytes.
+QByteArray stageRgb(const RecordingSource& source,
+    const starbloom::particles::Simulation& simulation, starbloom::particles::Renderer& renderer)
+{
+    QImage image(source.frameSize, QImage::Format_RGB32);
+    starbloom::particles::RenderTarget target;
+    target.pixels = image.bits();
+    target.width = image.width();
+    target.height = image.height();
+    target.strideBytes = image.bytesPerLine();
+    target.order = starbloom::particles::PixelOrder::Bgra8888;
+    target.pixelsPerPoint = 1.0;
+    target.background = source.background;
+    renderer.render(simulation, target);
+    return packedRgb(image, image.width(), image.height());
 }
 
 class MovieRecordingTest : public MovieFixture {
@@ -156,13 +211,23 @@ TEST_F(MovieRecordingTest, RecordsAThreeSecondMovieThatPlaysAtRealSpeed)
         // The frames are the main window's stage, not the sheet lying over it.
         EXPECT_EQ(StageSnapshot::findMainWindow(m_app->state().appName()), m_app->window());
         EXPECT_NE(sheet->windowTitle(), m_app->window()->windowTitle());
-        EXPECT_EQ(recorder().stageFrame().size(), QSize(640, 480));
+        ASSERT_NE(recorder().recordingSource(), nullptr);
+        EXPECT_EQ(recorder().recordingSource()->frameSize, QSize(640, 480));
+        // The movie's copy of the display ramps up at the ramp's own times, whatever the
+        // live display's timer does.
+        std::vector<std::pair<double, double>> changes;
+        for (const RecordingSource::RateChange& c : recorder().recordingSource()->rateChanges) {
+            changes.emplace_back(c.seconds, c.birthRate);
+        }
+        using Changes = std::vector<std::pair<double, double>>;
+        const auto engine = [](double rate) { return FireworksController::launchBirthValue(rate); };
+        const Changes ramp { { 0.5, engine(5.75) }, { 1.0, engine(10.5) }, { 1.5, engine(15.25) },
+            { 2.0, engine(20.0) } };
+        EXPECT_EQ(changes, run == 0 ? Changes {} : ramp);
         ASSERT_TRUE(QTest::qWaitFor(
             [&] { return recorder().phase() == MovieRecorder::Phase::Writing; }, 10000));
         // Writing starts one second after the planned length, after the 0.5 s pause.
         EXPECT_GE(clock.elapsed(), 4400);
-        EXPECT_EQ(recorder().progress().perLabel5()->text(), "100.0%");
-        EXPECT_EQ(recorder().progress().progressIndicator5()->value(), 100);
         if (run == 1) {
             // The ramp reached the full rate and went no further.
             EXPECT_EQ(launchRate(), rateOf(20.0));
@@ -172,6 +237,11 @@ TEST_F(MovieRecordingTest, RecordsAThreeSecondMovieThatPlaysAtRealSpeed)
         ASSERT_EQ(ended.count(), 1);
         EXPECT_TRUE(ended.at(0).at(0).toBool()) << ended.at(0).at(1).toString().toStdString();
         expectNormalState(20.0, "after the movie");
+        // The view keeps what the sheet showed last.
+        EXPECT_EQ(recorder().progress().perLabel5()->text(), "100.0%");
+        EXPECT_EQ(recorder().progress().progressIndicator5()->value(), 100);
+        EXPECT_TRUE(recorder().progress().framesLabel5()->text().startsWith("72 of 72 frames"))
+            << recorder().progress().framesLabel5()->text().toStdString();
 
         const Probe p = probe(path);
         EXPECT_EQ(p.codec, "h264");
@@ -182,6 +252,56 @@ TEST_F(MovieRecordingTest, RecordsAThreeSecondMovieThatPlaysAtRealSpeed)
         EXPECT_EQ(p.width, 640);
         EXPECT_EQ(p.height, 480);
         EXPECT_EQ(QDir(m_folder).entryList(QDir::Files | QDir::Hidden).size(), 1);
+    }
+}
+
+TEST_F(MovieRecordingTest, EveryFrameIsTheSimulationAtItsOwnTimeWhateverTheScreenDoes)
+{
+    launchWithFolder();
+    // A busy display: 3 rockets a second. (Busier ones leave H.264 at this size too close to
+    // 40 dB for the right frame to compare.)
+    fire().slider(SliderId::RocketBirth)->setFloatValue(30.0F);
+    fire().slidersMoved();
+    // Let the display fill up before the movie starts.
+    QTest::qWait(1500);
+    const QString path = moviePath();
+    answerNextPanel([&](QFileDialog& panel) { choose(panel, path); });
+    whileOpen([&](MovieDialog& d) {
+        pick(d.popupButton4a(), 2); // 30 frames per second
+        pick(d.popupButton4b(), 0); // 3.0 s
+        if (d.fadeinButton4()->isChecked()) {
+            d.fadeinButton4()->click();
+        }
+        d.createButton4()->click();
+    });
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return recorder().phase() == MovieRecorder::Phase::Capturing; }, 5000));
+    ASSERT_NE(recorder().recordingSource(), nullptr);
+    const RecordingSource start = *recorder().recordingSource();
+    EXPECT_EQ(start.frameCount, 90);
+
+    // The screen gets a frame only every 100 ms, and once it stands still for half a second.
+    QTimer slowScreen;
+    QObject::connect(&slowScreen, &QTimer::timeout, [] { QThread::msleep(90); });
+    slowScreen.start(100);
+    QTimer::singleShot(1500, [] { QThread::msleep(500); });
+    ASSERT_TRUE(waitForIdle());
+    slowScreen.stop();
+    ASSERT_TRUE(QFileInfo::exists(path));
+
+    const std::vector<QByteArray> frames = decodeRgbFrames(path, start.frameSize);
+    ASSERT_EQ(frames.size(), 90U);
+    for (std::size_t k = 1; k < frames.size(); ++k) {
+        EXPECT_LT(psnr(frames[k - 1], frames[k]), 48.0) << "frames " << k - 1 << " and " << k;
+    }
+    // Frame k is the stage as the simulation stands k / 30 s after the start.
+    starbloom::particles::Simulation simulation = start.simulation;
+    starbloom::render::FrameClock clock({ 30, 1 });
+    starbloom::particles::Renderer renderer;
+    for (std::size_t k = 0; k < frames.size(); ++k) {
+        clock.advanceToFrame(simulation, static_cast<long long>(k));
+        EXPECT_GE(psnr(luma(frames[k]), luma(stageRgb(start, simulation, renderer))), 40.0)
+            << "frame " << k;
     }
 }
 
