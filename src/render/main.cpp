@@ -146,6 +146,7 @@ int main(int argc, char** argv)
     settings.background
         = options.transparent ? sp::Color { 0.0f, 0.0f, 0.0f, 1.0f } : options.background;
     settings.threads = options.threads;
+    settings.highlights = options.highlights.value_or(sp::Highlights::Soft);
     settings.interrupt = &g_interrupted;
 
     for (const int stop : kStopSignals) {
