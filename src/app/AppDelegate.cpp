@@ -133,6 +133,7 @@ void AppDelegate::connectMenuCommands()
         menus.item("filePrintsetup"), &QAction::triggered, printing, &PrintController::pageSetup);
     HelpLinks* help = m_helpLinks.get();
     connect(menus.item("helpUserguide"), &QAction::triggered, help, &HelpLinks::userguideHelp);
+    menus.item("helpUserguide")->setShortcut(QKeySequence::HelpContents);
     connect(menus.item("helpSupport"), &QAction::triggered, help, &HelpLinks::supportHelp);
     MovieController* movie = m_movie.get();
     connect(

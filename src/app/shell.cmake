@@ -1,9 +1,11 @@
 # The application shell's menus, toolbar and control titles, with the strings and icons they show.
 target_sources(starbloom_windows PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/AboutBox.cpp ${CMAKE_CURRENT_LIST_DIR}/AboutBox.h
   ${CMAKE_CURRENT_LIST_DIR}/ColorWell.cpp ${CMAKE_CURRENT_LIST_DIR}/ColorWell.h
   ${CMAKE_CURRENT_LIST_DIR}/ControlTitles.cpp ${CMAKE_CURRENT_LIST_DIR}/ControlTitles.h
   ${CMAKE_CURRENT_LIST_DIR}/HelpAddresses.cpp ${CMAKE_CURRENT_LIST_DIR}/HelpAddresses.h
   ${CMAKE_CURRENT_LIST_DIR}/HelpLinks.cpp ${CMAKE_CURRENT_LIST_DIR}/HelpLinks.h
+  ${CMAKE_CURRENT_LIST_DIR}/HelpWindow.cpp ${CMAKE_CURRENT_LIST_DIR}/HelpWindow.h
   ${CMAKE_CURRENT_LIST_DIR}/MenuController.cpp ${CMAKE_CURRENT_LIST_DIR}/MenuController.h
   ${CMAKE_CURRENT_LIST_DIR}/SegmentedControl.cpp ${CMAKE_CURRENT_LIST_DIR}/SegmentedControl.h
   ${CMAKE_CURRENT_LIST_DIR}/Strings.cpp ${CMAKE_CURRENT_LIST_DIR}/Strings.h
@@ -27,3 +29,8 @@ qt_add_resources(starbloom_windows starbloom_strings
 file(GLOB _icons CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/resources/icons/*.svg)
 qt_add_resources(starbloom_windows starbloom_icons
   PREFIX /icons BASE ${PROJECT_SOURCE_DIR}/resources/icons FILES ${_icons})
+
+# The user guide read inside the program, at :/help/index.html.
+file(GLOB _guide_pages CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/resources/help/*)
+qt_add_resources(starbloom_windows starbloom_help
+  PREFIX /help BASE ${PROJECT_SOURCE_DIR}/resources/help FILES ${_guide_pages})
