@@ -69,6 +69,8 @@ AppDelegate::AppDelegate(QObject* parent)
     m_helpLinks = std::make_unique<HelpLinks>(window, *m_menus);
     m_movieRecorder = std::make_unique<MovieRecorder>(
         state, window, *m_firecontroller, *m_settingsWindow, *m_menus);
+    ExportFolder* exportFolder = m_exportFolder.get();
+    m_movieRecorder->setExportFolder([exportFolder] { return exportFolder->stringValue(); });
     m_movie = std::make_unique<MovieController>(
         state, window, *m_firecontroller, *m_settingsWindow, *m_menus, *m_movieRecorder);
     m_introductionWindow = std::make_unique<IntroductionWindow>();

@@ -8,7 +8,7 @@
 #include "movie/MovieProgress.h"
 #include "movie/MovieSavePanel.h"
 #include "picture/StageSnapshot.h"
-#include "prefs/DocumentsFolder.h"
+#include "prefs/UserFolders.h"
 #include "stage/StageView.h"
 #include "state/AppState.h"
 #include "state/MenuStatus.h"
@@ -117,8 +117,7 @@ void MovieRecorder::exportMovie1(const MovieSettings& settings)
     MovieSavePanel panel(&m_window);
     panel.setMessage(Strings::text("saveMovieMessage"));
     panel.setWindowTitle(Strings::text("Saving a movie file..."));
-    panel.setDirectory(DocumentsFolder::dialogStart(
-        DocumentsFolder::orStored(m_state.text(Preference::ExportFolder))));
+    panel.setDirectory(UserFolders::movieStart(m_exportFolder ? m_exportFolder() : QString()));
     panel.selectFile(QLatin1String(MovieSavePanel::kProposedName));
     if (!panel.runModal()) {
         // As the movie dialog's Close would have left it.
