@@ -23,8 +23,18 @@ add_custom_command(
   DEPENDS ${_strings_ts}
   COMMENT "Compiling the strings files"
   VERBATIM)
+# Qt's own dialogs in the program's spelling (an ordinary, not id-based, translation).
+set(_qt_spelling_ts ${PROJECT_SOURCE_DIR}/resources/strings/qt/qtbase_en_GB.ts)
+set(_qt_spelling_qm ${_strings_dir}/qtbase_en_GB.qm)
+add_custom_command(
+  OUTPUT ${_qt_spelling_qm}
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${_strings_dir}
+  COMMAND Qt6::lrelease -silent ${_qt_spelling_ts} -qm ${_qt_spelling_qm}
+  DEPENDS ${_qt_spelling_ts}
+  COMMENT "Compiling the spelling of Qt's dialogs"
+  VERBATIM)
 qt_add_resources(starbloom_windows starbloom_strings
-  PREFIX /strings BASE ${_strings_dir} FILES ${_strings_qm})
+  PREFIX /strings BASE ${_strings_dir} FILES ${_strings_qm} ${_qt_spelling_qm})
 
 file(GLOB _icons CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/resources/icons/*.svg)
 qt_add_resources(starbloom_windows starbloom_icons
