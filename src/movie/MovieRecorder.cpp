@@ -85,9 +85,15 @@ double MovieRecorder::fadeinCurrent() const
 
 void MovieRecorder::removeLeftovers() const
 {
-    const QString folder = DocumentsFolder::orStored(m_state.text(Preference::ExportFolder));
-    if (!folder.isEmpty() && QFileInfo(folder).isDir()) {
-        ::removeLeftovers(folder, LeftoverKind::MoviePart);
+    // Where the save panel proposes movies, and the preferred export folder.
+    QStringList folders { UserFolders::movieStart(m_exportFolder ? m_exportFolder() : QString()),
+        UserFolders::orStored(
+            m_state.text(Preference::ExportFolder), UserFolders::Kind::Pictures) };
+    folders.removeDuplicates();
+    for (const QString& folder : folders) {
+        if (!folder.isEmpty() && QFileInfo(folder).isDir()) {
+            ::removeLeftovers(folder, LeftoverKind::MoviePart);
+        }
     }
 }
 
