@@ -1,5 +1,8 @@
 #pragma once
 
+#include "media/EncodeResult.h"
+#include "particles/Color.h"
+#include "particles/Highlights.h"
 #include "render/FramePattern.h"
 #include "render/FrameSink.h"
 
@@ -16,7 +19,14 @@
 
 namespace starbloom::render {
 
-// A PNG per frame, numbered by the pattern from a first number (0, or a piece's first footage
+// The formats of a frame sequence.
+enum class SequenceFormat {
+    Png, // 8-bit PNG, the frame as drawn
+    Png16, // 16-bit PNG from the frame's light (HighRangeFrames.h)
+    Exr, // OpenEXR half floats in linear light (HighRangeFrames.h)
+};
+
+// A picture per frame, numbered by the pattern from a first number (0, or a piece's first footage
 // frame). Frames are written into a hidden temporary folder beside their final place
 // (".starbloom-render-HOST.PID.XXXXXX") and moved there together by finish(), so an aborted
 // or failed render leaves neither new frames nor a mix of old and new ones. A folder the
@@ -27,20 +37,26 @@ namespace starbloom::render {
 // PNG encoding is much slower than rendering, so frames are encoded by several threads at
 // once, each frame into its own file (the bytes do not depend on the thread count); a few
 // frames at most wait for a free encoder, so memory stays bounded.
-class PngSequenceSink final : public FrameSink {
+class FrameSequenceSink final : public FrameSink {
 public:
     // encoders: threads that encode frames, at least 1.
-    PngSequenceSink(FramePattern pattern, int width, int height, bool alpha, int encoders = 1);
-    ~PngSequenceSink() override;
+    FrameSequenceSink(FramePattern pattern, int width, int height, bool alpha, int encoders = 1);
+    ~FrameSequenceSink() override;
 
     // The files of this render are numbered from `firstNumber`; whole: the sequence is all
     // the footage (frames beyond it are an older render's). Before open().
     void setNumbering(long long firstNumber, bool whole);
     // Refuse to replace an existing frame file. Before open().
     void setNoClobber(bool noClobber) { m_noClobber = noClobber; }
+    // A high-range format, made from each frame's light over this background with these
+    // highlights. Before open().
+    void setFormat(
+        SequenceFormat format, particles::Color background, particles::Highlights highlights);
 
     bool open(std::string& error) override;
     bool append(const std::uint8_t* rgba, std::string& error) override;
+    bool wantsLight() const override { return m_format != SequenceFormat::Png; }
+    bool appendLight(const std::uint8_t* rgba, const float* light, std::string& error) override;
     bool finish(std::string& error) override;
     void abort() override;
     std::string finishNote() const override;
@@ -49,7 +65,15 @@ private:
     struct Job {
         long long frame = 0;
         std::vector<std::uint8_t> rgba;
+        std::vector<float> light; // high-range formats only
     };
+    struct Buffers {
+        std::vector<std::uint8_t> rgba;
+        std::vector<float> light;
+    };
+
+    // Writes one frame's file into the staging folder.
+    EncodeResult writeFrame(const Job& job, const QString& path) const;
 
     void encodeLoop();
     // Waits until every queued frame is written, then stops the encoders.
@@ -64,6 +88,9 @@ private:
     int m_width;
     int m_height;
     bool m_alpha;
+    SequenceFormat m_format = SequenceFormat::Png;
+    particles::Color m_background { 0.0f, 0.0f, 0.0f, 1.0f };
+    particles::Highlights m_highlights = particles::Highlights::Soft;
     long long m_frames = 0;
     long long m_firstNumber = 0;
     bool m_whole = true;
@@ -78,7 +105,7 @@ private:
     std::mutex m_mutex;
     std::condition_variable m_changed;
     std::deque<Job> m_jobs;
-    std::vector<std::vector<std::uint8_t>> m_spare; // buffers of written frames, for reuse
+    std::vector<Buffers> m_spare; // buffers of written frames, for reuse
     bool m_stopping = false;
     std::string m_failure; // the first encoding failure
 };

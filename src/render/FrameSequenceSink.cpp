@@ -1,7 +1,8 @@
-#include "render/PngSequenceSink.h"
+#include "render/FrameSequenceSink.h"
 
 #include "media/LeftoverFiles.h"
 #include "media/PictureWriter.h"
+#include "render/HighRangeFrames.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -18,7 +19,7 @@
 
 namespace starbloom::render {
 
-PngSequenceSink::PngSequenceSink(
+FrameSequenceSink::FrameSequenceSink(
     FramePattern pattern, int width, int height, bool alpha, int encoders)
     : m_pattern(std::move(pattern))
     , m_width(width)
@@ -28,13 +29,13 @@ PngSequenceSink::PngSequenceSink(
 {
 }
 
-void PngSequenceSink::setNumbering(long long firstNumber, bool whole)
+void FrameSequenceSink::setNumbering(long long firstNumber, bool whole)
 {
     m_firstNumber = firstNumber;
     m_whole = whole;
 }
 
-PngSequenceSink::~PngSequenceSink()
+FrameSequenceSink::~FrameSequenceSink()
 {
     if (m_staging) {
         abort();
@@ -42,7 +43,7 @@ PngSequenceSink::~PngSequenceSink()
     stopEncoders();
 }
 
-void PngSequenceSink::encodeLoop()
+void FrameSequenceSink::encodeLoop()
 {
     for (;;) {
         Job job;
@@ -56,20 +57,46 @@ void PngSequenceSink::encodeLoop()
             m_jobs.pop_front();
         }
         m_changed.notify_all();
-        const QImage image(job.rgba.data(), m_width, m_height, static_cast<qsizetype>(m_width) * 4,
-            m_alpha ? QImage::Format_RGBA8888 : QImage::Format_RGBX8888);
         const QString path
             = m_staging->filePath(QString::fromStdString(m_pattern.fileName(job.frame)));
-        const EncodeResult result = writePicture(image, path, PictureFormat::Png, 1.0f);
+        const EncodeResult result = writeFrame(job, path);
         std::lock_guard lock(m_mutex);
         if (!result.ok && m_failure.empty()) {
             m_failure = result.reason.toStdString();
         }
-        m_spare.push_back(std::move(job.rgba));
+        m_spare.push_back(Buffers { std::move(job.rgba), std::move(job.light) });
     }
 }
 
-void PngSequenceSink::stopEncoders()
+EncodeResult FrameSequenceSink::writeFrame(const Job& job, const QString& path) const
+{
+    if (m_format == SequenceFormat::Png) {
+        const QImage image(job.rgba.data(), m_width, m_height, static_cast<qsizetype>(m_width) * 4,
+            m_alpha ? QImage::Format_RGBA8888 : QImage::Format_RGBX8888);
+        return writePicture(image, path, PictureFormat::Png, 1.0f);
+    }
+    HighRangeFrame frame;
+    frame.light = job.light.data();
+    frame.width = m_width;
+    frame.height = m_height;
+    frame.transparent = m_alpha;
+    frame.background = m_background;
+    frame.highlights = m_highlights;
+    std::string why;
+    const bool written = m_format == SequenceFormat::Exr ? writeExr(frame, path, why)
+                                                         : writePng16(frame, path, why);
+    return written ? EncodeResult::success() : EncodeResult::failure(QString::fromStdString(why));
+}
+
+void FrameSequenceSink::setFormat(
+    SequenceFormat format, particles::Color background, particles::Highlights highlights)
+{
+    m_format = format;
+    m_background = background;
+    m_highlights = highlights;
+}
+
+void FrameSequenceSink::stopEncoders()
 {
     {
         std::lock_guard lock(m_mutex);
@@ -83,7 +110,7 @@ void PngSequenceSink::stopEncoders()
     m_stopping = false;
 }
 
-bool PngSequenceSink::takeFailure(std::string& error)
+bool FrameSequenceSink::takeFailure(std::string& error)
 {
     std::lock_guard lock(m_mutex);
     if (m_failure.empty()) {
@@ -93,7 +120,7 @@ bool PngSequenceSink::takeFailure(std::string& error)
     return true;
 }
 
-bool PngSequenceSink::open(std::string& error)
+bool FrameSequenceSink::open(std::string& error)
 {
     const QString folder = QString::fromStdString(m_pattern.folder());
     const QFileInfo info(folder);
@@ -123,12 +150,18 @@ bool PngSequenceSink::open(std::string& error)
     return true;
 }
 
-bool PngSequenceSink::append(const std::uint8_t* rgba, std::string& error)
+bool FrameSequenceSink::append(const std::uint8_t* rgba, std::string& error)
+{
+    return appendLight(rgba, nullptr, error);
+}
+
+bool FrameSequenceSink::appendLight(
+    const std::uint8_t* rgba, const float* light, std::string& error)
 {
     if (takeFailure(error)) {
         return false;
     }
-    const std::size_t bytes = static_cast<std::size_t>(m_width) * m_height * 4;
+    const std::size_t pixels = static_cast<std::size_t>(m_width) * m_height;
     Job job;
     job.frame = m_firstNumber + m_frames++;
     {
@@ -136,11 +169,18 @@ bool PngSequenceSink::append(const std::uint8_t* rgba, std::string& error)
         // One waiting frame per encoder at most.
         m_changed.wait(lock, [this] { return m_jobs.size() < m_encoders.size(); });
         if (!m_spare.empty()) {
-            job.rgba = std::move(m_spare.back());
+            job.rgba = std::move(m_spare.back().rgba);
+            job.light = std::move(m_spare.back().light);
             m_spare.pop_back();
         }
     }
-    job.rgba.assign(rgba, rgba + bytes);
+    job.rgba.assign(rgba, rgba + pixels * 4);
+    if (wantsLight() && light != nullptr) {
+        job.light.assign(light, light + pixels * 4);
+    } else if (wantsLight()) {
+        error = "a high-range frame came without its light";
+        return false;
+    }
     {
         std::lock_guard lock(m_mutex);
         m_jobs.push_back(std::move(job));
@@ -149,7 +189,7 @@ bool PngSequenceSink::append(const std::uint8_t* rgba, std::string& error)
     return true;
 }
 
-bool PngSequenceSink::moveFramesIntoPlace(std::string& error)
+bool FrameSequenceSink::moveFramesIntoPlace(std::string& error)
 {
     const std::string folder = m_pattern.folder();
     for (long long k = 0; k < m_frames; ++k) {
@@ -175,7 +215,7 @@ bool PngSequenceSink::moveFramesIntoPlace(std::string& error)
     return true;
 }
 
-void PngSequenceSink::removeOlderFramesBeyond()
+void FrameSequenceSink::removeOlderFramesBeyond()
 {
     const long long last = m_firstNumber + m_frames - 1;
     QDir folder(QString::fromStdString(m_pattern.folder()));
@@ -188,7 +228,7 @@ void PngSequenceSink::removeOlderFramesBeyond()
     }
 }
 
-bool PngSequenceSink::finish(std::string& error)
+bool FrameSequenceSink::finish(std::string& error)
 {
     stopEncoders();
     if (takeFailure(error)) {
@@ -206,7 +246,7 @@ bool PngSequenceSink::finish(std::string& error)
     return true;
 }
 
-std::string PngSequenceSink::finishNote() const
+std::string FrameSequenceSink::finishNote() const
 {
     std::string note;
     if (m_replaced > 0) {
@@ -220,7 +260,7 @@ std::string PngSequenceSink::finishNote() const
     return note;
 }
 
-void PngSequenceSink::abort()
+void FrameSequenceSink::abort()
 {
     {
         // Frames not started yet are dropped; those being encoded finish first.
