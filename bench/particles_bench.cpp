@@ -146,6 +146,23 @@ void BM_Render(benchmark::State& state)
     state.counters["live"] = static_cast<double>(simulation->liveCount());
 }
 
+// Rendering alone on one thread, light cut at full intensity (0) or soft highlights (1), to
+// weigh what the shoulder costs. Args: scene, highlights.
+void BM_RenderHighlights(benchmark::State& state)
+{
+    auto simulation = warmedUp(static_cast<Scene>(state.range(0)));
+    Renderer renderer(1);
+    Canvas canvas;
+    canvas.target.highlights = state.range(1) == 0 ? Highlights::Clip : Highlights::Soft;
+    for (auto _ : state) {
+        state.PauseTiming();
+        simulation->step(kFrame);
+        state.ResumeTiming();
+        renderer.render(*simulation, canvas.target);
+        benchmark::DoNotOptimize(canvas.pixels.data());
+    }
+}
+
 // One frame (step and render) as in the running program, which waits most of each frame
 // period: before each frame 8 MiB of other data pass through the caches (the window system's
 // and the event loop's share of the frame), then the thread waits 15 ms. Args: scene, wait:
@@ -241,6 +258,14 @@ BENCHMARK(BM_Render)
     ->Args({ Stress, 0 })
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
+BENCHMARK(BM_RenderHighlights)
+    ->ArgNames({ "scene", "highlights" })
+    ->Args({ Starting, 0 })
+    ->Args({ Starting, 1 })
+    ->Args({ Stress, 0 })
+    ->Args({ Stress, 1 })
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FrameAfterWait)
     ->ArgNames({ "scene", "wait" })
     ->Args({ Starting, 0 })

@@ -21,6 +21,7 @@
 #include "prefs/PreferencesWindow.h"
 #include "print/PrintController.h"
 #include "stage/StageSize.h"
+#include "stage/StageView.h"
 #include "state/AppState.h"
 #include "store/SettingsStore.h"
 #include "tour/GuideController.h"
@@ -160,6 +161,11 @@ void AppDelegate::applicationWillFinishLaunching()
     m_movieRecorder->removeLeftovers();
     // Made on its first store; until then its rows read as their defaults.
     state.readTable(SettingsTable::Options);
+    if (StageView* stage = m_firecontroller->fireworksView(); stage != nullptr) {
+        stage->setHighlights(state.isOn(Option::SoftHighlights)
+                ? starbloom::particles::Highlights::Soft
+                : starbloom::particles::Highlights::Clip);
+    }
     m_frames->launchPlacement();
 
     // The main window becomes visible.

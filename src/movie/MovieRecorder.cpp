@@ -194,6 +194,9 @@ RecordingSource MovieRecorder::takeSource(const MovieSettings& settings) const
     }
     const StageView* view = m_firecontroller.fireworksView();
     source.pixelRatio = view != nullptr ? view->devicePixelRatioF() : 1.0;
+    if (view != nullptr) {
+        source.highlights = view->highlights();
+    }
     const QColor background = m_firecontroller.rootLayerBackground();
     const double alpha = background.alphaF();
     source.background = { static_cast<float>(background.redF() * alpha),

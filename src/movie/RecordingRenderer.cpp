@@ -59,6 +59,7 @@ QImage RecordingRenderer::draw(
     // The stage's bottom-left corner is the frame's.
     target.originPoints = { 0.0, 0.0 };
     target.background = source.background;
+    target.highlights = source.highlights;
     renderer.render(simulation, target);
     if (pixels != source.frameSize) {
         // As a snapshot of a high-resolution screen is brought to points.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "particles/Color.h"
+#include "particles/Highlights.h"
 #include "particles/PixelOrder.h"
 #include "particles/Vec2.h"
 
@@ -26,6 +27,8 @@ struct RenderTarget {
     // True when the pixels still hold the frame the same renderer drew into them last, so
     // that only what changed needs writing (see Renderer). False draws the whole frame.
     bool keepsLastFrame = false;
+    // How light beyond full intensity is drawn (see Highlights.h).
+    Highlights highlights = Highlights::Soft;
 };
 
 } // namespace starbloom::particles

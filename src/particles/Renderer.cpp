@@ -284,20 +284,23 @@ struct Drawn {
     double pixelsPerPoint = 0.0;
     Vec2 originPoints;
     Color background;
+    Highlights highlights = Highlights::Soft;
 
     static Drawn of(const RenderTarget& target)
     {
         return Drawn { target.pixels, target.width, target.height,
             target.strideBytes != 0 ? target.strideBytes
                                     : static_cast<std::ptrdiff_t>(target.width) * 4,
-            target.order, target.pixelsPerPoint, target.originPoints, target.background };
+            target.order, target.pixelsPerPoint, target.originPoints, target.background,
+            target.highlights };
     }
     bool operator==(const Drawn& o) const
     {
         return pixels == o.pixels && width == o.width && height == o.height
             && strideBytes == o.strideBytes && order == o.order
             && pixelsPerPoint == o.pixelsPerPoint && originPoints.x == o.originPoints.x
-            && originPoints.y == o.originPoints.y && background == o.background;
+            && originPoints.y == o.originPoints.y && background == o.background
+            && highlights == o.highlights;
     }
 };
 

@@ -19,14 +19,15 @@ namespace starbloom::particles {
 // area-sampled from the image; below about 1.5 pixels a sprite is splatted as a bilinear
 // point carrying its total colour. Depth (z) is not drawn: the view is orthographic along z.
 // Additive layers sum premultiplied colours, other render modes draw "over" in drawing order
-// (see RenderMode.h); the result is composited over the background and saturated to 8 bits.
+// (see RenderMode.h); the light is shaped for the screen (Highlights.h), composited over the
+// background and rounded to 8 bits.
 //
 // The image is cut into tiles of whole rows; each worker composites one tile at a time in a
 // small float buffer, so the output does not depend on the number of threads.
 //
 // A dark stage costs next to nothing: when the target says it keeps the last frame and is
-// the same as the last one (same pixels, size, order, scale, origin and background), only the
-// 8 x 16 pixel blocks that hold light now or held it then are written, and changedRects()
+// the same as the last one (same pixels, size, order, scale, origin, background and highlights),
+// only the 8 x 16 pixel blocks that hold light now or held it then are written, and changedRects()
 // names them. Otherwise the whole frame is drawn (and named).
 
 // A rectangle of target pixels.

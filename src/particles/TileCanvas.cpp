@@ -1,5 +1,7 @@
 #include "particles/TileCanvas.h"
 
+#include "particles/Highlights.h"
+
 #include <algorithm>
 #include <bit>
 #include <cmath>
@@ -176,13 +178,84 @@ inline int ceilToInt(float v, int lo, int hi)
     return t + (c > static_cast<float>(t) ? 1 : 0);
 }
 
+inline Float4 squareRoot(Float4 v)
+{
+#if defined(__SSE2__)
+    return reinterpret_cast<Float4>(_mm_sqrt_ps(reinterpret_cast<__m128>(v)));
+#else
+    return Float4 { std::sqrt(v[0]), std::sqrt(v[1]), std::sqrt(v[2]), std::sqrt(v[3]) };
+#endif
+}
+
+inline float brightest(Float4 p)
+{
+    return std::max(p[0], std::max(p[1], p[2]));
+}
+
+// The 4 x 4 transpose: four pixels in, their R, G, B and A lanes out, and back again.
+inline void transpose(Float4* v)
+{
+    const Float4 t0 = __builtin_shufflevector(v[0], v[1], 0, 4, 1, 5);
+    const Float4 t1 = __builtin_shufflevector(v[2], v[3], 0, 4, 1, 5);
+    const Float4 t2 = __builtin_shufflevector(v[0], v[1], 2, 6, 3, 7);
+    const Float4 t3 = __builtin_shufflevector(v[2], v[3], 2, 6, 3, 7);
+    v[0] = __builtin_shufflevector(t0, t1, 0, 1, 4, 5);
+    v[1] = __builtin_shufflevector(t0, t1, 2, 3, 6, 7);
+    v[2] = __builtin_shufflevector(t2, t3, 0, 1, 4, 5);
+    v[3] = __builtin_shufflevector(t2, t3, 2, 3, 6, 7);
+}
+
+// softHighlight (Highlights.h) for four pixels at once, with the same operations in the same
+// order, so the same bits; the alpha lanes are kept.
+inline void shapeFour(Float4* p)
+{
+    Float4 c[4] = { p[0], p[1], p[2], p[3] };
+    transpose(c); // c[0] the four reds, c[1] greens, c[2] blues
+    Float4 m = c[0] > c[1] ? c[0] : c[1];
+    m = m > c[2] ? m : c[2];
+    constexpr float room = 1.0f - kHighlightKnee;
+    Float4 t = (m - kHighlightKnee) * kPerRoom;
+    t = t < 1.0e6f ? t : 1.0e6f;
+    const Float4 peak = kHighlightKnee + room * (t / squareRoot(1.0f + t * t));
+    Float4 u = (m - kHighlightKnee) * kPerWhitening;
+    u = u < 1.0e6f ? u : 1.0e6f;
+    const Float4 white = u * u / (1.0f + u * u);
+    const Float4 scale = peak / m;
+    const Int4 shaped = (m > kHighlightKnee) & (m < 1.0e30f);
+    for (int k = 0; k < 3; ++k) {
+        const Float4 kept = c[k] * scale;
+        const Float4 out = kept + (peak - kept) * white;
+        c[k] = shaped ? out : c[k];
+    }
+    transpose(c);
+    for (int k = 0; k < 4; ++k) {
+        if (m[k] > kHighlightKnee && !(m[k] < 1.0e30f)) {
+            // Beyond any real sum (or infinite): left to the scalar version.
+            float rgb[3] = { p[k][0], p[k][1], p[k][2] };
+            softHighlight(rgb);
+            c[k] = Float4 { rgb[0], rgb[1], rgb[2], p[k][3] };
+        }
+        p[k] = c[k];
+    }
+}
+
+// Whether any colour channel of the four pixels lies above the knee.
+inline bool anyAboveKnee(const Float4* p)
+{
+    Float4 m = p[0] > p[1] ? p[0] : p[1];
+    const Float4 n = p[2] > p[3] ? p[2] : p[3];
+    m = m > n ? m : n;
+    const Int4 above = m > kHighlightKnee;
+    return (above[0] | above[1] | above[2]) != 0;
+}
+
 // Premultiplied sums over an opaque background, written as 8-bit pixels (R, G, B, A or
-// B, G, R, A), and the sums cleared. Over black only alpha needs setting.
-template <bool kBgra, bool kBlack>
+// B, G, R, A), and the sums cleared. Over black only alpha needs setting. With kSoft the
+// light is shaped (Highlights.h) before the background is laid under it.
+template <bool kBgra, bool kBlack, bool kSoft>
 void compositeRun(float* acc, std::uint8_t* px, int count, Float4 background)
 {
-    const auto pixel = [=](const float* sum) {
-        Float4 a = load4(sum);
+    const auto pixel = [=](Float4 a) {
         if constexpr (!kBlack) {
             const Float4 alpha = __builtin_shufflevector(a, a, 3, 3, 3, 3);
             a += background * (1.0f - (alpha < 1.0f ? alpha : 1.0f));
@@ -199,10 +272,16 @@ void compositeRun(float* acc, std::uint8_t* px, int count, Float4 background)
 #if defined(__SSE2__)
     // Four pixels at a time, packed to bytes with saturation.
     for (; x + 4 <= count; x += 4) {
-        const Int4 q0 = pixel(acc);
-        const Int4 q1 = pixel(acc + 4);
-        const Int4 q2 = pixel(acc + 8);
-        const Int4 q3 = pixel(acc + 12);
+        Float4 sums[4] = { load4(acc), load4(acc + 4), load4(acc + 8), load4(acc + 12) };
+        if constexpr (kSoft) {
+            if (anyAboveKnee(sums)) {
+                shapeFour(sums);
+            }
+        }
+        const Int4 q0 = pixel(sums[0]);
+        const Int4 q1 = pixel(sums[1]);
+        const Int4 q2 = pixel(sums[2]);
+        const Int4 q3 = pixel(sums[3]);
         for (int k = 0; k < 16; k += 4) {
             store4(acc + k, zero);
         }
@@ -216,12 +295,38 @@ void compositeRun(float* acc, std::uint8_t* px, int count, Float4 background)
     }
 #endif
     for (; x < count; ++x) {
-        const Byte4 bytes = __builtin_convertvector(pixel(acc), Byte4);
+        Float4 sum = load4(acc);
+        if constexpr (kSoft) {
+            if (brightest(sum) > kHighlightKnee) {
+                float rgb[3] = { sum[0], sum[1], sum[2] };
+                softHighlight(rgb);
+                sum = Float4 { rgb[0], rgb[1], rgb[2], sum[3] };
+            }
+        }
+        const Byte4 bytes = __builtin_convertvector(pixel(sum), Byte4);
         std::memcpy(px, &bytes, sizeof bytes);
         store4(acc, zero);
         acc += 4;
         px += 4;
     }
+}
+
+void compositeRun(
+    float* acc, std::uint8_t* px, int count, Float4 background, bool bgra, bool black, bool soft)
+{
+    using Run = void (*)(float*, std::uint8_t*, int, Float4);
+    // Indexed by bgra * 4 + black * 2 + soft.
+    static constexpr Run kRuns[8] = {
+        compositeRun<false, false, false>,
+        compositeRun<false, false, true>,
+        compositeRun<false, true, false>,
+        compositeRun<false, true, true>,
+        compositeRun<true, false, false>,
+        compositeRun<true, false, true>,
+        compositeRun<true, true, false>,
+        compositeRun<true, true, true>,
+    };
+    kRuns[(bgra ? 4 : 0) + (black ? 2 : 0) + (soft ? 1 : 0)](acc, px, count, background);
 }
 
 } // namespace
@@ -533,6 +638,7 @@ std::uint64_t TileCanvas::resolve(const RenderTarget& target, std::uint64_t stal
     const std::uint64_t all
         = segments >= 64 ? ~std::uint64_t { 0 } : (std::uint64_t { 1 } << segments) - 1;
     const bool black = background[0] == 0.0f && background[1] == 0.0f && background[2] == 0.0f;
+    const bool soft = target.highlights == Highlights::Soft;
     std::uint64_t lit = 0;
     for (int row = 0; row < m_height; ++row) {
         std::uint8_t* out = target.pixels + static_cast<std::ptrdiff_t>(m_y + row) * stride
@@ -566,13 +672,7 @@ std::uint64_t TileCanvas::resolve(const RenderTarget& target, std::uint64_t stal
                     * 4;
             std::uint8_t* px = out + static_cast<std::ptrdiff_t>(from) * 4;
             const int count = to - from;
-            if (bgra) {
-                black ? compositeRun<true, true>(acc, px, count, background)
-                      : compositeRun<true, false>(acc, px, count, background);
-            } else {
-                black ? compositeRun<false, true>(acc, px, count, background)
-                      : compositeRun<false, false>(acc, px, count, background);
-            }
+            compositeRun(acc, px, count, background, bgra, black, soft);
         }
     }
     return lit;

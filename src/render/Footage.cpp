@@ -87,6 +87,7 @@ void Footage::render(long long frame, std::uint8_t* rgba)
     target.order = particles::PixelOrder::Rgba8888;
     target.pixelsPerPoint = m_scale.pixelsPerPoint;
     target.background = m_settings.background;
+    target.highlights = m_settings.highlights;
     m_renderer.render(m_simulation, target);
 }
 

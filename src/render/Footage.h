@@ -43,6 +43,7 @@ public:
         // Opaque background; a transparent render draws over black.
         particles::Color background { 0.0f, 0.0f, 0.0f, 1.0f };
         int threads = 0; // renderer threads, 0 for every core the process may use
+        particles::Highlights highlights = particles::Highlights::Soft;
         // Polled while stepping (a long --start takes a while): once true, render() returns
         // soon with an unfinished frame, and the caller stops. May be null.
         const std::atomic<bool>* interrupt = nullptr;

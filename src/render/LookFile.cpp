@@ -161,4 +161,15 @@ std::optional<particles::EmitterLook> storedLook(std::string* error)
     return look;
 }
 
+particles::Highlights storedHighlights()
+{
+    const SettingsStore store(QStringLiteral("Starbloom"));
+    // A missing or damaged table reads as the rows' defaults, as in the program.
+    const QStringList rows = store.read(SettingsTable::Options);
+    const int row = SettingsSchema::rowIndex(Option::SoftHighlights);
+    return row < rows.size() && StoredText::leadingInteger(rows.at(row)) == 0
+        ? particles::Highlights::Clip
+        : particles::Highlights::Soft;
+}
+
 } // namespace starbloom::render

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "particles/EmitterLook.h"
+#include "particles/Highlights.h"
 
 #include <optional>
 #include <string>
@@ -28,5 +29,8 @@ std::optional<particles::EmitterLook> read(const std::string& path, std::string*
 // The slider positions the program stored in its Preferences rows Value10 ... Value23,
 // read the way the program reads them; nullopt and a reason when no settings are stored.
 std::optional<particles::EmitterLook> storedLook(std::string* error);
+
+// The stored highlights preference (Options row SoftHighlights); soft while none is stored.
+particles::Highlights storedHighlights();
 
 } // namespace starbloom::render

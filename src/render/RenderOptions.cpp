@@ -195,6 +195,18 @@ Problem takeThreads(const std::string& v, RenderOptions& o, Given&)
     return std::nullopt;
 }
 
+Problem takeHighlights(const std::string& v, RenderOptions& o, Given&)
+{
+    if (v == "soft") {
+        o.highlights = particles::Highlights::Soft;
+    } else if (v == "off") {
+        o.highlights = particles::Highlights::Clip;
+    } else {
+        return "--highlights '" + v + "' is neither soft nor off";
+    }
+    return std::nullopt;
+}
+
 Problem takeCrf(const std::string& v, RenderOptions& o, Given& given)
 {
     long long crf = 0;
@@ -293,7 +305,7 @@ struct ValueOption {
     ValueHandler take;
 };
 
-constexpr std::array<ValueOption, 16> kValueOptions { {
+constexpr std::array<ValueOption, 17> kValueOptions { {
     { "--size", "", takeSize },
     { "--fps", "", takeFps },
     { "--seconds", "", takeSeconds },
@@ -303,6 +315,7 @@ constexpr std::array<ValueOption, 16> kValueOptions { {
     { "--look", "", takeLook },
     { "--background", "", takeBackground },
     { "--threads", "", takeThreads },
+    { "--highlights", "", takeHighlights },
     { "--crf", "", takeCrf },
     { "--preset", "", takePreset },
     { "--prores", "", takeProRes },
@@ -637,6 +650,9 @@ Look:
       --transparent     transparent background: PNG, .mov (4444), .webm or NUT only;
                         the light carries its own alpha, so over black it gives the
                         opaque picture back
+      --highlights soft|off  bright overlaps roll off softly towards white, or are cut
+                        flat at full intensity (default soft; with --settings the
+                        stored preference)
 Encoding (the same on every machine):
       --codec NAME      h264 or hevc for .mp4 and .m4v (default h264)
       --crf N           constant quality, lower is better: 0 to 51, VP9 to 63

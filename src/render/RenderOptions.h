@@ -3,6 +3,7 @@
 #include "media/VideoWriter.h"
 #include "particles/Color.h"
 #include "particles/EmitterLook.h"
+#include "particles/Highlights.h"
 #include "render/FrameRate.h"
 
 #include <cstdint>
@@ -60,6 +61,8 @@ struct RenderOptions {
     bool transparent = false;
     particles::Color background { 0.0f, 0.0f, 0.0f, 1.0f }; // opaque
     int threads = 0; // renderer threads, 0: every core
+    // --highlights; unset: the stored preference with --settings, soft otherwise.
+    std::optional<particles::Highlights> highlights;
     bool quiet = false; // no progress, no seed line
     bool noClobber = false; // refuse to replace existing output
     std::string output; // as given

@@ -146,6 +146,11 @@ int main(int argc, char** argv)
     settings.background
         = options.transparent ? sp::Color { 0.0f, 0.0f, 0.0f, 1.0f } : options.background;
     settings.threads = options.threads;
+    if (options.highlights) {
+        settings.highlights = *options.highlights;
+    } else if (options.lookSource == sr::LookSource::StoredSettings) {
+        settings.highlights = sr::storedHighlights();
+    }
     settings.interrupt = &g_interrupted;
 
     for (const int stop : kStopSignals) {

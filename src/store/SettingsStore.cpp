@@ -1,6 +1,7 @@
 #include "store/SettingsStore.h"
 
 #include "store/SqliteConnection.h"
+#include "store/TableContents.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -13,6 +14,7 @@
 #include <array>
 #include <memory>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -24,7 +26,6 @@ using Statement = std::unique_ptr<sqlite3_stmt, StatementFinalizer>;
 struct TableText {
     const char* create;
     const char* insert;
-    const char* select;
     const char* update;
 };
 
@@ -35,20 +36,19 @@ const TableText& tableText(SettingsTable table)
         { "CREATE TABLE IF NOT EXISTS Windows (ID INTEGER PRIMARY KEY AUTOINCREMENT, field text, "
           "value text)",
             "INSERT INTO Windows (field,value) values ('%1','%2')",
-            "Select field, value From Windows", "update Windows set value=? where field=?" },
+            "update Windows set value=? where field=?" },
         { "CREATE TABLE IF NOT EXISTS Preferences (ID INTEGER PRIMARY KEY AUTOINCREMENT,field "
           "text,value text)",
             "INSERT INTO Preferences (field,value) values ('%1', '%2')",
-            "Select field, value From Preferences",
             "update Preferences set value=? where field=?" },
         { "CREATE TABLE IF NOT EXISTS General (ID INTEGER PRIMARY KEY AUTOINCREMENT,field "
           "text,value text)",
             "INSERT INTO General (field,value) values ('%1', '%2')",
-            "Select field, value From General", "update General set value=? where field=?" },
+            "update General set value=? where field=?" },
         { "CREATE TABLE IF NOT EXISTS Options (ID INTEGER PRIMARY KEY AUTOINCREMENT,field "
           "text,value text)",
             "INSERT INTO Options (field,value) values ('%1', '%2')",
-            "Select field, value From Options", "update Options set value=? where field=?" },
+            "update Options set value=? where field=?" },
     } };
     return texts[static_cast<std::size_t>(table)];
 }
@@ -60,17 +60,21 @@ bool isLocked(int rc)
     return primary == SQLITE_BUSY || primary == SQLITE_LOCKED;
 }
 
-void warnLockedRead(SettingsTable table, const SqliteConnection& connection)
+void warnLockedRead(SettingsTable table, const QString& reason)
 {
     qWarning("%s is locked by another program; its values were not read. '%s'",
-        SettingsSchema::fileName(table), sqlite3_errmsg(connection.handle()));
+        SettingsSchema::fileName(table), qUtf8Printable(reason));
 }
 
-void warnLockedStore(
-    SettingsTable table, const QByteArray& field, const SqliteConnection& connection)
+void warnLockedStore(SettingsTable table, const QByteArray& field, const QString& reason)
 {
     qWarning("%s is locked by another program; %s was not stored. '%s'",
-        SettingsSchema::fileName(table), field.constData(), sqlite3_errmsg(connection.handle()));
+        SettingsSchema::fileName(table), field.constData(), qUtf8Printable(reason));
+}
+
+QString errorText(const SqliteConnection& connection)
+{
+    return QString::fromUtf8(sqlite3_errmsg(connection.handle()));
 }
 
 } // namespace
@@ -191,43 +195,29 @@ void SettingsStore::createTable(SettingsTable table) const
 QStringList SettingsStore::read(SettingsTable table) const
 {
     QStringList values = SettingsSchema::defaults(table);
-    const SqliteConnection connection(tablePath(table), SqliteConnection::Mode::OpenExisting);
+    const SqliteConnection connection(tablePath(table), SqliteConnection::Mode::ReadOnly);
     if (!connection.isOpen()) {
         return values;
     }
-    sqlite3_stmt* raw = nullptr;
-    const int prepared
-        = sqlite3_prepare_v2(connection.handle(), tableText(table).select, -1, &raw, nullptr);
-    if (prepared != SQLITE_OK) {
-        sqlite3_finalize(raw);
-        if (isLocked(prepared)) {
-            warnLockedRead(table, connection);
-        }
+    const TableContents contents = TableContents::inspect(connection, table);
+    if (contents.kind == TableContents::Kind::Locked) {
+        warnLockedRead(table, contents.reason);
+    }
+    if (contents.kind != TableContents::Kind::Sound) {
         return values;
     }
-    const Statement statement(raw);
     std::vector<bool> seen(static_cast<std::size_t>(values.size()), false);
-    int rc = SQLITE_ROW;
-    while ((rc = sqlite3_step(statement.get())) == SQLITE_ROW) {
-        const auto* field = reinterpret_cast<const char*>(sqlite3_column_text(statement.get(), 0));
-        if (field == nullptr) {
-            continue;
-        }
-        const int index = SettingsSchema::indexOf(
-            table, QString::fromUtf8(field, sqlite3_column_bytes(statement.get(), 0)));
+    for (const TableContents::Row& row : contents.rows) {
+        const int index = row.field ? SettingsSchema::indexOf(table, *row.field) : -1;
         // Unknown rows are ignored; of two rows with one name the first counts.
         if (index < 0 || seen[static_cast<std::size_t>(index)]) {
             continue;
         }
         seen[static_cast<std::size_t>(index)] = true;
         // A NULL value reads as the row's default.
-        const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement.get(), 1));
-        if (text != nullptr) {
-            values[index] = QString::fromUtf8(text, sqlite3_column_bytes(statement.get(), 1));
+        if (row.value) {
+            values[index] = *row.value;
         }
-    }
-    if (isLocked(rc)) {
-        warnLockedRead(table, connection);
     }
     return values;
 }
@@ -246,13 +236,40 @@ void SettingsStore::store(SettingsTable table, int row, const QString& value) co
     }
     const QByteArray valueText = value.toUtf8();
     const QByteArray fieldText = SettingsSchema::row(table, row).field.toUtf8();
+    if (valueText.size() > SqliteConnection::kMaxTextBytes) {
+        qWarning("%s is longer than %d bytes and was not stored.", fieldText.constData(),
+            SqliteConnection::kMaxTextBytes);
+        return;
+    }
+    // A file without the table goes on to the update, whose failure is reported below.
+    const TableContents contents = TableContents::inspect(connection, table);
+    switch (contents.kind) {
+    case TableContents::Kind::Sound:
+    case TableContents::Kind::Empty:
+    case TableContents::Kind::Absent:
+        break;
+    case TableContents::Kind::Locked:
+        warnLockedStore(table, fieldText, contents.reason);
+        return;
+    case TableContents::Kind::Refused:
+        // A file SQLite cannot read fails as the update statement would have.
+        if (!contents.reason.isEmpty()) {
+            qWarning(
+                "Error while creating update statement. '%s'", qUtf8Printable(contents.reason));
+            return;
+        }
+        qWarning("%s holds no %s table of the known shape; %s was not stored.",
+            SettingsSchema::fileName(table), SettingsSchema::tableName(table),
+            fieldText.constData());
+        return;
+    }
     sqlite3_stmt* raw = nullptr;
     const int prepared
         = sqlite3_prepare_v2(connection.handle(), tableText(table).update, -1, &raw, nullptr);
     if (prepared != SQLITE_OK) {
         sqlite3_finalize(raw);
         if (isLocked(prepared)) {
-            warnLockedStore(table, fieldText, connection);
+            warnLockedStore(table, fieldText, errorText(connection));
         } else {
             qWarning(
                 "Error while creating update statement. '%s'", sqlite3_errmsg(connection.handle()));
@@ -263,6 +280,6 @@ void SettingsStore::store(SettingsTable table, int row, const QString& value) co
     sqlite3_bind_text(statement.get(), 1, valueText.constData(), -1, SQLITE_TRANSIENT);
     sqlite3_bind_text(statement.get(), 2, fieldText.constData(), -1, SQLITE_TRANSIENT);
     if (isLocked(sqlite3_step(statement.get()))) {
-        warnLockedStore(table, fieldText, connection);
+        warnLockedStore(table, fieldText, errorText(connection));
     }
 }

@@ -173,6 +173,13 @@ QString TourController::pageText(qint64 page, const QString& appName)
 
 QFont TourController::pageFont()
 {
+    // fontconfig's stand-ins for Helvetica differ in width and line height (URW's Nimbus
+    // Sans overflows page 1, DejaVu fits it); with the face built in, every page fits
+    // whatever fonts are installed.
+    if (auto font = PageCounter::fontFromBundle(
+            QLatin1String(kPageFontName), QStringLiteral("ttf"), kPageFontSize)) {
+        return *font;
+    }
     QFont font(QStringLiteral("Helvetica"));
     // Where no Helvetica is installed, fontconfig's closest sans face stands in.
     font.setStyleHint(QFont::SansSerif);

@@ -53,8 +53,10 @@ public:
     static bool textTakesAppName(qint64 page);
     // The page's text for `appName`.
     static QString pageText(qint64 page, const QString& appName);
-    // "Helvetica" at 16, or the closest font that fontconfig offers.
+    // The built-in page face (Liberation Sans, metrically Helvetica's match) at 16 pixels; only
+    // when the resource is missing, "Helvetica" or fontconfig's stand-in for it.
     static QFont pageFont();
+    static constexpr const char* kPageFontName = "LiberationSans-Regular";
 
 private:
     void introductionWillClose();

@@ -1,5 +1,5 @@
 # The quick tour and the emitter guide, part of the window layer, with their pictures and the
-# page counter's font.
+# fonts of the pages and of the page counter.
 target_sources(starbloom_windows PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/GuideController.cpp ${CMAKE_CURRENT_LIST_DIR}/GuideController.h
   ${CMAKE_CURRENT_LIST_DIR}/GuideWindow.cpp ${CMAKE_CURRENT_LIST_DIR}/GuideWindow.h
@@ -10,6 +10,8 @@ target_sources(starbloom_windows PRIVATE
   ${PROJECT_SOURCE_DIR}/resources/ui/IntroductionWindow.ui
 )
 
+# The tour's page face, built in so that every page fits whichever fonts are installed.
+set(_page_font ${PROJECT_SOURCE_DIR}/resources/fonts/LiberationSans-Regular.ttf)
 # "Univercity" is the resource name of the counter's font; the file keeps its own name beside
 # its licence.
 set(_tour_font ${PROJECT_SOURCE_DIR}/resources/fonts/LeagueSpartan-Bold.otf)
@@ -17,6 +19,6 @@ set_source_files_properties(${_tour_font} PROPERTIES QT_RESOURCE_ALIAS fonts/Uni
 file(GLOB _tour_pictures CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/resources/images/Screenshot_*.png)
 qt_add_resources(starbloom_windows starbloom_tour
   PREFIX / BASE ${PROJECT_SOURCE_DIR}/resources
-  FILES ${_tour_font} ${_tour_pictures} ${PROJECT_SOURCE_DIR}/resources/images/dropboxImage.png)
+  FILES ${_tour_font} ${_page_font} ${_tour_pictures} ${PROJECT_SOURCE_DIR}/resources/images/dropboxImage.png)
 
 include(${PROJECT_SOURCE_DIR}/tools/tour_tools.cmake)

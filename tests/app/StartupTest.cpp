@@ -175,6 +175,19 @@ TEST_F(AppFixture, GeneralOptionsReadTheLeadingNumberOfTheirText)
     EXPECT_TRUE(app.state().isOn(GeneralOption::Unassigned9));
 }
 
+TEST_F(AppFixture, StageTakesTheStoredHighlightsPreference)
+{
+    // Soft until the options store says otherwise, read at launch.
+    AppDelegate& first = launch();
+    EXPECT_EQ(first.firecontroller()->fireworksView()->highlights(),
+        starbloom::particles::Highlights::Soft);
+    first.state().storeFlag(Option::SoftHighlights, false);
+    m_app.reset();
+    AppDelegate& app = launch();
+    EXPECT_EQ(app.firecontroller()->fireworksView()->highlights(),
+        starbloom::particles::Highlights::Clip);
+}
+
 TEST_F(AppFixture, ReplaceInMemoryChangesMemoryOnly)
 {
     AppDelegate& app = launch();

@@ -57,10 +57,10 @@ TEST_F(AppFixture, FirstLaunchShowsTheTourOnPageOne)
     QTextBrowser* text = tour->introductionTextview7();
     EXPECT_TRUE(text->toPlainText().startsWith("Welcome to Starbloom"));
     EXPECT_LE(text->document()->size().height(), text->viewport()->height());
-    // White text in the page font: Helvetica or the face fontconfig offers for it.
-    EXPECT_EQ(text->font().family(), QStringLiteral("Helvetica"));
+    // White text in the built-in page face, whatever fonts are installed.
+    EXPECT_EQ(text->font().family(), QStringLiteral("Liberation Sans"));
+    EXPECT_EQ(QFontInfo(text->font()).family(), QStringLiteral("Liberation Sans"));
     EXPECT_EQ(QFontInfo(text->font()).pixelSize(), 16);
-    EXPECT_FALSE(QFontInfo(text->font()).family().isEmpty());
     EXPECT_EQ(text->palette().color(QPalette::Text), QColor(Qt::white));
     EXPECT_EQ(tour->countView7()->myImage(), PageCounter::counterImage(1));
     EXPECT_FALSE(tour->introView7()->myImage().isNull());

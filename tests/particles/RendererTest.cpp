@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <limits>
 #include <numbers>
 #include <utility>
 #include <vector>
@@ -25,6 +26,9 @@ struct Image {
         target.strideBytes = w * 4;
         target.order = order;
         target.pixelsPerPoint = ppp;
+        // Light summed and cut at full intensity, so that values are exact; the soft
+        // shoulder has tests of its own.
+        target.highlights = Highlights::Clip;
     }
     const std::uint8_t* at(int x, int y) const
     {
@@ -116,6 +120,7 @@ TEST(Renderer, BackgroundFillsUndrawnPixelsInEitherByteOrder)
         target.strideBytes = stride;
         target.order = order;
         target.background = Color { 0.2f, 0.4f, 0.6f, 1 };
+        target.highlights = Highlights::Clip; // the lit pixel at exactly full intensity
         Renderer(2).render(simulation, target);
         const std::uint8_t* far = pixels.data() + 5 * stride + 30 * 4;
         const bool bgra = order == PixelOrder::Bgra8888;
@@ -329,6 +334,112 @@ TEST(Renderer, OneAndManyThreadsDrawTheSameImage)
     EXPECT_EQ(single.pixels, many.pixels);
 }
 
+TEST(Renderer, SoftHighlightsRollBrightLightOffAndKeepItsHue)
+{
+    struct Case {
+        const char* what;
+        int count;
+        Color color;
+        Color background;
+        std::uint8_t expected[3];
+    };
+    const Case cases[] = {
+        { "below the knee as it was", 1, { 0.25f, 0.5f, 0, 1 }, { 0, 0, 0, 1 }, { 64, 128, 0 } },
+        // Cut flat this is (255, 255, 0): yellow from a green-yellow light.
+        { "five overlapping", 5, { 0.25f, 0.5f, 0, 1 }, { 0, 0, 0, 1 }, { 161, 254, 67 } },
+        // Cut flat this is (255, 191, 153), a pale salmon.
+        { "red on navy stays red", 3, { 1, 0.25f, 0.2f, 1 }, { 0, 0, 0.5f, 1 }, { 254, 134, 126 } },
+        { "half alpha over background", 1, { 1, 0, 0, 0.5f }, { 0, 0, 1, 1 }, { 128, 0, 128 } },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Simulation simulation
+            = stillParticles({ 8, 8 }, testing::whiteSprite(6, 6), c.color, c.count);
+        Image image(16, 16);
+        image.target.background = c.background;
+        image.target.highlights = Highlights::Soft;
+        Renderer(1).render(simulation, image.target);
+        const std::uint8_t* centre = image.at(8, 8);
+        for (int k = 0; k < 3; ++k) {
+            EXPECT_NEAR(centre[k], c.expected[k], 1) << "channel " << k;
+        }
+    }
+}
+
+TEST(Renderer, SoftHighlightsLeaveDimLightAndTheBackgroundToTheBit)
+{
+    // A busy frame over a coloured stage: wherever the light stays below the knee, and
+    // wherever there is none, the soft frame is the clipped one exactly.
+    Simulation simulation(testing::fireworksLayer(testing::sparkSprite()));
+    testing::run(simulation, 4.0);
+    Image clipped(testing::kStageWidth, testing::kStageHeight);
+    Image soft(testing::kStageWidth, testing::kStageHeight);
+    const Color navy { 0.1f, 0.15f, 0.4f, 1 };
+    clipped.target.background = navy;
+    soft.target.background = navy;
+    soft.target.highlights = Highlights::Soft;
+    Renderer(2).render(simulation, clipped.target);
+    Renderer(2).render(simulation, soft.target);
+    const int knee = static_cast<int>(kHighlightKnee * 255.0f);
+    int dim = 0;
+    int bright = 0;
+    int rolledOff = 0;
+    for (int y = 0; y < testing::kStageHeight; ++y) {
+        for (int x = 0; x < testing::kStageWidth; ++x) {
+            const std::uint8_t* a = clipped.at(x, y);
+            const std::uint8_t* b = soft.at(x, y);
+            if (std::max({ a[0], a[1], a[2] }) < knee) {
+                ++dim;
+                ASSERT_TRUE(std::equal(a, a + 4, b)) << x << ", " << y;
+            } else {
+                ++bright;
+                rolledOff += std::equal(a, a + 4, b) ? 0 : 1;
+            }
+        }
+    }
+    EXPECT_GT(dim, 1000);
+    EXPECT_GT(bright, 100);
+    EXPECT_GT(rolledOff, bright / 2);
+}
+
+TEST(SoftHighlight, IsTheIdentityUpToTheKneeAndRisesSmoothlyTowardsWhite)
+{
+    for (const float m : { 0.0f, 0.3f, kHighlightKnee }) {
+        float rgb[3] = { m, m * 0.5f, 0.0f };
+        EXPECT_FALSE(softHighlight(rgb));
+        EXPECT_EQ(rgb[0], m);
+        EXPECT_EQ(rgb[1], m * 0.5f);
+    }
+    // No crease at the knee: just above it the light is nearly unchanged.
+    float nearKnee[3] = { kHighlightKnee + 1e-3f, 0.1f, 0.2f };
+    EXPECT_TRUE(softHighlight(nearKnee));
+    EXPECT_NEAR(nearKnee[0], kHighlightKnee + 1e-3f, 1e-5f);
+
+    // A saturated orange, brighter and brighter: every channel rises, the peak never passes
+    // full intensity, and the hue holds until the light is several times full intensity.
+    float last[3] = { 0, 0, 0 };
+    for (float m = 0.72f; m < 5000.0f; m *= 1.1f) {
+        SCOPED_TRACE(m);
+        float rgb[3] = { m, m * 0.5f, m * 0.1f };
+        softHighlight(rgb);
+        for (int c = 0; c < 3; ++c) {
+            EXPECT_GE(rgb[c], last[c]);
+            EXPECT_LE(rgb[c], 1.0f);
+            last[c] = rgb[c];
+        }
+        if (m < 1.5f) {
+            EXPECT_NEAR(rgb[1] / rgb[0], 0.5f, 0.05f);
+        }
+        if (m < 4.0f) {
+            EXPECT_LT(rgb[2], 0.7f); // far from white yet
+        }
+    }
+    EXPECT_GT(last[2], 0.99f); // and at last white
+    float huge[3] = { std::numeric_limits<float>::infinity(), 0, 0 };
+    EXPECT_TRUE(softHighlight(huge));
+    EXPECT_EQ(huge[1], 1.0f);
+}
+
 // FNV-1a of the rendered bytes.
 std::uint64_t hashPixels(const std::vector<std::uint8_t>& pixels)
 {
@@ -341,29 +452,42 @@ std::uint64_t hashPixels(const std::vector<std::uint8_t>& pixels)
 
 TEST(Renderer, FixedSeedAndStepsGiveTheGoldenFrame)
 {
-    // The frame of the starting display after 4 s from the layer's default seed, on any
-    // number of threads and also drawn on from the frame before (changed blocks only). A
-    // deliberate change of the simulation's random streams, of its stepping or of how
-    // sprites are drawn changes this value: update it once, on purpose.
-    constexpr std::uint64_t kGoldenFrame = 0xAD8C7028448E2C88ULL;
+    // The frame of the starting display after 4 s from the layer's default seed, with light
+    // cut at full intensity and with soft highlights, on any number of threads and also drawn
+    // on from the frame before (changed blocks only). A deliberate change of the simulation's
+    // random streams, of its stepping, of how sprites are drawn or of the highlight curve
+    // changes these values: update them once, on purpose.
+    struct Golden {
+        Highlights highlights;
+        std::uint64_t hash;
+    };
+    const Golden goldens[] = {
+        { Highlights::Clip, 0xAD8C7028448E2C88ULL },
+        { Highlights::Soft, 0xEB60778CEE8DBBAEULL },
+    };
     Simulation simulation(testing::fireworksLayer(testing::sparkSprite()));
     testing::run(simulation, 4.0 - 1.0 / 60.0);
-    for (const int threads : { 1, 3, 8 }) {
-        SCOPED_TRACE(threads);
-        Simulation copy = simulation;
-        Renderer renderer(threads);
-        Image image(testing::kStageWidth, testing::kStageHeight);
-        image.target.keepsLastFrame = true;
-        renderer.render(copy, image.target);
-        copy.step(1.0 / 60.0);
-        renderer.render(copy, image.target);
-        EXPECT_GT(image.redSum(), 10000);
-        EXPECT_EQ(hashPixels(image.pixels), kGoldenFrame)
-            << std::hex << "0x" << hashPixels(image.pixels);
-        // The same frame drawn whole.
-        Image whole(testing::kStageWidth, testing::kStageHeight);
-        Renderer(threads).render(copy, whole.target);
-        EXPECT_EQ(whole.pixels, image.pixels);
+    for (const Golden& golden : goldens) {
+        for (const int threads : { 1, 3, 8 }) {
+            SCOPED_TRACE(threads);
+            SCOPED_TRACE(golden.highlights == Highlights::Soft ? "soft" : "clip");
+            Simulation copy = simulation;
+            Renderer renderer(threads);
+            Image image(testing::kStageWidth, testing::kStageHeight);
+            image.target.highlights = golden.highlights;
+            image.target.keepsLastFrame = true;
+            renderer.render(copy, image.target);
+            copy.step(1.0 / 60.0);
+            renderer.render(copy, image.target);
+            EXPECT_GT(image.redSum(), 10000);
+            EXPECT_EQ(hashPixels(image.pixels), golden.hash)
+                << std::hex << "0x" << hashPixels(image.pixels);
+            // The same frame drawn whole.
+            Image whole(testing::kStageWidth, testing::kStageHeight);
+            whole.target.highlights = golden.highlights;
+            Renderer(threads).render(copy, whole.target);
+            EXPECT_EQ(whole.pixels, image.pixels);
+        }
     }
 }
 

@@ -106,6 +106,27 @@ TEST(Footage, OneThreadAndManyDrawTheSameFrames)
     EXPECT_EQ(frame(one, 40), frame(many, 40));
 }
 
+TEST(Footage, HighlightsAreSoftUnlessCut)
+{
+    // A fresh burst: cut at full intensity its core is flat white; soft, nothing is.
+    auto pureWhite = [](const std::vector<std::uint8_t>& pixels) {
+        int count = 0;
+        for (std::size_t i = 0; i < pixels.size(); i += 4) {
+            count += pixels[i] == 255 && pixels[i + 1] == 255 && pixels[i + 2] == 255 ? 1 : 0;
+        }
+        return count;
+    };
+    Footage::Settings soft = busy(320, 240, 30);
+    Footage::Settings cut = soft;
+    cut.highlights = particles::Highlights::Clip;
+    long long k = 0;
+    while (k < 90 && pureWhite(frame(cut, k)) < 20) {
+        ++k;
+    }
+    ASSERT_LT(k, 90) << "no bright burst in three seconds";
+    EXPECT_LT(pureWhite(frame(soft, k)) * 10, pureWhite(frame(cut, k)));
+}
+
 // A sink that keeps the frames' count and fails on request.
 class CountingSink final : public FrameSink {
 public:

@@ -6,6 +6,7 @@
 #include <QtGlobal>
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 namespace starbloom::render {
 namespace {
@@ -90,6 +91,25 @@ TEST_F(StoredLook, ReadsTheStoredRowsAsTheProgramDoes)
     expected.positions[1] = 7;
     expected.positions[13] = 0;
     EXPECT_EQ(*look, expected);
+}
+
+TEST_F(StoredLook, ATableThatNeverEndsReadsAsTheFactoryLook)
+{
+    const SettingsStore store(QStringLiteral("Starbloom"));
+    store.createDataFolder();
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(store.tablePath(SettingsTable::Preferences).toUtf8().constData(), &db),
+        SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(db,
+                  "create view Preferences as with recursive r(ID,field,value) as (select "
+                  "1,'Value10','1' union all select ID+1,'Value10','1' from r) select * from r",
+                  nullptr, nullptr, nullptr),
+        SQLITE_OK);
+    sqlite3_close(db);
+    std::string why;
+    const auto look = storedLook(&why);
+    ASSERT_TRUE(look) << why;
+    EXPECT_EQ(*look, EmitterLook {});
 }
 
 } // namespace

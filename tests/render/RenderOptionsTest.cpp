@@ -23,6 +23,7 @@ TEST(RenderOptions, DefaultsAndGnuStyleValues)
     EXPECT_EQ(r.options.rate, (FrameRate { 30, 1 }));
     EXPECT_EQ(r.options.frameCount(), 300);
     EXPECT_FALSE(r.options.seedGiven);
+    EXPECT_FALSE(r.options.highlights.has_value());
     EXPECT_EQ(r.options.outputKind, OutputKind::Mpeg4);
 
     r = parseArguments(
@@ -40,6 +41,10 @@ TEST(RenderOptions, DefaultsAndGnuStyleValues)
     EXPECT_EQ(r.options.outputKind, OutputKind::QuickTime);
     EXPECT_FLOAT_EQ(r.options.background.b, 128.0f / 255.0f);
     EXPECT_EQ(r.options.background.r, 0.0f);
+    EXPECT_EQ(parseArguments({ "--highlights", "off", "a.mp4" }).options.highlights,
+        starbloom::particles::Highlights::Clip);
+    EXPECT_EQ(parseArguments({ "--highlights=soft", "a.mp4" }).options.highlights,
+        starbloom::particles::Highlights::Soft);
 
     EXPECT_EQ(parseArguments({ "--help", "--fps", "0" }).action, ParseResult::Action::Help);
     EXPECT_EQ(parseArguments({ "--version" }).action, ParseResult::Action::Version);
@@ -183,6 +188,8 @@ TEST(RenderOptions, BadArgumentsAreRefusedWithOneLine)
         { "--seed", "-1", "a.mp4" },
         { "--seed", "12x", "a.mp4" },
         { "--threads", "-1", "a.mp4" },
+        { "--highlights", "on", "a.mp4" },
+        { "--highlights", "a.mp4" },
         { "--background", "notacolour", "a.mp4" },
         { "--background", "red", "--transparent", "a.mov" },
         { "--transparent", "a.mp4" },

@@ -173,11 +173,12 @@ QString storedSchema(const QString& path, Table table)
     return sql;
 }
 
-void execSql(const QString& path, const char* sql)
+void execSql(const QString& path, const QByteArray& sql)
 {
     sqlite3* db = nullptr;
     ASSERT_EQ(sqlite3_open(path.toUtf8().constData(), &db), SQLITE_OK);
-    EXPECT_EQ(sqlite3_exec(db, sql, nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
+    EXPECT_EQ(sqlite3_exec(db, sql.constData(), nullptr, nullptr, nullptr), SQLITE_OK)
+        << sqlite3_errmsg(db);
     sqlite3_close(db);
 }
 
@@ -715,6 +716,105 @@ INSTANTIATE_TEST_SUITE_P(Kinds, DamagedTableTest,
     ::testing::Values(Damage::RandomBytes, Damage::Text, Damage::Empty, Damage::Truncated,
         Damage::ForeignDatabase, Damage::Folder),
     damageTestName);
+
+// Table files made to hang, flood or trick the reader. Each is read as the defaults and left
+// exactly as it was by reads, stores and the launch.
+struct Hostile {
+    const char* name;
+    const char* sql;
+};
+
+void PrintTo(const Hostile& hostile, std::ostream* out)
+{
+    *out << hostile.name;
+}
+
+const char* const kTableColumns = "(ID INTEGER PRIMARY KEY AUTOINCREMENT,field text,value text)";
+
+const Hostile kHostile[] = {
+    { "RecursiveView",
+        "create view Preferences as with recursive r(ID,field,value) as (select 1,'a','1' union "
+        "all select ID+1,'a','1' from r) select * from r" },
+    { "ViewOfRows",
+        "create table Rows %1; insert into Rows (field,value) values ('Value05','3'); create view "
+        "Preferences as select * from Rows" },
+    { "UpdateTrigger",
+        "create table Preferences %1; insert into Preferences (field,value) values "
+        "('Value05','3'); "
+        "create trigger t after update on Preferences begin insert into Preferences (field,value) "
+        "select field, value from Preferences; end" },
+    { "TriggerElsewhere",
+        "create table Preferences %1; create table Log (a); insert into Preferences (field,value) "
+        "values ('Value05','3'); create trigger t after insert on Log begin delete from "
+        "Preferences; end" },
+    { "HugeValue",
+        "create table Preferences %1; insert into Preferences (field,value) values "
+        "('Value05','3'),('Value07',(select hex(zeroblob(100000))))" },
+    { "HugeField",
+        "create table Preferences %1; insert into Preferences (field,value) values "
+        "('Value05','3'),((select hex(zeroblob(100000))),'1')" },
+    { "OneRowTooMany",
+        "create table Preferences %1; with recursive n(i) as (select 0 union all select i+1 from n "
+        "where i < 99) insert into Preferences (field,value) select printf('Value%02d',i), '3' "
+        "from n" },
+    { "ManyRows",
+        "create table Preferences %1; with recursive n(i) as (select 0 union all select i+1 from n "
+        "where i < 300000) insert into Preferences (field,value) select 'Value05', '3' from n" },
+    { "ExtraColumn",
+        "create table Preferences (ID INTEGER PRIMARY KEY AUTOINCREMENT,field text,value "
+        "text,extra text); insert into Preferences (field,value) values ('Value05','3')" },
+    { "ColumnsSwapped",
+        "create table Preferences (ID INTEGER PRIMARY KEY AUTOINCREMENT,value text,field text); "
+        "insert into Preferences (field,value) values ('Value05','3')" },
+    { "GeneratedValue",
+        "create table Preferences (ID INTEGER PRIMARY KEY AUTOINCREMENT,field text,value text "
+        "generated always as ('3') virtual); insert into Preferences (field) values ('Value05')" },
+    { "VirtualTable",
+        "create virtual table Preferences using fts5(ID, field, value); insert into Preferences "
+        "(ID,field,value) values (1,'Value05','3')" },
+};
+
+class HostileTableTest : public SettingsStoreTest,
+                         public ::testing::WithParamInterface<Hostile> { };
+
+TEST_P(HostileTableTest, IsReadAsTheDefaultsAndLeftAlone)
+{
+    m_store.createDataFolder();
+    const QString path = m_store.tablePath(Table::Preferences);
+    execSql(path, QString::fromLatin1(GetParam().sql).arg(QLatin1String(kTableColumns)).toUtf8());
+    const QByteArray before = fileBytes(path);
+    ASSERT_FALSE(before.isEmpty());
+
+    EXPECT_EQ(read(Table::Preferences), expectedValues(Table::Preferences));
+    m_store.store(Preference::MovieLength, QStringLiteral("9"));
+    m_store.store(Preference::RocketBirth, QStringLiteral("9"));
+    createAll();
+    EXPECT_EQ(read(Table::Preferences), expectedValues(Table::Preferences));
+
+    EXPECT_EQ(fileBytes(path), before);
+    EXPECT_FALSE(QFileInfo::exists(path + QStringLiteral("-journal")));
+}
+
+std::string hostileName(const ::testing::TestParamInfo<Hostile>& param)
+{
+    return param.param.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, HostileTableTest, ::testing::ValuesIn(kHostile), hostileName);
+
+TEST_F(SettingsStoreTest, ValuesUpToTheBoundAreStoredAndReadBack)
+{
+    createAll();
+    const QString longest(SqliteConnection::kMaxTextBytes, QLatin1Char('a'));
+    m_store.store(Preference::OpenFolder, longest);
+    EXPECT_EQ(read(Table::Preferences).at(0), longest);
+    EXPECT_TRUE(MessageCapture::messages().isEmpty());
+
+    // One byte more is refused with a word in the log, and the stored value stays.
+    m_store.store(Preference::OpenFolder, longest + QLatin1Char('a'));
+    EXPECT_EQ(read(Table::Preferences).at(0), longest);
+    EXPECT_EQ(MessageCapture::messages().size(), 1);
+}
 
 class UncreatableFolderTest : public SettingsStoreTest {
 protected:
