@@ -560,20 +560,20 @@ Use the arrows below to step through the pages.</translation>
         <translation>Files are opened from this folder first:</translation>
     </message>
     <message id="controlPreferencesOpenfolderDefault">
-        <source>Use Documents</source>
-        <translation>Use Documents</translation>
+        <source>Use Pictures</source>
+        <translation>Use Pictures</translation>
     </message>
     <message id="controlPreferencesExportfolderTitle">
         <source>Export Folder</source>
         <translation>Export Folder</translation>
     </message>
     <message id="controlPreferencesExportfolderLabel">
-        <source>Pictures and movies go to this folder when no other is chosen:</source>
-        <translation>Pictures and movies go to this folder when no other is chosen:</translation>
+        <source>The export folder is chosen from this folder first:</source>
+        <translation>The export folder is chosen from this folder first:</translation>
     </message>
     <message id="controlPreferencesExportfolderDefault">
-        <source>Use Documents</source>
-        <translation>Use Documents</translation>
+        <source>Use Pictures</source>
+        <translation>Use Pictures</translation>
     </message>
     <message id="controlPreferencesExportingBox">
         <source>Exporting</source>

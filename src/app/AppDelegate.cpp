@@ -69,6 +69,8 @@ AppDelegate::AppDelegate(QObject* parent)
     m_helpLinks = std::make_unique<HelpLinks>(window, *m_menus);
     m_movieRecorder = std::make_unique<MovieRecorder>(
         state, window, *m_firecontroller, *m_settingsWindow, *m_menus);
+    ExportFolder* exportFolder = m_exportFolder.get();
+    m_movieRecorder->setExportFolder([exportFolder] { return exportFolder->stringValue(); });
     m_movie = std::make_unique<MovieController>(
         state, window, *m_firecontroller, *m_settingsWindow, *m_menus, *m_movieRecorder);
     m_introductionWindow = std::make_unique<IntroductionWindow>();
@@ -133,6 +135,7 @@ void AppDelegate::connectMenuCommands()
         menus.item("filePrintsetup"), &QAction::triggered, printing, &PrintController::pageSetup);
     HelpLinks* help = m_helpLinks.get();
     connect(menus.item("helpUserguide"), &QAction::triggered, help, &HelpLinks::userguideHelp);
+    menus.item("helpUserguide")->setShortcut(QKeySequence::HelpContents);
     connect(menus.item("helpSupport"), &QAction::triggered, help, &HelpLinks::supportHelp);
     MovieController* movie = m_movie.get();
     connect(

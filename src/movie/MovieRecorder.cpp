@@ -8,7 +8,7 @@
 #include "movie/MovieProgress.h"
 #include "movie/MovieSavePanel.h"
 #include "picture/StageSnapshot.h"
-#include "prefs/DocumentsFolder.h"
+#include "prefs/UserFolders.h"
 #include "stage/StageView.h"
 #include "state/AppState.h"
 #include "state/MenuStatus.h"
@@ -85,9 +85,15 @@ double MovieRecorder::fadeinCurrent() const
 
 void MovieRecorder::removeLeftovers() const
 {
-    const QString folder = DocumentsFolder::orStored(m_state.text(Preference::ExportFolder));
-    if (!folder.isEmpty() && QFileInfo(folder).isDir()) {
-        ::removeLeftovers(folder, LeftoverKind::MoviePart);
+    // Where the save panel proposes movies, and the preferred export folder.
+    QStringList folders { UserFolders::movieStart(m_exportFolder ? m_exportFolder() : QString()),
+        UserFolders::orStored(
+            m_state.text(Preference::ExportFolder), UserFolders::Kind::Pictures) };
+    folders.removeDuplicates();
+    for (const QString& folder : folders) {
+        if (!folder.isEmpty() && QFileInfo(folder).isDir()) {
+            ::removeLeftovers(folder, LeftoverKind::MoviePart);
+        }
     }
 }
 
@@ -117,8 +123,7 @@ void MovieRecorder::exportMovie1(const MovieSettings& settings)
     MovieSavePanel panel(&m_window);
     panel.setMessage(Strings::text("saveMovieMessage"));
     panel.setWindowTitle(Strings::text("Saving a movie file..."));
-    panel.setDirectory(DocumentsFolder::dialogStart(
-        DocumentsFolder::orStored(m_state.text(Preference::ExportFolder))));
+    panel.setDirectory(UserFolders::movieStart(m_exportFolder ? m_exportFolder() : QString()));
     panel.selectFile(QLatin1String(MovieSavePanel::kProposedName));
     if (!panel.runModal()) {
         // As the movie dialog's Close would have left it.

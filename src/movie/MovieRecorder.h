@@ -14,6 +14,7 @@
 #include <QTimer>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -98,6 +99,8 @@ public:
     // What the movie being recorded is made from; null outside a capture.
     const RecordingSource* recordingSource() const;
     QString moviePath() const { return m_path; }
+    // The export folder as the toolbar shows it; the save panel starts there when it exists.
+    void setExportFolder(std::function<QString()> folder) { m_exportFolder = std::move(folder); }
     // The failure message on screen, if any.
     QMessageBox* failureMessage() const { return m_message; }
 
@@ -131,6 +134,7 @@ private:
     Phase m_phase = Phase::Idle;
     MovieSettings m_settings;
     QString m_path;
+    std::function<QString()> m_exportFolder;
     double m_birthRate = 5.0;
     bool m_aborted = false;
     std::int64_t m_countFrames = 0;

@@ -3,6 +3,7 @@
 #include "app/MainWindow.h"
 #include "app/MenuController.h"
 #include "app/SegmentedControl.h"
+#include "app/Strings.h"
 #include "app/ToolbarController.h"
 #include "media/PictureFormat.h"
 #include "picture/ExportDialog.h"
@@ -24,6 +25,17 @@
 #include <QtDebug>
 
 #include <algorithm>
+
+namespace {
+
+// Why the typed base name is refused; empty for a valid name.
+QString nameProblemText(const QString& name)
+{
+    const char* key = PictureName::problemKey(PictureName::problem(name, 1));
+    return key != nullptr ? Strings::text(key) : QString();
+}
+
+} // namespace
 
 PictureController::PictureController(AppState& state, MainWindow& window, MenuController& menus)
     : m_state(state)
@@ -108,7 +120,7 @@ void PictureController::loadSettings3()
     dialog.compressPButton3()->setCurrentIndex(stored->compression);
     dialog.fileField3()->setText(stored->baseName);
     dialog.format3Selected(stored->format);
-    dialog.showNameValidity(PictureName::validateName4(stored->baseName, 1));
+    dialog.showNameProblem(nameProblemText(stored->baseName), false);
 }
 
 void PictureController::save3Clicked()
@@ -133,7 +145,7 @@ void PictureController::cancel3Clicked()
 
 void PictureController::fileField3Changed(const QString& text)
 {
-    m_dialog->showNameValidity(PictureName::validateName4(text, 1));
+    m_dialog->showNameProblem(nameProblemText(text), true);
     validateImageExport();
 }
 

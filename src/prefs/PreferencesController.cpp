@@ -1,9 +1,9 @@
 #include "prefs/PreferencesController.h"
 
 #include "app/Strings.h"
-#include "prefs/DocumentsFolder.h"
 #include "prefs/OpenPanel.h"
 #include "prefs/PreferencesWindow.h"
+#include "prefs/UserFolders.h"
 #include "state/AppState.h"
 #include "state/DialogPlacement.h"
 #include "state/MenuStatus.h"
@@ -114,7 +114,8 @@ void PreferencesController::loadFolders()
         { Preference::ExportFolder, w.destField2p(), w.systempopup2p() },
     };
     for (const auto& f : folders) {
-        const QString folder = DocumentsFolder::orStored(m_state.text(f.key));
+        const QString folder
+            = UserFolders::orStored(m_state.text(f.key), UserFolders::Kind::Pictures);
         f.field->setText(folder);
         f.field->setCursorPosition(0);
         buildFolderPopup(*f.popup, folder, "controlPreferencesOpenOther");
@@ -160,7 +161,7 @@ void PreferencesController::chooseFolder(QLineEdit& field, QComboBox& popup, int
     panel.setObjectName(QStringLiteral("preferencesFolderPanel"));
     panel.setChoosesDirectories(true);
     panel.setCanCreateDirectories(true);
-    panel.setStartFolder(DocumentsFolder::orStored(field.text()));
+    panel.setStartFolder(UserFolders::orStored(field.text(), UserFolders::Kind::Pictures));
     if (panel.runModal()) {
         const QString folder = panel.chosenPath();
         field.setText(folder);
@@ -181,22 +182,22 @@ void PreferencesController::systempop2pSelected(int index)
     chooseFolder(*m_window->destField2p(), *m_window->systempopup2p(), index);
 }
 
-void PreferencesController::setDocumentsFolder(QLineEdit& field, QComboBox& popup)
+void PreferencesController::setDefaultFolder(QLineEdit& field, QComboBox& popup)
 {
-    const QString documents = DocumentsFolder::path();
-    field.setText(documents);
+    const QString folder = UserFolders::defaultFor(UserFolders::Kind::Pictures);
+    field.setText(folder);
     field.setCursorPosition(0);
-    buildFolderPopup(popup, documents, "controlpreferencesOther");
+    buildFolderPopup(popup, folder, "controlpreferencesOther");
 }
 
 void PreferencesController::default1pClicked()
 {
-    setDocumentsFolder(*m_window->openField1p(), *m_window->systempopup1p());
+    setDefaultFolder(*m_window->openField1p(), *m_window->systempopup1p());
 }
 
 void PreferencesController::default2pClicked()
 {
-    setDocumentsFolder(*m_window->destField2p(), *m_window->systempopup2p());
+    setDefaultFolder(*m_window->destField2p(), *m_window->systempopup2p());
 }
 
 void PreferencesController::compress2pChanged(int value)

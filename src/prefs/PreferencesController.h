@@ -38,9 +38,10 @@ public:
     // modally; returns when Close or Save ends it. Does nothing while the window is open.
     void openPreferences();
 
-    // The open and export folders as last read into the fields and popups, with the Documents
-    // folder for "0", an empty value or a folder that is gone; the values in memory then hold
-    // the folders shown. The table rows keep their values until the next Save.
+    // The open and export folders as last read into the fields and popups, with the Pictures
+    // folder (Documents, home when there is none) for "0", an empty value or a folder that is
+    // gone; the values in memory then hold the folders shown. The table rows keep their values
+    // until the next Save.
     void loadFolders();
     // Each checkbox is on when the leading whole number of its General row as last read is not
     // 0 ("1abc" is on; text that is no number leaves it off).
@@ -50,6 +51,7 @@ public:
 
     void systempop1pSelected(int index);
     void systempop2pSelected(int index);
+    // The Default buttons: the Pictures folder (Documents, home when there is none).
     void default1pClicked();
     void default2pClicked();
     void compress2pChanged(int value);
@@ -66,7 +68,7 @@ public:
 
 private:
     void chooseFolder(QLineEdit& field, QComboBox& popup, int index);
-    void setDocumentsFolder(QLineEdit& field, QComboBox& popup);
+    void setDefaultFolder(QLineEdit& field, QComboBox& popup);
     void endModal();
 
     AppState& m_state;

@@ -20,6 +20,7 @@
 #include <QPushButton>
 #include <QSlider>
 #include <QTabWidget>
+#include <QTest>
 #include <QTimer>
 
 #include <functional>
@@ -362,3 +363,28 @@ TEST_F(PreferencesTest, ThePercentageLabelFollowsTheSlider)
 }
 
 } // namespace
+
+TEST_F(PreferencesTest, TheWindowKeepsOneSizeAcrossItsTabs)
+{
+    launch();
+    whileOpen([&](PreferencesWindow& w) {
+        QTabWidget* tabs = w.tabView1p();
+        ASSERT_EQ(tabs->count(), 2);
+        tabs->setCurrentIndex(0);
+        QApplication::processEvents();
+        const QSize first = w.size();
+        tabs->setCurrentIndex(1);
+        // The window manager's round trip: the layout settles on the shown page's height.
+        QTest::qWait(100);
+        w.layout()->activate();
+        QApplication::processEvents();
+        EXPECT_EQ(w.size(), first);
+        tabs->setCurrentIndex(0);
+        QApplication::processEvents();
+        EXPECT_EQ(w.size(), first);
+        // Every control of the taller tab is within the window.
+        for (QWidget* page : { tabs->widget(0), tabs->widget(1) }) {
+            EXPECT_LE(page->sizeHint().height(), tabs->currentWidget()->height() + 1);
+        }
+    });
+}
