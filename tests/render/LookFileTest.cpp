@@ -43,12 +43,16 @@ TEST(LookFile, BadLinesAreRefusedWithTheirNumber)
         const char* text;
         const char* reason;
     };
-    for (const Case& c :
-        { Case { "rocketBirth = 5\nrocketBrith = 5\n", "line 2: unknown slider" },
-            Case { "rocketBirth = 5\nrocketBirth = 6\n", "line 2: 'rocketBirth' is given twice" },
-            Case { "rocketBirth 5\n", "line 1: expected" },
-            Case { "rocketBirth = fast\n", "line 1: 'fast' is not a number" },
-            Case { "rocketBirth = 1e999\n", "line 1:" }, Case { "rocketBirth = \n", "line 1:" } }) {
+    for (const Case& c : { Case { "rocketBirth = 5\nrocketBrith = 5\n", "line 2: unknown slider" },
+             Case { "rocketBirth = 5\nrocketBirth = 6\n", "line 2: 'rocketBirth' is given twice" },
+             Case { "rocketBirth 5\n", "line 1: expected" },
+             Case { "rocketBirth = fast\n", "line 1: 'fast' is not a number" },
+             Case { "rocketBirth = 1e999\n", "line 1:" }, Case { "rocketBirth = \n", "line 1:" },
+             Case { "animateSpeed = 1e30\n",
+                 "line 1: 'animateSpeed' = '1e30' is outside its range 0 to 300" },
+             Case { "rocketBirth = 5\nexplodeLife = 0.5\n",
+                 "line 2: 'explodeLife' = '0.5' is outside its range 1 to 100" },
+             Case { "rocketVelocity = -1\n", "line 1:" } }) {
         std::string why;
         EXPECT_FALSE(LookFile::parse(c.text, &why)) << c.text;
         EXPECT_NE(why.find(c.reason), std::string::npos) << why;
@@ -91,6 +95,15 @@ TEST_F(StoredLook, ReadsTheStoredRowsAsTheProgramDoes)
     expected.positions[1] = 7;
     expected.positions[13] = 0;
     EXPECT_EQ(*look, expected);
+
+    // Rows out of the sliders' ranges read as the sliders clamp them: a runaway speed of
+    // 1e30 percent is the slider's 300.
+    store.store(Preference::AnimateSpeed, QStringLiteral("1e30"));
+    store.store(Preference::RocketVelocity, QStringLiteral("-4"));
+    const auto clamped = storedLook(&why);
+    ASSERT_TRUE(clamped) << why;
+    EXPECT_EQ(clamped->positions[13], 300.0f);
+    EXPECT_EQ(clamped->positions[3], 0.0f);
 }
 
 TEST_F(StoredLook, ATableThatNeverEndsReadsAsTheFactoryLook)
