@@ -495,6 +495,10 @@ Use the arrows below to step through the pages.</translation>
         <source>Some changes take effect the next time the application starts.</source>
         <translation>Some changes take effect the next time the application starts.</translation>
     </message>
+    <message id="controlPreferencesSoftHighlights">
+        <source>Soft highlights: bright light rolls off towards white</source>
+        <translation>Soft highlights: bright light rolls off towards white</translation>
+    </message>
     <message id="controlPreferencesGeneral1">
         <source>Centre the main window at launch</source>
         <translation>Centre the main window at launch</translation>

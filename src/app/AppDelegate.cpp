@@ -60,6 +60,13 @@ AppDelegate::AppDelegate(QObject* parent)
     m_toolbar = std::make_unique<ToolbarController>(state, window, *m_firecontroller, *m_stageSize,
         *m_settingsWindow, *m_exportFolder, *m_picture);
     m_preferences = std::make_unique<PreferencesController>(state, window, *m_menus);
+    connect(
+        m_preferences.get(), &PreferencesController::softHighlightsStored, this, [this](bool on) {
+            if (StageView* stage = m_firecontroller->fireworksView(); stage != nullptr) {
+                stage->setHighlights(on ? starbloom::particles::Highlights::Soft
+                                        : starbloom::particles::Highlights::Clip);
+            }
+        });
     m_printing = std::make_unique<PrintController>(state, window, [&state, &ui] {
         // The stage as the toolbar's size fields give it, cut out of the main window.
         const QSizeF stage(StageSnapshot::lengthFromText(ui.widthFieldT1->text()),

@@ -146,6 +146,7 @@ void PreferencesController::openPreferences()
     // Close is discarded here.
     m_state.readTable(SettingsTable::Preferences);
     m_state.readTable(SettingsTable::General);
+    m_window->softHighlightsCheckbox()->setChecked(m_state.isOn(Option::SoftHighlights));
     DialogPlacement::placeOver(*m_window, m_mainWindow, kWindowTopOffset);
     m_state.setPreferencesOpen(true);
     m_window->runModal();
@@ -217,9 +218,12 @@ void PreferencesController::save1pClicked()
     for (int n = 1; n <= PreferencesWindow::kCheckboxCount; ++n) {
         m_state.storeFlag(static_cast<GeneralOption>(n), states[static_cast<std::size_t>(n - 1)]);
     }
+    const bool soft = w.softHighlightsCheckbox()->isChecked();
+    m_state.storeFlag(Option::SoftHighlights, soft);
     m_menus.loadMenuStatus();
     m_state.rereadPreferences();
     endModal();
+    emit softHighlightsStored(soft);
 }
 
 void PreferencesController::close1pClicked()

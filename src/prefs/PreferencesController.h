@@ -16,8 +16,8 @@ class QLineEdit;
 // The preferences window's behaviour: loads the twelve general checkboxes from the General
 // table and the two folders from the Preferences table (whenever the state reads them), places
 // and runs the window modally, and stores everything on Save (Preferences Value00/Value01,
-// General Value01…Value12). The checkboxes are the live source of the general options: the
-// state's isOn() answers from them while this controller exists.
+// General Value01…Value12, Options SoftHighlights). The checkboxes are the live source of the
+// general options: the state's isOn() answers from them while this controller exists.
 class PreferencesController : public QObject, public GeneralOptions {
     Q_OBJECT
 
@@ -58,6 +58,11 @@ public:
     void save1pClicked();
     void close1pClicked();
 
+signals:
+    // Save stored the soft highlights option; the display follows it at once.
+    void softHighlightsStored(bool on);
+
+public:
     // "75%" for 75.
     static QString compressText(int value);
     // The title of a folder's popup item: its last path component ("/" for the root).

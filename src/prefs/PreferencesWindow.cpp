@@ -71,6 +71,11 @@ QTabWidget* PreferencesWindow::tabView1p() const
     return m_ui->tabView1p;
 }
 
+QCheckBox* PreferencesWindow::softHighlightsCheckbox() const
+{
+    return m_ui->softHighlightsCheckbox;
+}
+
 QCheckBox* PreferencesWindow::generalCheckbox(int number) const
 {
     if (number < 1 || number > kCheckboxCount) {

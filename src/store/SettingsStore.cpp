@@ -1,15 +1,16 @@
 #include "store/SettingsStore.h"
 
+#include "files/AtomicFile.h"
 #include "store/SqliteConnection.h"
 #include "store/TableContents.h"
 
 #include <QDir>
 #include <QFileInfo>
-#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QtGlobal>
 
 #include <sqlite3.h>
+#include <unistd.h>
 
 #include <array>
 #include <memory>
@@ -151,14 +152,12 @@ void SettingsStore::removeLeftovers() const
     if (folder.isEmpty()) {
         return;
     }
-    // QSaveFile's temporary name: the target's name, a dot and six random letters or digits.
-    static const QRegularExpression kLeftover(
-        QStringLiteral("^Data[0-9]\\.data\\.[A-Za-z0-9]{6}$"));
     const QFileInfoList entries
         = QDir(folder).entryInfoList(QDir::Files | QDir::Hidden | QDir::System);
     for (const QFileInfo& entry : entries) {
         // Links are left alone: what they point to is not ours to judge.
-        if (entry.isSymLink() || !entry.isFile() || !kLeftover.match(entry.fileName()).hasMatch()) {
+        if (entry.isSymLink() || !entry.isFile()
+            || !AtomicFile::isTemporaryName(entry.fileName())) {
             continue;
         }
         QFile::remove(entry.filePath());
@@ -175,20 +174,78 @@ void SettingsStore::createMissingTables() const
 void SettingsStore::createTable(SettingsTable table) const
 {
     const QString path = tablePath(table);
-    // The rows are created only together with the file: an existing file, even a damaged
-    // one, is left as it is.
-    if (path.isEmpty() || fileExists(path)) {
+    if (path.isEmpty()) {
         return;
     }
-    const SqliteConnection connection(path, SqliteConnection::Mode::OpenOrCreate);
+    const QFileInfo info(path);
+    if (!info.exists() && !info.isSymLink()) {
+        buildTable(table, AtomicFile::Existing::Keep);
+        return;
+    }
+    // Links and anything but a regular file are left as they are.
+    if (info.isSymLink() || !info.isFile()) {
+        return;
+    }
+    const SqliteConnection connection(path, SqliteConnection::Mode::OpenExisting);
     if (!connection.isOpen()) {
         return;
     }
-    const TableText& text = tableText(table);
-    connection.exec(text.create);
-    const QString insert = QString::fromLatin1(text.insert);
-    for (const RowSpec& row : SettingsSchema::rows(table)) {
-        connection.exec(insert.arg(row.field, row.defaultValue).toUtf8());
+    const TableContents contents = TableContents::inspect(connection, table);
+    if (contents.kind == TableContents::Kind::Empty) {
+        // What an interrupted creation leaves: made anew.
+        buildTable(table, AtomicFile::Existing::Replace);
+    } else if (contents.isLeadingPart(table)) {
+        appendMissingRows(connection, table, static_cast<int>(contents.rows.size()));
+    }
+    // Anything else, even a damaged file, is left as it is.
+}
+
+void SettingsStore::buildTable(SettingsTable table, AtomicFile::Existing existing) const
+{
+    const QString path = tablePath(table);
+    QByteArray temporary;
+    const int fd = AtomicFile::createTemporary(path, temporary);
+    if (fd < 0) {
+        return;
+    }
+    ::close(fd);
+    bool built = false;
+    {
+        const SqliteConnection connection(
+            QFile::decodeName(temporary), SqliteConnection::Mode::OpenExisting);
+        built = connection.isOpen() && connection.exec("BEGIN IMMEDIATE")
+            && connection.exec(tableText(table).create) && insertRows(connection, table, 0)
+            && connection.exec("COMMIT");
+    }
+    // The journal is gone after a commit; after a failure it goes with the file.
+    ::unlink((temporary + "-journal").constData());
+    if (!built) {
+        ::unlink(temporary.constData());
+        return;
+    }
+    // A file that another instance put in place meanwhile stays (the move fails with EEXIST).
+    AtomicFile::moveIntoPlace(temporary, path, existing);
+}
+
+bool SettingsStore::insertRows(const SqliteConnection& connection, SettingsTable table, int first)
+{
+    const QString insert = QString::fromLatin1(tableText(table).insert);
+    const auto& rows = SettingsSchema::rows(table);
+    for (std::size_t i = static_cast<std::size_t>(first); i < rows.size(); ++i) {
+        // The names and defaults are the program's own texts, without quotes.
+        if (!connection.exec(insert.arg(rows[i].field, rows[i].defaultValue).toUtf8())) {
+            return false;
+        }
+    }
+    return true;
+}
+
+void SettingsStore::appendMissingRows(
+    const SqliteConnection& connection, SettingsTable table, int present)
+{
+    // All rows or none: a failure rolls the transaction back when the connection closes.
+    if (connection.exec("BEGIN IMMEDIATE") && insertRows(connection, table, present)) {
+        connection.exec("COMMIT");
     }
 }
 
@@ -229,6 +286,9 @@ void SettingsStore::store(SettingsTable table, int row, const QString& value) co
     }
     if (table == SettingsTable::Options) {
         createTable(table);
+    }
+    if (QFileInfo(tablePath(table)).isSymLink()) {
+        return;
     }
     const SqliteConnection connection(tablePath(table), SqliteConnection::Mode::OpenExisting);
     if (!connection.isOpen()) {

@@ -1,5 +1,7 @@
 #include "store/SqliteConnection.h"
 
+#include <QFileInfo>
+
 #include <sqlite3.h>
 
 namespace {
@@ -16,7 +18,14 @@ SqliteConnection::SqliteConnection(const QString& path, Mode mode)
         // SQLite would open a private temporary database for an empty name.
         return;
     }
-    const QByteArray name = path.toUtf8();
+    // SQLite's no-follow rule refuses a link anywhere in the name; only the file itself is
+    // refused here, so the folder is named by its real path.
+    const QFileInfo file(path);
+    const QString folder = QFileInfo(file.absolutePath()).canonicalFilePath();
+    if (folder.isEmpty()) {
+        return;
+    }
+    const QByteArray name = (folder + QLatin1Char('/') + file.fileName()).toUtf8();
     int flags = SQLITE_OPEN_NOFOLLOW;
     switch (mode) {
     case Mode::ReadOnly:

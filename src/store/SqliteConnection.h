@@ -11,9 +11,9 @@ struct sqlite3;
 // destruction. The handle is closed even when the open failed, as SQLite requires.
 //
 // Every connection is bounded, since a table file may come from anywhere: a symbolic link is
-// not opened, texts, rows and statements longer than kMaxRowBytes fail with SQLITE_TOOBIG, every
-// statement is interrupted once the connection is kDeadlineMs old, views and triggers never
-// run, and the schema is not trusted to call functions with side effects.
+// not opened (the folder may be one), texts, rows and statements longer than kMaxRowBytes fail with
+// SQLITE_TOOBIG, every statement is interrupted once the connection is kDeadlineMs old, views and
+// triggers never run, and the schema is not trusted to call functions with side effects.
 class SqliteConnection {
 public:
     // How long a statement waits for a lock that another process holds on the file before it

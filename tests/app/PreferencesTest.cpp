@@ -4,8 +4,10 @@
 
 #include "app/MainWindow.h"
 #include "app/MenuController.h"
+#include "emitter/FireworksController.h"
 #include "prefs/PreferencesController.h"
 #include "prefs/PreferencesWindow.h"
+#include "stage/StageView.h"
 #include "state/Frame.h"
 #include "store/SettingsStore.h"
 #include "ui_MainWindow.h"
@@ -192,6 +194,35 @@ TEST_F(PreferencesTest, SaveWritesTheFoldersAndTwelveOptionsAndLeavesTheOtherGen
     EXPECT_EQ(preferences.at(1), m_documents);
     EXPECT_EQ(app.state().values(SettingsTable::Preferences), preferences);
     EXPECT_EQ(groupStates(), before);
+}
+
+TEST_F(PreferencesTest, SoftHighlightsAreStoredOnSaveAndTheStageFollows)
+{
+    AppDelegate& app = launch();
+    StageView* stage = app.firecontroller()->fireworksView();
+    ASSERT_NE(stage, nullptr);
+    whileOpen([&](PreferencesWindow& w) {
+        EXPECT_TRUE(w.softHighlightsCheckbox()->isVisible());
+        EXPECT_TRUE(w.softHighlightsCheckbox()->isChecked());
+        w.softHighlightsCheckbox()->setChecked(false);
+        // Close keeps what is stored and shown.
+    });
+    EXPECT_EQ(stage->highlights(), starbloom::particles::Highlights::Soft);
+    EXPECT_FALSE(QFile::exists(dataFolder() + "/Data7.data"));
+    whileOpen([&](PreferencesWindow& w) {
+        EXPECT_TRUE(w.softHighlightsCheckbox()->isChecked());
+        w.softHighlightsCheckbox()->setChecked(false);
+        w.saveButton1p()->click();
+    });
+    EXPECT_EQ(stored(Table::Options).at(0), "0");
+    EXPECT_EQ(stage->highlights(), starbloom::particles::Highlights::Clip);
+    whileOpen([&](PreferencesWindow& w) {
+        EXPECT_FALSE(w.softHighlightsCheckbox()->isChecked());
+        w.softHighlightsCheckbox()->setChecked(true);
+        w.saveButton1p()->click();
+    });
+    EXPECT_EQ(stored(Table::Options).at(0), "1");
+    EXPECT_EQ(stage->highlights(), starbloom::particles::Highlights::Soft);
 }
 
 TEST_F(PreferencesTest, SavingWithAllBoxesOffWritesZeros)
