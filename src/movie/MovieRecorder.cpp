@@ -159,8 +159,13 @@ void MovieRecorder::exportMovie2(const QString& path)
     // A killed recording's temporary file in the same folder goes first.
     ::removeLeftovers(QFileInfo(path).absolutePath(), LeftoverKind::MoviePart);
     // Opening the file first, so a folder that is gone is known before anything is rendered.
+    VideoWriterOptions options;
+    if (source.withSound) {
+        options.audio.codec = AudioCodec::Aac;
+        options.audio.sampleRate = RecordingRenderer::kSoundRate;
+    }
     const EncodeResult opened
-        = m_encoder->start(path, source.frameSize, m_settings.framesPerSecond);
+        = m_encoder->start(path, source.frameSize, m_settings.framesPerSecond, options);
     if (!opened.ok) {
         fail(opened.reason);
         return;
@@ -209,6 +214,8 @@ RecordingSource MovieRecorder::takeSource(const MovieSettings& settings) const
         static_cast<float>(background.blueF() * alpha), 1.0F };
     source.framesPerSecond = settings.framesPerSecond;
     source.frameCount = settings.frameCount();
+    source.withSound = settings.withSound;
+    source.soundDistanceMetres = settings.soundDistanceMetres;
     if (settings.fadein) {
         // The live display's ramp, each step at its exact time on the movie's clock.
         FadeInRamp ramp(m_birthRate, settings.fadeinSeconds);

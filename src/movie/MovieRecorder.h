@@ -32,6 +32,10 @@ struct MovieSettings {
     double lengthSeconds = 10.0;
     bool fadein = false;
     double fadeinSeconds = 2.0;
+    // A sound track made from the same copy of the simulation as the pictures (AAC, 48 kHz
+    // stereo), heard from this far (metres; 0 plays it with the light).
+    bool withSound = false;
+    double soundDistanceMetres = 300.0;
 
     // length × rate, truncated (10.0 s at 24 gives 240; 3.5 s at 25 gives 87).
     std::int64_t frameCount() const;

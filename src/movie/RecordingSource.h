@@ -37,6 +37,8 @@ struct RecordingSource {
     int framesPerSecond = 24;
     std::int64_t frameCount = 0;
     std::vector<RateChange> rateChanges; // in time order
+    bool withSound = false; // a sound track, made from the same copy on the same clock
+    double soundDistanceMetres = 300.0; // listener to launch point; 0: no delay
 
     // Frame k's time after the start, from k itself so that no rounding adds up.
     double frameSeconds(std::int64_t frame) const
