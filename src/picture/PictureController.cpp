@@ -189,10 +189,16 @@ void PictureController::savePicture()
                                : QStringLiteral("The export folder %1 does not exist").arg(folder));
         return;
     }
-    const PictureWriterQueue& writer = *m_writer;
-    const QString path = PictureName::freePath(folder, base, pictureExtension(format),
-        m_state.isOn(GeneralOption::NumberPictures),
-        [&writer](const QString& p) { return PictureName::isTaken(p) || writer.isReserved(p); });
+    const PictureWriterQueue* writer = m_writer.get();
+    const bool numberFirst = m_state.isOn(GeneralOption::NumberPictures);
+    const QString extension = pictureExtension(format);
+    const auto nextPath = [writer, folder, base, extension, numberFirst] {
+        return PictureName::freePath(
+            folder, base, extension, numberFirst, [writer](const QString& p) {
+                return PictureName::isTaken(p) || writer->isReserved(p);
+            });
+    };
+    const QString path = nextPath();
     const double factor
         = PictureName::compressionFactor(std::max(0, dialog.compressPButton3()->currentIndex()));
 
@@ -222,7 +228,7 @@ void PictureController::savePicture()
                      .arg(stage.height()));
         return;
     }
-    m_writer->write(shot, path, format, static_cast<float>(factor));
+    m_writer->write(shot, path, format, static_cast<float>(factor), nextPath);
 }
 
 void PictureController::waitForPictures()

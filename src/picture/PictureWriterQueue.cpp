@@ -1,6 +1,7 @@
 #include "picture/PictureWriterQueue.h"
 
 #include "media/PictureWriter.h"
+#include "picture/PictureName.h"
 
 #include <QMutexLocker>
 #include <QtDebug>
@@ -18,17 +19,25 @@ PictureWriterQueue::~PictureWriterQueue()
     m_pool.waitForDone();
 }
 
-void PictureWriterQueue::write(
-    const QImage& image, const QString& path, PictureFormat format, float compressionFactor)
+void PictureWriterQueue::write(const QImage& image, const QString& firstPath, PictureFormat format,
+    float compressionFactor, NextPath nextPath)
 {
-    {
-        const QMutexLocker lock(&m_mutex);
-        m_reserved.insert(path);
-    }
+    reserve(firstPath);
     // QImage is implicitly shared and reentrant: the copy travels without copying pixels.
-    m_pool.start([this, image, path, format, compressionFactor] {
-        const EncodeResult result
+    m_pool.start([this, image, firstPath, format, compressionFactor, nextPath] {
+        QString path = firstPath;
+        EncodeResult result
             = writePicture(image, path, format, compressionFactor, ExistingFile::Keep);
+        // The no-replace move met a file that another writer put there: the next number.
+        for (int tries = 1;
+             !result.ok && nextPath && PictureName::isTaken(path) && tries < kMaxNameTries;
+             ++tries) {
+            const QString next = nextPath();
+            release(path);
+            path = next;
+            reserve(path);
+            result = writePicture(image, path, format, compressionFactor, ExistingFile::Keep);
+        }
         if (!result.ok) {
             qWarning().noquote() << "Picture not saved:" << result.reason;
             if (m_failed) {
@@ -55,6 +64,12 @@ bool PictureWriterQueue::isReserved(const QString& path) const
 void PictureWriterQueue::waitForDone()
 {
     m_pool.waitForDone();
+}
+
+void PictureWriterQueue::reserve(const QString& path)
+{
+    const QMutexLocker lock(&m_mutex);
+    m_reserved.insert(path);
 }
 
 void PictureWriterQueue::release(const QString& path)
