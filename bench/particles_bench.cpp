@@ -255,6 +255,8 @@ BENCHMARK(BM_Render)
     ->ArgNames({ "scene", "threads" })
     ->Args({ Starting, 1 })
     ->Args({ Stress, 1 })
+    ->Args({ Stress, 2 })
+    ->Args({ Stress, 8 })
     ->Args({ Stress, 0 })
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();

@@ -38,6 +38,35 @@
         <source>Cancel</source>
         <translation>Cancel</translation>
     </message>
+    <!-- The user guide window and the about box -->
+    <message id="helpWindowTitle">
+        <source>Starbloom User Guide</source>
+        <translation>Starbloom User Guide</translation>
+    </message>
+    <message id="helpOpenInBrowser">
+        <source>Open in Browser</source>
+        <translation>Open in Browser</translation>
+    </message>
+    <message id="helpBrowserFailed">
+        <source>No web browser could be started. Copy this address into one:</source>
+        <translation>No web browser could be started. Copy this address into one:</translation>
+    </message>
+    <message id="aboutLicence">
+        <source>Free software under the GNU General Public License, version 3 or later:</source>
+        <translation>Free software under the GNU General Public License, version 3 or later:</translation>
+    </message>
+    <message id="aboutHomePage">
+        <source>Home page:</source>
+        <translation>Home page:</translation>
+    </message>
+    <message id="aboutCredits">
+        <source>The quick tour's page numbers are set in League Spartan Bold by Micah Rich, Caroline Hadilaksono and Tyler Finck, under the SIL Open Font License 1.1.</source>
+        <translation>The quick tour's page numbers are set in League Spartan Bold by Micah Rich, Caroline Hadilaksono and Tyler Finck, under the SIL Open Font License 1.1.</translation>
+    </message>
+    <message id="aboutQt">
+        <source>About Qt</source>
+        <translation>About Qt</translation>
+    </message>
     <!-- Printing; %1 is the application's name -->
     <message id="printErrorNSPrintOperation">
         <source>%1 could not print the stage. Check the printer and try again.</source>

@@ -8,6 +8,10 @@
         <source>Fade-in in seconds:</source>
         <translation>Fade-in in seconds:</translation>
     </message>
+    <message id="movieWithSound">
+        <source>With sound</source>
+        <translation>With sound</translation>
+    </message>
     <message id="saveMovieMessage">
         <source>Choose where the movie goes. Recording starts half a second after you save.</source>
         <translation>Choose where the movie goes. Recording starts half a second after you save.</translation>

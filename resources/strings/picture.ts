@@ -24,5 +24,26 @@
         <source>Picture not saved. %1</source>
         <translation>Picture not saved. %1</translation>
     </message>
+    <!-- Why a base name is refused, as the name field's tooltip -->
+    <message id="pictureNameTooShort">
+        <source>A base name needs at least one character.</source>
+        <translation>A base name needs at least one character.</translation>
+    </message>
+    <message id="pictureNameLeadingDot">
+        <source>A base name cannot start with a dot: the pictures would be hidden files.</source>
+        <translation>A base name cannot start with a dot: the pictures would be hidden files.</translation>
+    </message>
+    <message id="pictureNameBlank">
+        <source>A base name needs a visible character, not only spaces.</source>
+        <translation>A base name needs a visible character, not only spaces.</translation>
+    </message>
+    <message id="pictureNameTooLong">
+        <source>This base name is too long for a file name with its number and extension.</source>
+        <translation>This base name is too long for a file name with its number and extension.</translation>
+    </message>
+    <message id="pictureNameSeparator">
+        <source>A base name cannot hold &quot;:&quot; or &quot;/&quot;.</source>
+        <translation>A base name cannot hold &quot;:&quot; or &quot;/&quot;.</translation>
+    </message>
 </context>
 </TS>

@@ -495,6 +495,10 @@ Use the arrows below to step through the pages.</translation>
         <source>Some changes take effect the next time the application starts.</source>
         <translation>Some changes take effect the next time the application starts.</translation>
     </message>
+    <message id="controlPreferencesSoftHighlights">
+        <source>Soft highlights: bright light rolls off towards white</source>
+        <translation>Soft highlights: bright light rolls off towards white</translation>
+    </message>
     <message id="controlPreferencesGeneral1">
         <source>Centre the main window at launch</source>
         <translation>Centre the main window at launch</translation>
@@ -560,20 +564,20 @@ Use the arrows below to step through the pages.</translation>
         <translation>Files are opened from this folder first:</translation>
     </message>
     <message id="controlPreferencesOpenfolderDefault">
-        <source>Use Documents</source>
-        <translation>Use Documents</translation>
+        <source>Use Pictures</source>
+        <translation>Use Pictures</translation>
     </message>
     <message id="controlPreferencesExportfolderTitle">
         <source>Export Folder</source>
         <translation>Export Folder</translation>
     </message>
     <message id="controlPreferencesExportfolderLabel">
-        <source>Pictures and movies go to this folder when no other is chosen:</source>
-        <translation>Pictures and movies go to this folder when no other is chosen:</translation>
+        <source>The export folder is chosen from this folder first:</source>
+        <translation>The export folder is chosen from this folder first:</translation>
     </message>
     <message id="controlPreferencesExportfolderDefault">
-        <source>Use Documents</source>
-        <translation>Use Documents</translation>
+        <source>Use Pictures</source>
+        <translation>Use Pictures</translation>
     </message>
     <message id="controlPreferencesExportingBox">
         <source>Exporting</source>

@@ -21,6 +21,7 @@
 #include "prefs/PreferencesWindow.h"
 #include "print/PrintController.h"
 #include "stage/StageSize.h"
+#include "stage/StageView.h"
 #include "state/AppState.h"
 #include "store/SettingsStore.h"
 #include "tour/GuideController.h"
@@ -59,6 +60,13 @@ AppDelegate::AppDelegate(QObject* parent)
     m_toolbar = std::make_unique<ToolbarController>(state, window, *m_firecontroller, *m_stageSize,
         *m_settingsWindow, *m_exportFolder, *m_picture);
     m_preferences = std::make_unique<PreferencesController>(state, window, *m_menus);
+    connect(
+        m_preferences.get(), &PreferencesController::softHighlightsStored, this, [this](bool on) {
+            if (StageView* stage = m_firecontroller->fireworksView(); stage != nullptr) {
+                stage->setHighlights(on ? starbloom::particles::Highlights::Soft
+                                        : starbloom::particles::Highlights::Clip);
+            }
+        });
     m_printing = std::make_unique<PrintController>(state, window, [&state, &ui] {
         // The stage as the toolbar's size fields give it, cut out of the main window.
         const QSizeF stage(StageSnapshot::lengthFromText(ui.widthFieldT1->text()),
@@ -68,6 +76,8 @@ AppDelegate::AppDelegate(QObject* parent)
     m_helpLinks = std::make_unique<HelpLinks>(window, *m_menus);
     m_movieRecorder = std::make_unique<MovieRecorder>(
         state, window, *m_firecontroller, *m_settingsWindow, *m_menus);
+    ExportFolder* exportFolder = m_exportFolder.get();
+    m_movieRecorder->setExportFolder([exportFolder] { return exportFolder->stringValue(); });
     m_movie = std::make_unique<MovieController>(
         state, window, *m_firecontroller, *m_settingsWindow, *m_menus, *m_movieRecorder);
     m_introductionWindow = std::make_unique<IntroductionWindow>();
@@ -132,6 +142,7 @@ void AppDelegate::connectMenuCommands()
         menus.item("filePrintsetup"), &QAction::triggered, printing, &PrintController::pageSetup);
     HelpLinks* help = m_helpLinks.get();
     connect(menus.item("helpUserguide"), &QAction::triggered, help, &HelpLinks::userguideHelp);
+    menus.item("helpUserguide")->setShortcut(QKeySequence::HelpContents);
     connect(menus.item("helpSupport"), &QAction::triggered, help, &HelpLinks::supportHelp);
     MovieController* movie = m_movie.get();
     connect(
@@ -160,6 +171,11 @@ void AppDelegate::applicationWillFinishLaunching()
     m_movieRecorder->removeLeftovers();
     // Made on its first store; until then its rows read as their defaults.
     state.readTable(SettingsTable::Options);
+    if (StageView* stage = m_firecontroller->fireworksView(); stage != nullptr) {
+        stage->setHighlights(state.isOn(Option::SoftHighlights)
+                ? starbloom::particles::Highlights::Soft
+                : starbloom::particles::Highlights::Clip);
+    }
     m_frames->launchPlacement();
 
     // The main window becomes visible.

@@ -44,6 +44,7 @@ void configure(QApplication& application)
     initResources();
     // Texts by key for every window built from here on.
     Strings::install(application);
+    Strings::installQtTranslations(application);
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/starbloom.svg")));
     QGuiApplication::setDesktopFileName(QStringLiteral(STARBLOOM_APP_ID));
     // Folder icons come from the icon theme; outside a desktop session there is none named.

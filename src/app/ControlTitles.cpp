@@ -93,6 +93,7 @@ const QList<ControlTitles::Row>& ControlTitles::rows()
         { "saveButton1p", "controlPreferencesSave1", Kind::Title, 0 },
         { "somechangesLabel1", "controlPreferencesSomeLabel", Kind::Text, 0 },
         { "generalCheckbox01p", "controlPreferencesGeneral1", Kind::Title, 0 },
+        { "softHighlightsCheckbox", "controlPreferencesSoftHighlights", Kind::Title, 0 },
         { "generalCheckbox02p", "controlPreferencesGeneral2", Kind::Title, 0 },
         { "generalCheckbox03p", "controlPreferencesGeneral3", Kind::Title, 0 },
         { "generalCheckbox04p", "controlPreferencesGeneral4", Kind::Title, 0 },

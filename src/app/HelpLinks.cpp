@@ -1,6 +1,7 @@
 #include "app/HelpLinks.h"
 
 #include "app/HelpAddresses.h"
+#include "app/HelpWindow.h"
 #include "app/Strings.h"
 #include "state/MenuStatus.h"
 
@@ -12,12 +13,22 @@ HelpLinks::HelpLinks(QWidget& mainWindow, MenuStatus& menus)
     : m_mainWindow(mainWindow)
     , m_menus(menus)
     , m_open([](const QUrl& url) { return QDesktopServices::openUrl(url); })
+    , m_helpWindow(std::make_unique<HelpWindow>())
 {
+    m_helpWindow->setBrowserUrl(HelpAddresses::userGuideUrl());
+}
+
+HelpLinks::~HelpLinks() = default;
+
+void HelpLinks::setUrlOpener(std::function<bool(const QUrl&)> opener)
+{
+    m_open = opener;
+    m_helpWindow->setUrlOpener(std::move(opener));
 }
 
 void HelpLinks::userguideHelp()
 {
-    ask("accessHelpuserguide", HelpAddresses::userGuideUrl());
+    m_helpWindow->showGuide();
 }
 
 void HelpLinks::supportHelp()
@@ -35,7 +46,8 @@ void HelpLinks::ask(const char* messageKey, const QUrl& page)
     alert->setObjectName(QStringLiteral("helpAlert"));
     alert->setAttribute(Qt::WA_DeleteOnClose);
     alert->setWindowModality(Qt::WindowModal);
-    alert->setIcon(QMessageBox::Warning);
+    // A harmless question, not a warning.
+    alert->setIcon(QMessageBox::Question);
     alert->setText(Strings::text(messageKey));
     alert->setInformativeText(QString());
     QPushButton* yes = alert->addButton(Strings::text("accessYes"), QMessageBox::AcceptRole);
@@ -51,9 +63,28 @@ void HelpLinks::ask(const char* messageKey, const QUrl& page)
 
 void HelpLinks::endOfAlert(int returnCode, const QUrl& page)
 {
-    if (returnCode == kFirstButton) {
-        // A page that cannot be opened goes unreported, as in the browser's own absence.
-        m_open(page);
-    }
+    const bool opened = returnCode != kFirstButton || m_open(page);
     m_menus.loadMenuStatus();
+    if (!opened) {
+        tellFailure(page);
+    }
+}
+
+void HelpLinks::tellFailure(const QUrl& page)
+{
+    if (m_failure != nullptr) {
+        return;
+    }
+    auto* box = new QMessageBox(&m_mainWindow);
+    box->setObjectName(QStringLiteral("helpFailure"));
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->setWindowModality(Qt::WindowModal);
+    box->setIcon(QMessageBox::Information);
+    box->setText(Strings::text("helpBrowserFailed"));
+    // The address as text the user can select and copy.
+    box->setInformativeText(page.toString());
+    box->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    box->setStandardButtons(QMessageBox::Ok);
+    m_failure = box;
+    box->open();
 }

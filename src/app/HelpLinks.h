@@ -6,13 +6,16 @@
 #include <QUrl>
 
 #include <functional>
+#include <memory>
 
+class HelpWindow;
 class MenuStatus;
 class QWidget;
 
-// The two help links of the Help menu: each asks in a sheet on the main window whether to
-// open its page (the shipped user guide, or the support page) in the user's browser. The menu
-// group is held while the sheet is up and restored by either answer.
+// The two help links of the Help menu. The user guide opens inside the program (HelpWindow),
+// which offers the browser from there. The support page is asked for in a sheet on the main
+// window before the browser opens it; the menu group is held while the sheet is up and
+// restored by either answer. A browser that cannot be started is told, with the address.
 class HelpLinks : public QObject {
     Q_OBJECT
 
@@ -23,6 +26,7 @@ public:
 
     // The sheets belong to `mainWindow`; `menus` is held while one is up.
     HelpLinks(QWidget& mainWindow, MenuStatus& menus);
+    ~HelpLinks() override;
 
     void userguideHelp();
     void supportHelp();
@@ -32,15 +36,21 @@ public:
 
     // The sheet while it is up; null otherwise.
     QMessageBox* alert() const { return m_alert; }
+    // The message that a page could not be opened, while it is up; null otherwise.
+    QMessageBox* failure() const { return m_failure; }
+    HelpWindow* helpWindow() const { return m_helpWindow.get(); }
 
     // How a page is opened: the desktop's browser unless replaced (tests look instead).
-    void setUrlOpener(std::function<bool(const QUrl&)> opener) { m_open = std::move(opener); }
+    void setUrlOpener(std::function<bool(const QUrl&)> opener);
 
 private:
     void ask(const char* messageKey, const QUrl& page);
+    void tellFailure(const QUrl& page);
 
     QWidget& m_mainWindow;
     MenuStatus& m_menus;
     QPointer<QMessageBox> m_alert;
+    QPointer<QMessageBox> m_failure;
     std::function<bool(const QUrl&)> m_open;
+    std::unique_ptr<HelpWindow> m_helpWindow;
 };

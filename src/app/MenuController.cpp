@@ -1,5 +1,7 @@
 #include "app/MenuController.h"
 
+#include "app/AboutBox.h"
+#include "app/HelpAddresses.h"
 #include "app/MainWindow.h"
 #include "app/Strings.h"
 #include "state/AppState.h"
@@ -8,11 +10,9 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QCoreApplication>
-#include <QIcon>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
-#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QTextCursor>
 #include <QTextEdit>
@@ -321,15 +321,9 @@ QWidget* MenuController::activeWindow() const
 
 void MenuController::showAbout()
 {
-    const QString& appName = m_state.appName();
-    auto* box = new QMessageBox(&m_window);
+    auto* box = new AboutBox(
+        m_window, m_state.appName(), m_state.appVersion(), HelpAddresses::supportUrl().toString());
     box->setAttribute(Qt::WA_DeleteOnClose);
-    box->setWindowTitle(Strings::format("makeMenuAppAbout", appName));
-    box->setIconPixmap(QIcon(QStringLiteral(":/icons/starbloom.svg")).pixmap(64, 64));
-    box->setText(QStringLiteral("<b>%1</b> %2")
-                     .arg(appName.toHtmlEscaped(), m_state.appVersion().toHtmlEscaped()));
-    box->setInformativeText(Strings::format("aboutDescription", appName));
-    box->setStandardButtons(QMessageBox::Ok);
     box->show();
 }
 

@@ -1,6 +1,7 @@
 #include "app/Strings.h"
 
 #include <QCoreApplication>
+#include <QLibraryInfo>
 #include <QTranslator>
 
 bool Strings::install(QCoreApplication& application)
@@ -11,6 +12,25 @@ bool Strings::install(QCoreApplication& application)
         return false;
     }
     return QCoreApplication::installTranslator(translator);
+}
+
+bool Strings::installQtTranslations(QCoreApplication& application)
+{
+    // The program's texts are English only: Qt's dialogs follow them, not the locale, so that
+    // one window never mixes two languages.
+    auto* qt = new QTranslator(&application);
+    if (qt->load(QStringLiteral("qtbase_en"), QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+        QCoreApplication::installTranslator(qt);
+    } else {
+        delete qt;
+    }
+    // Installed last, so it is asked first.
+    auto* spelling = new QTranslator(&application);
+    if (!spelling->load(QString::fromLatin1(kQtSpellingPath))) {
+        delete spelling;
+        return false;
+    }
+    return QCoreApplication::installTranslator(spelling);
 }
 
 QString Strings::text(const char* key)

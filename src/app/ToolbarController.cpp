@@ -15,12 +15,16 @@
 
 #include <QAction>
 #include <QActionGroup>
+#include <QApplication>
 #include <QCursor>
 #include <QIcon>
 #include <QLayout>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPainter>
+#include <QProxyStyle>
+#include <QResizeEvent>
+#include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
 
@@ -51,6 +55,25 @@ const char* const kToolbarStyle
       "QToolBar#toolbar QToolButton#qt_toolbar_ext_button:hover { background: #e08a2c;"
       " border-color: #f0a850; }"
       "QToolBar#toolbar QToolButton#qt_toolbar_ext_button:checked { background: #e08a2c; }";
+
+// The room the toolbar keeps for its overflow button: the button as the style sheet above
+// draws it (18 + 2 × 2 padding + 2 × 1 border) and a point on either side. The style's own
+// extent is narrower, which pushed half the button out of the window.
+constexpr int kOverflowExtent = 26;
+
+class ToolbarStyle : public QProxyStyle {
+public:
+    using QProxyStyle::QProxyStyle;
+
+    int pixelMetric(
+        PixelMetric metric, const QStyleOption* option, const QWidget* widget) const override
+    {
+        if (metric == PM_ToolBarExtensionExtent) {
+            return kOverflowExtent;
+        }
+        return QProxyStyle::pixelMetric(metric, option, widget);
+    }
+};
 
 QColor toColor(const StoredColor& c)
 {
@@ -119,7 +142,14 @@ ToolbarController::ToolbarController(AppState& state, MainWindow& window,
 void ToolbarController::styleOverflowButton()
 {
     // The style's own arrow is dark on the dark toolbar.
-    auto* more = toolbar()->findChild<QToolButton*>(QStringLiteral("qt_toolbar_ext_button"));
+    QToolBar* bar = toolbar();
+    auto* style = new ToolbarStyle(QApplication::style()->name());
+    style->setParent(bar);
+    bar->setStyle(style);
+    bar->installEventFilter(this);
+    // An animated fold ends without the layout pass that hides the button again.
+    m_window.setAnimated(false);
+    auto* more = bar->findChild<QToolButton*>(QStringLiteral("qt_toolbar_ext_button"));
     if (more == nullptr) {
         return;
     }
@@ -127,6 +157,28 @@ void ToolbarController::styleOverflowButton()
     more->setIconSize(QSize(16, 16));
     more->setToolTip(qtTrId("toolbarTipMore"));
     more->setCursor(Qt::PointingHandCursor);
+}
+
+bool ToolbarController::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == toolbar() && event->type() == QEvent::Resize) {
+        const auto* resize = static_cast<const QResizeEvent*>(event);
+        auto* more = toolbar()->findChild<QToolButton*>(QStringLiteral("qt_toolbar_ext_button"));
+        if (resize->size().width() != resize->oldSize().width() && more != nullptr
+            && more->isChecked()) {
+            // After the layout has taken the new width; clicking the checked button folds.
+            QToolBar* bar = toolbar();
+            QTimer::singleShot(0, more, [more, bar] {
+                if (more->isChecked()) {
+                    more->click();
+                    // Folding lays the items out again but leaves the button as it was; the
+                    // layout's own pass shows it only if the items still do not fit.
+                    bar->layout()->setGeometry(bar->rect());
+                }
+            });
+        }
+    }
+    return QObject::eventFilter(watched, event);
 }
 
 const QStringList& ToolbarController::toolbarItemState() const

@@ -87,6 +87,9 @@ public slots:
 
 private:
     void styleOverflowButton();
+    // The unfolded toolbar folds again when the window's width changes: the items may fit now,
+    // and a button left checked would stay orange over them.
+    bool eventFilter(QObject* watched, QEvent* event) override;
     QAction* setUpItem(QWidget* view, const char* outlet, QSize size, QAction* before);
     void updateButtons();
     void buildCustomizeMenu();

@@ -4,6 +4,7 @@
 #include "emitter/EmitterReadout.h"
 #include "emitter/EmitterSlider.h"
 #include "emitter/FireworksController.h"
+#include "particles/EmitterLook.h"
 #include "stage/SideClipview.h"
 #include "state/AppState.h"
 #include "state/Frame.h"
@@ -49,6 +50,11 @@ SettingsPanel::SettingsPanel(
         auto* slider = findChild<EmitterSlider*>(outlet);
         auto* readout = findChild<QLabel*>(outlet + QStringLiteral("Value"));
         Q_ASSERT(slider != nullptr && readout != nullptr);
+        // The range lives with the look's table, the one the offline renderer clamps with too.
+        const auto& range
+            = starbloom::particles::EmitterLook::sliders()[static_cast<std::size_t>(i)];
+        slider->setFloatMinimum(range.minimum);
+        slider->setFloatMaximum(range.maximum);
         m_firecontroller.setSlider(id, slider);
         readout->setText(EmitterReadout::text(id, slider->floatValue()));
         connect(slider, &EmitterSlider::floatValueChanged, readout, [readout, id](float position) {
@@ -150,7 +156,8 @@ void SettingsPanel::loadSettings6()
 {
     for (int i = 0; i < kSliderCount; ++i) {
         if (EmitterSlider* slider = m_firecontroller.slider(static_cast<SliderId>(i))) {
-            slider->setFloatValue(m_state.number(sliderPreference(i)));
+            slider->setFloatValue(starbloom::particles::EmitterLook::clampPosition(
+                static_cast<std::size_t>(i), m_state.number(sliderPreference(i))));
         }
     }
     m_firecontroller.slidersMoved();

@@ -8,7 +8,7 @@
 
 namespace RegularFile {
 
-bool open(QFile& file, const QString& path)
+bool open(QFile& file, const QString& path, Links links)
 {
     if (path.isEmpty()) {
         return false;
@@ -16,11 +16,15 @@ bool open(QFile& file, const QString& path)
     const QByteArray name = QFile::encodeName(path);
     struct stat before { };
     // Looked at before opening: opening some devices has effects of its own.
-    if (::stat(name.constData(), &before) != 0 || !S_ISREG(before.st_mode)) {
+    const int looked = links == Links::Follow ? ::stat(name.constData(), &before)
+                                              : ::lstat(name.constData(), &before);
+    if (looked != 0 || !S_ISREG(before.st_mode)) {
         return false;
     }
-    // O_NONBLOCK: the path may have been replaced by a pipe since the stat.
-    const int fd = ::open(name.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    // O_NONBLOCK: the path may have been replaced by a pipe since the stat; O_NOFOLLOW: or by
+    // a link.
+    const int fd = ::open(name.constData(),
+        O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY | (links == Links::Refuse ? O_NOFOLLOW : 0));
     if (fd < 0) {
         return false;
     }
@@ -40,10 +44,10 @@ bool open(QFile& file, const QString& path)
     return true;
 }
 
-std::optional<QByteArray> read(const QString& path, qint64 maxBytes)
+std::optional<QByteArray> read(const QString& path, qint64 maxBytes, Links links)
 {
     QFile file;
-    if (!open(file, path) || file.size() > maxBytes) {
+    if (!open(file, path, links) || file.size() > maxBytes) {
         return std::nullopt;
     }
     constexpr qint64 kPieceBytes = 64 * 1024;

@@ -11,13 +11,20 @@
 // the program in open() or read(). Only regular files are opened.
 namespace RegularFile {
 
-// Opens the file read-only when the path names a regular file (links followed); false for
-// anything else, in which case nothing was opened.
-bool open(QFile& file, const QString& path);
+enum class Links {
+    // A symbolic link is followed to what it names (files the user chose).
+    Follow,
+    // A symbolic link is refused (the program's own data files).
+    Refuse,
+};
+
+// Opens the file read-only when the path names a regular file; false for anything else, in
+// which case nothing was opened.
+bool open(QFile& file, const QString& path, Links links = Links::Follow);
 
 // The whole content of the regular file at path, read in pieces as it comes (no allocation
 // beyond what the file holds); nothing when it is no regular file, cannot be read or holds
 // more than maxBytes.
-std::optional<QByteArray> read(const QString& path, qint64 maxBytes);
+std::optional<QByteArray> read(const QString& path, qint64 maxBytes, Links links = Links::Follow);
 
 } // namespace RegularFile

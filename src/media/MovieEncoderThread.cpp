@@ -64,7 +64,7 @@ MovieEncoderThread::Push MovieEncoderThread::push(const QImage& frame)
         if (static_cast<int>(m_queue.size()) >= m_capacity) {
             return Push::Full;
         }
-        m_queue.push_back(frame);
+        m_queue.push_back(Queued { frame, {} });
     }
     m_wake.notify_one();
     return Push::Queued;
@@ -72,6 +72,12 @@ MovieEncoderThread::Push MovieEncoderThread::push(const QImage& frame)
 
 MovieEncoderThread::Push MovieEncoderThread::pushWaiting(
     const QImage& frame, const std::atomic<bool>& stop)
+{
+    return pushWaiting(frame, {}, stop);
+}
+
+MovieEncoderThread::Push MovieEncoderThread::pushWaiting(
+    const QImage& frame, std::vector<float> sound, const std::atomic<bool>& stop)
 {
     // The stop flag is the caller's and wakes nobody, so waiting looks at it now and then.
     constexpr auto kStopPoll = std::chrono::milliseconds(20);
@@ -89,7 +95,7 @@ MovieEncoderThread::Push MovieEncoderThread::pushWaiting(
             }
             m_room.wait_for(lock, kStopPoll);
         }
-        m_queue.push_back(frame);
+        m_queue.push_back(Queued { frame, std::move(sound) });
     }
     m_wake.notify_one();
     return Push::Queued;
@@ -169,7 +175,7 @@ int MovieEncoderThread::queuedFrames() const
 void MovieEncoderThread::run()
 {
     for (;;) {
-        QImage frame;
+        Queued next;
         {
             std::unique_lock lock(m_mutex);
             m_wake.wait(lock, [this] { return !m_queue.empty() || m_finishing || m_abort; });
@@ -181,12 +187,15 @@ void MovieEncoderThread::run()
                 end(m_writer.finish());
                 return;
             }
-            frame = std::move(m_queue.front());
+            next = std::move(m_queue.front());
             m_queue.pop_front();
         }
         m_room.notify_one();
-        const EncodeResult appended = m_writer.append(frame);
-        frame = QImage();
+        EncodeResult appended = m_writer.append(next.frame);
+        if (appended.ok && !next.sound.empty()) {
+            appended = m_writer.appendAudio(next.sound.data(), next.sound.size() / 2);
+        }
+        next = Queued {};
         if (!appended.ok) {
             end(appended);
             return;

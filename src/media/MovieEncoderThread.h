@@ -16,6 +16,7 @@
 #include <mutex>
 #include <optional>
 #include <thread>
+#include <vector>
 
 // Streams a recording into a VideoWriter on a thread of its own. The producer (the GUI thread)
 // hands over frames through a small bounded queue and never waits for the encoder: push()
@@ -60,6 +61,9 @@ public:
     // As push(), for a producer thread that waits for room: returns Queued once the frame is
     // taken, Stopped as push() does, and Full only when `stop` was set while waiting.
     Push pushWaiting(const QImage& frame, const std::atomic<bool>& stop);
+    // The same with the sound track's next stretch (VideoWriter::appendAudio: interleaved
+    // frames of options.audio), encoded right after the frame.
+    Push pushWaiting(const QImage& frame, std::vector<float> sound, const std::atomic<bool>& stop);
     // The same from RGBA bytes of the movie's size (copied before the call returns).
     Push pushRgba(const std::uint8_t* rgba, std::ptrdiff_t strideBytes, RgbaAlpha alpha);
 
@@ -104,7 +108,12 @@ private:
     mutable std::mutex m_mutex;
     std::condition_variable m_wake;
     std::condition_variable m_room; // a queued frame was taken, or the recording ended
-    std::deque<QImage> m_queue; // guarded by m_mutex
+    // A frame and the sound that plays during it (empty without a sound track).
+    struct Queued {
+        QImage frame;
+        std::vector<float> sound;
+    };
+    std::deque<Queued> m_queue; // guarded by m_mutex
     bool m_finishing = false; // guarded by m_mutex
     bool m_running = false; // guarded by m_mutex: started and not ended
     std::optional<EncodeResult> m_result; // guarded by m_mutex

@@ -1,5 +1,7 @@
 #include "media/VideoWriter.h"
 
+#include "media/AudioStreamWriter.h"
+
 #include "media/LeftoverFiles.h"
 
 #include <QByteArray>
@@ -201,6 +203,8 @@ struct VideoWriter::State {
     int scalerHeight = 0;
     AVPixelFormat scalerFormat = AV_PIX_FMT_NONE;
     const std::atomic<bool>* externalCancel = nullptr;
+    AudioTrackOptions audioOptions;
+    AudioStreamWriter audio;
 
     ~State() { release(); }
 
@@ -213,6 +217,7 @@ struct VideoWriter::State {
 
     void release()
     {
+        audio.release();
         sws_freeContext(scaler);
         scaler = nullptr;
         av_packet_free(&packet);
@@ -593,6 +598,12 @@ EncodeResult VideoWriter::State::writeHeader(const QByteArray& outputName, Video
     stream->avg_frame_rate = encoder->framerate;
     stream->r_frame_rate = encoder->framerate;
     avcodec_parameters_from_context(stream->codecpar, encoder);
+    if (audioOptions.codec != AudioCodec::None) {
+        QString why;
+        if (!audio.open(format, audioOptions, why)) {
+            return fail(QStringLiteral("Cannot start %1: %2").arg(path, why));
+        }
+    }
 
     int status = avio_open2(
         &format->pb, outputName.constData(), AVIO_FLAG_WRITE, &format->interrupt_callback, nullptr);
@@ -635,6 +646,7 @@ EncodeResult VideoWriter::open(
     s.path = path;
     s.size = size;
     s.replaceExisting = options.replaceExisting;
+    s.audioOptions = options.audio;
     const QSize even((size.width() + 1) & ~1, (size.height() + 1) & ~1);
     s.coded = s.choice.evenSize ? even : size;
     s.converted = s.choice.halfChroma ? even : s.coded;
@@ -767,6 +779,25 @@ EncodeResult VideoWriter::appendRgba(
     return append(view);
 }
 
+EncodeResult VideoWriter::appendAudio(const float* interleaved, std::size_t frames)
+{
+    if (!isOpen()) {
+        return EncodeResult::failure(QStringLiteral("No movie is being written"));
+    }
+    State& s = *m_state;
+    if (!s.audio.isOpen()) {
+        return s.fail(QStringLiteral("Cannot write %1: it has no sound track").arg(s.path));
+    }
+    if (s.cancelRequested()) {
+        return s.fail(QStringLiteral("Writing %1 was stopped").arg(s.path));
+    }
+    const int status = s.audio.append(interleaved, frames);
+    if (status < 0) {
+        return s.fail(QStringLiteral("Cannot write %1: %2").arg(s.path, avError(status)));
+    }
+    return EncodeResult::success();
+}
+
 EncodeResult VideoWriter::finish()
 {
     if (!isOpen()) {
@@ -777,6 +808,9 @@ EncodeResult VideoWriter::finish()
         return s.fail(QStringLiteral("Cannot write %1: the movie has no frame").arg(s.path));
     }
     int status = s.encode(nullptr);
+    if (status >= 0 && s.audio.isOpen()) {
+        status = s.audio.finish();
+    }
     if (status < 0) {
         return s.fail(QStringLiteral("Cannot write %1: %2").arg(s.path, avError(status)));
     }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "media/AudioTrack.h"
 #include "media/EncodeResult.h"
 
 #include <QImage>
@@ -67,6 +68,8 @@ struct VideoWriterOptions {
     ProResProfile proResProfile = ProResProfile::P4444;
     // false: finish() fails, leaving the file alone, when one is at the path by then.
     bool replaceExisting = true;
+    // A sound track beside the pictures (none by default); fed by appendAudio().
+    AudioTrackOptions audio;
 };
 
 // Writes one movie, frame after frame, without keeping frames: memory stays flat whatever the
@@ -123,6 +126,11 @@ public:
     // The same from RGBA bytes (R, G, B, A per pixel) of the open size; `strideBytes` from one
     // row to the next, 0 = width * 4.
     EncodeResult appendRgba(const std::uint8_t* rgba, std::ptrdiff_t strideBytes, RgbaAlpha alpha);
+
+    // The next `frames` frames of the sound track (options.audio; interleaved float samples in
+    // -1..1), in any amounts. Its k-th frame plays at k / sampleRate seconds of the movie; the
+    // caller keeps it in step with the pictures. Fails without a sound track.
+    EncodeResult appendAudio(const float* interleaved, std::size_t frames);
 
     // Drains the encoder, writes the index, flushes the file to disk and renames it into place.
     // A movie with no frame fails. On failure no file is left and an existing one is kept.

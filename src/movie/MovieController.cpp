@@ -87,8 +87,11 @@ void MovieController::openMovieSettings()
     if (m_createPressed) {
         m_createPressed = false;
         const MovieDialog& d = *m_dialog;
-        m_recorder.exportMovie1(
-            { d.frameRate(), d.lengthSeconds(), d.isFadeinOn(), d.fadeinSeconds() });
+        MovieSettings settings { d.frameRate(), d.lengthSeconds(), d.isFadeinOn(),
+            d.fadeinSeconds() };
+        settings.withSound = d.isWithSound();
+        settings.soundDistanceMetres = static_cast<double>(m_state.integer(Option::SoundDistance));
+        m_recorder.exportMovie1(settings);
     }
 }
 
@@ -98,6 +101,7 @@ void MovieController::loadMovieSettings()
     selectStored(*d.popupButton4a(), m_state.index(Preference::MovieFrameRate));
     selectStored(*d.popupButton4b(), m_state.index(Preference::MovieLength));
     d.fadeinButton4()->setChecked(m_state.index(Preference::MovieFadeIn) == 1);
+    d.withSoundCheckbox()->setChecked(m_state.isOn(Option::MovieWithSound));
     selectStored(*d.popupButton4c(), m_state.index(Preference::MovieFadeInLength));
     if (d.isFadeinOn()) {
         m_firecontroller.setLaunchBirth(1.0);
@@ -181,6 +185,7 @@ void MovieController::save4Clicked()
     m_state.storeInteger(Preference::MovieLength, d.popupButton4b()->currentIndex());
     m_state.storeFlag(Preference::MovieFadeIn, d.fadeinButton4()->isChecked());
     m_state.storeInteger(Preference::MovieFadeInLength, d.popupButton4c()->currentIndex());
+    m_state.storeFlag(Option::MovieWithSound, d.isWithSound());
     m_state.rereadPreferences();
     QTimer::singleShot(kSaveReenableMs, Qt::PreciseTimer, save, [save] { save->setEnabled(true); });
 }

@@ -33,6 +33,7 @@ MovieDialog::MovieDialog(QWidget* parent)
     setStyleSheet(QString::fromLatin1(kDialogStyle));
     // This caption has no title of its own among the control titles.
     m_ui->label4c->setText(Strings::text("movieLabelFadeinDuration"));
+    m_ui->withSoundCheckbox->setText(Strings::text("movieWithSound"));
 
     connect(m_ui->popupButton4a, &QComboBox::activated, this, &MovieDialog::popup4aSelected);
     connect(m_ui->popupButton4b, &QComboBox::activated, this, &MovieDialog::popup4bSelected);
@@ -149,6 +150,16 @@ int MovieDialog::frameRate() const
 double MovieDialog::lengthSeconds() const
 {
     return leadingNumber(*m_ui->popupButton4b);
+}
+
+QCheckBox* MovieDialog::withSoundCheckbox() const
+{
+    return m_ui->withSoundCheckbox;
+}
+
+bool MovieDialog::isWithSound() const
+{
+    return m_ui->withSoundCheckbox->isChecked();
 }
 
 bool MovieDialog::isFadeinOn() const

@@ -35,6 +35,7 @@ public:
     QComboBox* popupButton4b() const;
     QComboBox* popupButton4c() const;
     QCheckBox* fadeinButton4() const;
+    QCheckBox* withSoundCheckbox() const;
     QPushButton* loadButton4() const;
     QPushButton* saveButton4() const;
     QPushButton* createButton4() const;
@@ -51,6 +52,7 @@ public:
     int frameRate() const;
     double lengthSeconds() const;
     bool isFadeinOn() const;
+    bool isWithSound() const;
     double fadeinSeconds() const;
 
     // Shows the dialog and returns when stopModal() ends its loop.

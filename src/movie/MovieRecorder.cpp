@@ -8,7 +8,7 @@
 #include "movie/MovieProgress.h"
 #include "movie/MovieSavePanel.h"
 #include "picture/StageSnapshot.h"
-#include "prefs/DocumentsFolder.h"
+#include "prefs/UserFolders.h"
 #include "stage/StageView.h"
 #include "state/AppState.h"
 #include "state/MenuStatus.h"
@@ -85,9 +85,15 @@ double MovieRecorder::fadeinCurrent() const
 
 void MovieRecorder::removeLeftovers() const
 {
-    const QString folder = DocumentsFolder::orStored(m_state.text(Preference::ExportFolder));
-    if (!folder.isEmpty() && QFileInfo(folder).isDir()) {
-        ::removeLeftovers(folder, LeftoverKind::MoviePart);
+    // Where the save panel proposes movies, and the preferred export folder.
+    QStringList folders { UserFolders::movieStart(m_exportFolder ? m_exportFolder() : QString()),
+        UserFolders::orStored(
+            m_state.text(Preference::ExportFolder), UserFolders::Kind::Pictures) };
+    folders.removeDuplicates();
+    for (const QString& folder : folders) {
+        if (!folder.isEmpty() && QFileInfo(folder).isDir()) {
+            ::removeLeftovers(folder, LeftoverKind::MoviePart);
+        }
     }
 }
 
@@ -117,8 +123,7 @@ void MovieRecorder::exportMovie1(const MovieSettings& settings)
     MovieSavePanel panel(&m_window);
     panel.setMessage(Strings::text("saveMovieMessage"));
     panel.setWindowTitle(Strings::text("Saving a movie file..."));
-    panel.setDirectory(DocumentsFolder::dialogStart(
-        DocumentsFolder::orStored(m_state.text(Preference::ExportFolder))));
+    panel.setDirectory(UserFolders::movieStart(m_exportFolder ? m_exportFolder() : QString()));
     panel.selectFile(QLatin1String(MovieSavePanel::kProposedName));
     if (!panel.runModal()) {
         // As the movie dialog's Close would have left it.
@@ -154,8 +159,13 @@ void MovieRecorder::exportMovie2(const QString& path)
     // A killed recording's temporary file in the same folder goes first.
     ::removeLeftovers(QFileInfo(path).absolutePath(), LeftoverKind::MoviePart);
     // Opening the file first, so a folder that is gone is known before anything is rendered.
+    VideoWriterOptions options;
+    if (source.withSound) {
+        options.audio.codec = AudioCodec::Aac;
+        options.audio.sampleRate = RecordingRenderer::kSoundRate;
+    }
     const EncodeResult opened
-        = m_encoder->start(path, source.frameSize, m_settings.framesPerSecond);
+        = m_encoder->start(path, source.frameSize, m_settings.framesPerSecond, options);
     if (!opened.ok) {
         fail(opened.reason);
         return;
@@ -194,6 +204,9 @@ RecordingSource MovieRecorder::takeSource(const MovieSettings& settings) const
     }
     const StageView* view = m_firecontroller.fireworksView();
     source.pixelRatio = view != nullptr ? view->devicePixelRatioF() : 1.0;
+    if (view != nullptr) {
+        source.highlights = view->highlights();
+    }
     const QColor background = m_firecontroller.rootLayerBackground();
     const double alpha = background.alphaF();
     source.background = { static_cast<float>(background.redF() * alpha),
@@ -201,6 +214,8 @@ RecordingSource MovieRecorder::takeSource(const MovieSettings& settings) const
         static_cast<float>(background.blueF() * alpha), 1.0F };
     source.framesPerSecond = settings.framesPerSecond;
     source.frameCount = settings.frameCount();
+    source.withSound = settings.withSound;
+    source.soundDistanceMetres = settings.soundDistanceMetres;
     if (settings.fadein) {
         // The live display's ramp, each step at its exact time on the movie's clock.
         FadeInRamp ramp(m_birthRate, settings.fadeinSeconds);

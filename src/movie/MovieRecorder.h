@@ -14,6 +14,7 @@
 #include <QTimer>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -31,6 +32,10 @@ struct MovieSettings {
     double lengthSeconds = 10.0;
     bool fadein = false;
     double fadeinSeconds = 2.0;
+    // A sound track made from the same copy of the simulation as the pictures (AAC, 48 kHz
+    // stereo), heard from this far (metres; 0 plays it with the light).
+    bool withSound = false;
+    double soundDistanceMetres = 300.0;
 
     // length × rate, truncated (10.0 s at 24 gives 240; 3.5 s at 25 gives 87).
     std::int64_t frameCount() const;
@@ -98,6 +103,8 @@ public:
     // What the movie being recorded is made from; null outside a capture.
     const RecordingSource* recordingSource() const;
     QString moviePath() const { return m_path; }
+    // The export folder as the toolbar shows it; the save panel starts there when it exists.
+    void setExportFolder(std::function<QString()> folder) { m_exportFolder = std::move(folder); }
     // The failure message on screen, if any.
     QMessageBox* failureMessage() const { return m_message; }
 
@@ -131,6 +138,7 @@ private:
     Phase m_phase = Phase::Idle;
     MovieSettings m_settings;
     QString m_path;
+    std::function<QString()> m_exportFolder;
     double m_birthRate = 5.0;
     bool m_aborted = false;
     std::int64_t m_countFrames = 0;

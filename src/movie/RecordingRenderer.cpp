@@ -3,9 +3,11 @@
 #include "media/MovieEncoderThread.h"
 #include "particles/Renderer.h"
 #include "render/FrameClock.h"
+#include "sound/FireworksSynth.h"
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <string>
 #include <utility>
 
@@ -59,6 +61,7 @@ QImage RecordingRenderer::draw(
     // The stage's bottom-left corner is the frame's.
     target.originPoints = { 0.0, 0.0 };
     target.background = source.background;
+    target.highlights = source.highlights;
     renderer.render(simulation, target);
     if (pixels != source.frameSize) {
         // As a snapshot of a high-resolution screen is brought to points.
@@ -67,9 +70,29 @@ QImage RecordingRenderer::draw(
     return image;
 }
 
+std::int64_t RecordingRenderer::soundFramesBefore(std::int64_t frame, int framesPerSecond)
+{
+    const std::int64_t fps = std::max(1, framesPerSecond);
+    return (2 * frame * kSoundRate + fps) / (2 * fps);
+}
+
 void RecordingRenderer::run()
 {
     sp::Simulation simulation = m_source.simulation;
+    std::optional<starbloom::sound::FireworksSynth> synth;
+    if (m_source.withSound) {
+        starbloom::sound::FireworksSynth::Settings settings;
+        settings.sampleRate = kSoundRate;
+        settings.space.stageWidthPoints = m_source.frameSize.width();
+        settings.space.stageHeightPoints = m_source.frameSize.height();
+        settings.space.distanceMetres = m_source.soundDistanceMetres;
+        synth.emplace(settings);
+        simulation.setRecordsEvents(true);
+    }
+    // The track starts with the first frame made here.
+    const double soundOrigin = m_source.frameSeconds(m_rendered.load());
+    double simulatedBefore = simulation.time();
+    double secondsBefore = soundOrigin;
     starbloom::render::FrameClock clock({ m_source.framesPerSecond, 1 });
     sp::Renderer renderer;
     std::size_t nextChange = 0;
@@ -94,7 +117,22 @@ void RecordingRenderer::run()
             m_outOfMemory = true;
             return;
         }
-        const MovieEncoderThread::Push pushed = m_encoder.pushWaiting(image, m_stop);
+        std::vector<float> sound;
+        if (synth) {
+            // What happened since the last frame, at its times; then the sound of this frame.
+            synth->addStep(simulation.events(), simulatedBefore,
+                simulation.time() - simulatedBefore, secondsBefore - soundOrigin,
+                seconds - secondsBefore);
+            simulation.clearEvents();
+            simulatedBefore = simulation.time();
+            secondsBefore = seconds;
+            const std::int64_t frames = soundFramesBefore(frame + 1, m_source.framesPerSecond)
+                - soundFramesBefore(frame, m_source.framesPerSecond);
+            sound.resize(static_cast<std::size_t>(frames) * 2);
+            synth->render(sound.data(), static_cast<std::size_t>(frames));
+        }
+        const MovieEncoderThread::Push pushed
+            = m_encoder.pushWaiting(image, std::move(sound), m_stop);
         if (pushed == MovieEncoderThread::Push::Stopped) {
             m_encoderStopped = true;
             return;

@@ -21,6 +21,12 @@ class Renderer;
 // the encoder frames and nothing else (finishing the file is the caller's).
 class RecordingRenderer {
 public:
+    // Sound frames per second of a recording with sound.
+    static constexpr int kSoundRate = 48000;
+    // Sound frames from the start to the start of picture frame `frame`: each picture frame
+    // carries the sound that plays while it shows, so the track is as long as the pictures.
+    static std::int64_t soundFramesBefore(std::int64_t frame, int framesPerSecond);
+
     // `encoder` is started and outlives this renderer.
     RecordingRenderer(RecordingSource source, MovieEncoderThread& encoder);
     ~RecordingRenderer(); // stops and joins

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "particles/Color.h"
+#include "particles/Highlights.h"
 #include "particles/Simulation.h"
 
 #include <QSize>
@@ -32,9 +33,12 @@ struct RecordingSource {
     QSize frameSize; // the movie's size: the stage in points
     double pixelRatio = 1.0; // device pixels per point of the live stage
     starbloom::particles::Color background { 0.0f, 0.0f, 0.0f, 1.0f }; // opaque, premultiplied
+    starbloom::particles::Highlights highlights = starbloom::particles::Highlights::Soft;
     int framesPerSecond = 24;
     std::int64_t frameCount = 0;
     std::vector<RateChange> rateChanges; // in time order
+    bool withSound = false; // a sound track, made from the same copy on the same clock
+    double soundDistanceMetres = 300.0; // listener to launch point; 0: no delay
 
     // Frame k's time after the start, from k itself so that no rounding adds up.
     double frameSeconds(std::int64_t frame) const

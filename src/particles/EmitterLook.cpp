@@ -2,6 +2,9 @@
 
 #include "particles/KeyPath.h"
 
+#include <algorithm>
+#include <cmath>
+
 namespace starbloom::particles {
 
 namespace {
@@ -26,20 +29,23 @@ enum Index : std::size_t {
 };
 
 constexpr std::array<EmitterLook::Slider, EmitterLook::kCount> kSliders { {
-    { "rocketHeight", "Value10", 5, "launch height, tenths of the frame height, 5 = bottom edge" },
-    { "rocketBirth", "Value11", 5, "rocket launch rate, tenths of a rocket per second" },
-    { "rocketAngle", "Value12", 1, "spread of launch directions, quarters of pi radians" },
-    { "rocketVelocity", "Value13", 400, "rocket speed, points per second" },
-    { "rocketRange", "Value14", 100, "random spread of rocket speed, points per second" },
-    { "rocketGravity", "Value15", 250, "gravity on rockets, points per second squared" },
-    { "explodeLife", "Value16", 20, "life of burst sparks, tenths of a second" },
-    { "explodeVelocity", "Value17", 130, "speed of burst sparks, points per second" },
-    { "explodeRange", "Value18", 0, "random spread of burst spark speed, points per second" },
-    { "explodeGravity", "Value19", 80, "gravity on burst sparks, points per second squared" },
-    { "sparkleBirth", "Value20", 10, "glitter carriers, tens per second per rocket" },
-    { "sparkleLife", "Value21", 18, "life of glitter carriers, tenths of a second" },
-    { "sparkleSize", "Value22", 6, "size of glitter carriers, tenths of full scale" },
-    { "animateSpeed", "Value23", 100, "animation speed, percent of normal speed" },
+    { "rocketHeight", "Value10", 5, "launch height, tenths of the frame height, 5 = bottom edge", 0,
+        10 },
+    { "rocketBirth", "Value11", 5, "rocket launch rate, tenths of a rocket per second", 0, 50 },
+    { "rocketAngle", "Value12", 1, "spread of launch directions, quarters of pi radians", 0, 8 },
+    { "rocketVelocity", "Value13", 400, "rocket speed, points per second", 0, 1000 },
+    { "rocketRange", "Value14", 100, "random spread of rocket speed, points per second", 0, 500 },
+    { "rocketGravity", "Value15", 250, "gravity on rockets, points per second squared", 0, 1000 },
+    { "explodeLife", "Value16", 20, "life of burst sparks, tenths of a second", 1, 100 },
+    { "explodeVelocity", "Value17", 130, "speed of burst sparks, points per second", 0, 500 },
+    { "explodeRange", "Value18", 0, "random spread of burst spark speed, points per second", 0,
+        300 },
+    { "explodeGravity", "Value19", 80, "gravity on burst sparks, points per second squared", 0,
+        500 },
+    { "sparkleBirth", "Value20", 10, "glitter carriers, tens per second per rocket", 0, 50 },
+    { "sparkleLife", "Value21", 18, "life of glitter carriers, tenths of a second", 0, 50 },
+    { "sparkleSize", "Value22", 6, "size of glitter carriers, tenths of full scale", 0, 30 },
+    { "animateSpeed", "Value23", 100, "animation speed, percent of normal speed", 0, 300 },
 } };
 
 float tenth(float p)
@@ -71,6 +77,22 @@ std::array<float, EmitterLook::kCount> EmitterLook::resetPositions()
         positions[i] = kSliders[i].resetPosition;
     }
     return positions;
+}
+
+float EmitterLook::clampPosition(std::size_t index, float position)
+{
+    const Slider& slider = kSliders[index];
+    return std::isnan(position) ? slider.minimum
+                                : std::clamp(position, slider.minimum, slider.maximum);
+}
+
+EmitterLook EmitterLook::clamped() const
+{
+    EmitterLook out = *this;
+    for (std::size_t i = 0; i < kCount; ++i) {
+        out.positions[i] = clampPosition(i, positions[i]);
+    }
+    return out;
 }
 
 std::array<LookParameter, 14> lookParameters(const EmitterLook& look)

@@ -24,6 +24,9 @@ struct EmitterLook {
         float resetPosition;
         // What the position means, with its unit.
         std::string_view meaning;
+        // The slider's range; positions outside it are clamped (clampPosition).
+        float minimum;
+        float maximum;
     };
 
     static const std::array<Slider, kCount>& sliders();
@@ -34,6 +37,12 @@ struct EmitterLook {
     std::array<float, kCount> positions = resetPositions();
 
     static std::array<float, kCount> resetPositions();
+
+    // The one clamp of slider positions, for the live sliders and for offline footage alike:
+    // into the slider's range, NaN to its minimum.
+    static float clampPosition(std::size_t index, float position);
+    // Every position clamped.
+    EmitterLook clamped() const;
 
     friend bool operator==(const EmitterLook&, const EmitterLook&) = default;
 };

@@ -49,7 +49,8 @@ struct Missing {
 };
 
 // The draw items of a run of particles of one cell, with an index of the tiles they touch.
-struct Chunk {
+// Each chunk is written by one worker at a time: aligned, so that two never share a line.
+struct alignas(64) Chunk {
     std::size_t pool = 0;
     std::size_t begin = 0;
     std::size_t end = 0;
@@ -304,6 +305,11 @@ struct Drawn {
     }
 };
 
+// A worker's canvas, on cache lines of its own.
+struct alignas(64) WorkerCanvas {
+    TileCanvas canvas;
+};
+
 struct Renderer::Impl {
     explicit Impl(int threads)
         : workers(threads)
@@ -312,7 +318,7 @@ struct Renderer::Impl {
     }
 
     WorkerPool workers;
-    std::vector<TileCanvas> canvases; // one per worker
+    std::vector<WorkerCanvas> canvases; // one per worker
     std::vector<Chunk> chunks; // never shrunk, so their buffers are reused
     std::size_t chunkCount = 0;
     bool valid = false; // `drawn` and `lit` describe the target's pixels
@@ -320,6 +326,10 @@ struct Renderer::Impl {
     std::vector<std::uint64_t> lit; // per tile, the segments with light in the last frame
     std::vector<std::uint64_t> written; // per tile, the segments written by the last render
     std::vector<PixelRect> changed;
+    // Tiles in the order they are handed out: the busiest first, so that no worker is left
+    // with a heavy tile at the end of the frame.
+    std::vector<std::uint32_t> tileOrder;
+    std::vector<std::size_t> tileWork;
     StampCache stamps;
 };
 
@@ -398,16 +408,25 @@ void Renderer::render(const Simulation& simulation, const RenderTarget& target)
     // Small frames stay on the calling thread: waking workers would cost more than it saves.
     const int all = impl.workers.threadCount();
     const int prepareWorkers = particles < kParallelParticles ? 1 : all;
+    // Chunks whose stamps are all made are sorted into tiles at once; the others once the
+    // missing stamps are made (one thread), which is rare after the first frames.
     impl.workers.run(
         impl.chunkCount,
-        [&](std::size_t i, int) { prepare(simulation, frame, impl.stamps, impl.chunks[i]); },
+        [&](std::size_t i, int) {
+            Chunk& chunk = impl.chunks[i];
+            prepare(simulation, frame, impl.stamps, chunk);
+            if (chunk.missing.empty()) {
+                sortIntoTiles(frame, chunk);
+            }
+        },
         prepareWorkers);
     for (std::size_t k = 0; k < impl.chunkCount; ++k) {
-        placeMissing(simulation, frame, impl.stamps, impl.chunks[k]);
+        Chunk& chunk = impl.chunks[k];
+        if (!chunk.missing.empty()) {
+            placeMissing(simulation, frame, impl.stamps, chunk);
+            sortIntoTiles(frame, chunk);
+        }
     }
-    impl.workers.run(
-        impl.chunkCount, [&](std::size_t i, int) { sortIntoTiles(frame, impl.chunks[i]); },
-        prepareWorkers);
     std::size_t work = whole
         ? static_cast<std::size_t>(frame.width) * static_cast<std::size_t>(frame.height) / 4
         : 0;
@@ -421,9 +440,29 @@ void Renderer::render(const Simulation& simulation, const RenderTarget& target)
     std::vector<std::uint64_t>& lit = impl.lit;
     std::vector<std::uint64_t>& written = impl.written;
     written.assign(frame.tileCount, 0);
+    const int tileWorkers = work < kParallelPixels ? 1 : all;
+    std::vector<std::uint32_t>& order = impl.tileOrder;
+    order.resize(frame.tileCount);
+    for (std::size_t t = 0; t < frame.tileCount; ++t) {
+        order[t] = static_cast<std::uint32_t>(t);
+    }
+    if (tileWorkers > 1) {
+        // Items drawn into each tile, a measure of its work; ties keep the row order.
+        std::vector<std::size_t>& tileWork = impl.tileWork;
+        tileWork.assign(frame.tileCount, 0);
+        for (std::size_t k = 0; k < impl.chunkCount; ++k) {
+            const std::vector<std::uint32_t>& start = impl.chunks[k].tileStart;
+            for (std::size_t t = 0; t < frame.tileCount; ++t) {
+                tileWork[t] += start[t + 1] - start[t];
+            }
+        }
+        std::stable_sort(order.begin(), order.end(),
+            [&tileWork](std::uint32_t a, std::uint32_t b) { return tileWork[a] > tileWork[b]; });
+    }
     impl.workers.run(
         frame.tileCount,
-        [&](std::size_t t, int worker) {
+        [&](std::size_t task, int worker) {
+            const std::size_t t = order[task];
             bool hasItems = false;
             for (std::size_t k = 0; k < impl.chunkCount && !hasItems; ++k) {
                 hasItems = impl.chunks[k].tileStart[t] != impl.chunks[k].tileStart[t + 1];
@@ -435,7 +474,7 @@ void Renderer::render(const Simulation& simulation, const RenderTarget& target)
             const int column = static_cast<int>(t % static_cast<std::size_t>(frame.tileColumns));
             const int x = column * frame.tileWidth;
             const int y = row * kTileRows;
-            TileCanvas& canvas = impl.canvases[static_cast<std::size_t>(worker)];
+            TileCanvas& canvas = impl.canvases[static_cast<std::size_t>(worker)].canvas;
             canvas.begin(x, y, std::min(frame.tileWidth, frame.width - x),
                 std::min(kTileRows, frame.height - y));
             for (std::size_t k = 0; k < impl.chunkCount; ++k) {
@@ -448,7 +487,7 @@ void Renderer::render(const Simulation& simulation, const RenderTarget& target)
             written[t] = whole ? ~std::uint64_t { 0 } : (now | lit[t]);
             lit[t] = now;
         },
-        work < kParallelPixels ? 1 : all);
+        tileWorkers);
 
     impl.stamps.endFrame();
 

@@ -241,7 +241,6 @@ void Simulation::setRecordsEvents(bool on)
 void Simulation::step(double dtSeconds)
 {
     m_profile = {};
-    m_events.clear();
     const double dt = dtSeconds * static_cast<double>(m_layer.speed);
     if (!(dt > 0.0) || !std::isfinite(dt)) {
         return;

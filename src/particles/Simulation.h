@@ -76,9 +76,11 @@ public:
     // same either way.
     void setRecordsEvents(bool on);
     bool recordsEvents() const { return m_recordsEvents; }
-    // What the last step did, in the order found (not sorted by time); empty when recording
-    // is off.
+    // What the steps since the last clearEvents() did, step by step, within a step in the
+    // order found (not sorted by time). Whoever records takes them and clears them: several
+    // steps (a frame's sub-steps) may pass in between.
     const std::vector<SimulationEvent>& events() const { return m_events; }
+    void clearEvents() { m_events.clear(); }
 
     // Calls visit for every live particle: cells in pre-order, particles in pool order.
     void forEachParticle(const std::function<void(const ParticleState&)>& visit) const;

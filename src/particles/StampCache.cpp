@@ -129,7 +129,31 @@ void StampCache::endFrame()
     });
 }
 
-std::unique_ptr<Stamp> makeStamp(const Sprite& sprite, float pixelsPerTexel, float angle)
+namespace {
+
+// How a stamp samples its sprite level: the level's texel coordinates at the stamp's centre
+// and their change per stamp pixel, and the half side of the square that holds its light.
+struct StampSampling {
+    const Sprite::Level* level = nullptr;
+    float sharpness = 1.0f;
+    float dudx = 0.0f;
+    float dudy = 0.0f;
+    float dvdx = 0.0f;
+    float dvdy = 0.0f;
+    float u0 = 0.0f;
+    float v0 = 0.0f;
+    int half = 1;
+};
+
+// The rows and columns of a sample square that hold light: [left, right) x [top, bottom).
+struct LitBox {
+    int left = 0;
+    int right = 0;
+    int top = 0;
+    int bottom = 0;
+};
+
+StampSampling samplingFor(const Sprite& sprite, float pixelsPerTexel, float angle)
 {
     const float texelsPerPixel = 1.0f / pixelsPerTexel;
     double sine = 0.0;
@@ -145,36 +169,42 @@ std::unique_ptr<Stamp> makeStamp(const Sprite& sprite, float pixelsPerTexel, flo
     // Level texels per pixel: at most 1 / spread, so each pixel's square spans at most two
     // texels along either axis.
     const float step = texelsPerPixel / level.reduction;
-    const float sharpness = 1.0f / std::min(1.0f, step * spread);
-    const float dudx = static_cast<float>(cosine) * step;
-    const float dudy = -static_cast<float>(sine) * step;
-    const float dvdx = static_cast<float>(sine) * step;
-    const float dvdy = static_cast<float>(cosine) * step;
-    const float u0 = static_cast<float>(level.width) * 0.5f - 0.5f;
-    const float v0 = static_cast<float>(level.height) * 0.5f - 0.5f;
+    StampSampling s;
+    s.level = &level;
+    s.sharpness = 1.0f / std::min(1.0f, step * spread);
+    s.dudx = static_cast<float>(cosine) * step;
+    s.dudy = -static_cast<float>(sine) * step;
+    s.dvdx = static_cast<float>(sine) * step;
+    s.dvdy = static_cast<float>(cosine) * step;
+    s.u0 = static_cast<float>(level.width) * 0.5f - 0.5f;
+    s.v0 = static_cast<float>(level.height) * 0.5f - 0.5f;
+    s.half = std::max(1, static_cast<int>(std::ceil(level.supportRadius / step)));
+    return s;
+}
+
+// Samples the level onto a square of 2 * half pixels a side that holds the support circle
+// (premultiplied RGBA, row after row); pixels fainter than kFaintest are left dark. Returns
+// the part that holds light (one pixel at the corner when none does).
+LitBox sampleSquare(const StampSampling& s, std::vector<float>& samples)
+{
+    const Sprite::Level& level = *s.level;
+    const int side = 2 * s.half;
+    samples.assign(static_cast<std::size_t>(side) * static_cast<std::size_t>(side) * 4, 0.0f);
+    const std::size_t rowFloats = static_cast<std::size_t>(level.paddedWidth) * 4;
     const auto uMax = static_cast<float>(level.width);
     const auto vMax = static_cast<float>(level.height);
-
-    // Sampled onto a square that holds the support circle, then cut to what holds light.
-    const int half = std::max(1, static_cast<int>(std::ceil(level.supportRadius / step)));
-    const int side = 2 * half;
-    std::vector<float> samples(static_cast<std::size_t>(side) * static_cast<std::size_t>(side) * 4);
-    const std::size_t rowFloats = static_cast<std::size_t>(level.paddedWidth) * 4;
-    int left = side;
-    int right = 0;
-    int top = side;
-    int bottom = 0;
+    LitBox box { side, 0, side, 0 };
     for (int j = 0; j < side; ++j) {
         for (int i = 0; i < side; ++i) {
-            const float dx = static_cast<float>(i - half) + 0.5f;
-            const float dy = static_cast<float>(j - half) + 0.5f;
+            const float dx = static_cast<float>(i - s.half) + 0.5f;
+            const float dy = static_cast<float>(j - s.half) + 0.5f;
             // +1 skips the leading border, and the clamp keeps samples inside the stored texels.
-            const float su = std::clamp(u0 + dx * dudx + dy * dudy, -1.0f, uMax) + 1.0f;
-            const float sv = std::clamp(v0 + dx * dvdx + dy * dvdy, -1.0f, vMax) + 1.0f;
+            const float su = std::clamp(s.u0 + dx * s.dudx + dy * s.dudy, -1.0f, uMax) + 1.0f;
+            const float sv = std::clamp(s.v0 + dx * s.dvdx + dy * s.dvdy, -1.0f, vMax) + 1.0f;
             const auto iu = static_cast<int>(su);
             const auto iv = static_cast<int>(sv);
-            const float fu = coverage(su - static_cast<float>(iu), sharpness);
-            const float fv = coverage(sv - static_cast<float>(iv), sharpness);
+            const float fu = coverage(su - static_cast<float>(iu), s.sharpness);
+            const float fv = coverage(sv - static_cast<float>(iv), s.sharpness);
             const float* p = level.texels.data() + static_cast<std::size_t>(iv) * rowFloats
                 + static_cast<std::size_t>(iu) * 4;
             const float* q = p + rowFloats;
@@ -191,34 +221,39 @@ std::unique_ptr<Stamp> makeStamp(const Sprite& sprite, float pixelsPerTexel, flo
             if (brightest < kFaintest) {
                 std::fill(out, out + 4, 0.0f);
             } else {
-                left = std::min(left, i);
-                right = std::max(right, i + 1);
-                top = std::min(top, j);
-                bottom = std::max(bottom, j + 1);
+                box.left = std::min(box.left, i);
+                box.right = std::max(box.right, i + 1);
+                box.top = std::min(box.top, j);
+                box.bottom = std::max(box.bottom, j + 1);
             }
         }
     }
-    if (left >= right) {
-        left = 0;
-        right = 1;
-        top = 0;
-        bottom = 1;
+    if (box.left >= box.right) {
+        box = LitBox { 0, 1, 0, 1 };
     }
+    return box;
+}
 
+// The lit part of the sample square as a stamp with its transparent border; `alpha` gets the
+// sum of its alpha.
+std::unique_ptr<Stamp> cropToLight(
+    const std::vector<float>& samples, int half, const LitBox& box, double& alpha)
+{
+    const int side = 2 * half;
     auto stamp = std::make_unique<Stamp>();
-    stamp->width = right - left;
-    stamp->height = bottom - top;
+    stamp->width = box.right - box.left;
+    stamp->height = box.bottom - box.top;
     stamp->paddedWidth = stamp->width + 2;
-    stamp->centreX = half - left;
-    stamp->centreY = half - top;
+    stamp->centreX = half - box.left;
+    stamp->centreY = half - box.top;
     stamp->texels.assign(static_cast<std::size_t>(stamp->paddedWidth)
             * static_cast<std::size_t>(stamp->height + 2) * 4,
         0.0f);
-    double alpha = 0.0;
+    alpha = 0.0;
     for (int j = 0; j < stamp->height; ++j) {
         const float* from
-            = &samples[(static_cast<std::size_t>(j + top) * static_cast<std::size_t>(side)
-                           + static_cast<std::size_t>(left))
+            = &samples[(static_cast<std::size_t>(j + box.top) * static_cast<std::size_t>(side)
+                           + static_cast<std::size_t>(box.left))
                 * 4];
         float* to = stamp->texels.data()
             + (static_cast<std::size_t>(j + 1) * static_cast<std::size_t>(stamp->paddedWidth) + 1)
@@ -228,40 +263,63 @@ std::unique_ptr<Stamp> makeStamp(const Sprite& sprite, float pixelsPerTexel, flo
             alpha += to[static_cast<std::size_t>(i) * 4 + 3];
         }
     }
-    // What remains of sampling ripple at this size and angle, and the faint fringe cut off,
-    // go into the one scale factor that gives the sprite's exact light.
+    return stamp;
+}
+
+// Scales the stamp to the sprite's exact light at this size: what remains of sampling ripple
+// at this size and angle, and the faint fringe cut off, go into the one factor.
+void giveExactLight(Stamp& stamp, double alpha, const Sprite& sprite, float pixelsPerTexel)
+{
     const double wanted
         = static_cast<double>(sprite.texelSum()[3]) * pixelsPerTexel * pixelsPerTexel;
     if (alpha > 0.0) {
         const auto factor = static_cast<float>(wanted / alpha);
-        for (float& v : stamp->texels) {
+        for (float& v : stamp.texels) {
             v *= factor;
         }
     }
-    // Drawn row r mixes padded rows r and r + 1, drawn column x padded columns x and x + 1.
+}
+
+// Notes in each drawn row the columns that can receive light. Drawn row r mixes padded rows r
+// and r + 1, drawn column x padded columns x and x + 1.
+void findLitSpans(Stamp& stamp)
+{
     const auto lit = [&stamp](int paddedRow, int paddedColumn) {
-        return stamp->texels[(static_cast<std::size_t>(paddedRow)
-                                     * static_cast<std::size_t>(stamp->paddedWidth)
-                                 + static_cast<std::size_t>(paddedColumn))
+        return stamp.texels[(static_cast<std::size_t>(paddedRow)
+                                    * static_cast<std::size_t>(stamp.paddedWidth)
+                                + static_cast<std::size_t>(paddedColumn))
                        * 4
                    + 3]
             > 0.0f;
     };
-    stamp->rowBegin.assign(static_cast<std::size_t>(stamp->height + 1), 0);
-    stamp->rowEnd.assign(static_cast<std::size_t>(stamp->height + 1), 0);
-    for (int r = 0; r <= stamp->height; ++r) {
-        int first = stamp->width + 1;
+    stamp.rowBegin.assign(static_cast<std::size_t>(stamp.height + 1), 0);
+    stamp.rowEnd.assign(static_cast<std::size_t>(stamp.height + 1), 0);
+    for (int r = 0; r <= stamp.height; ++r) {
+        int first = stamp.width + 1;
         int last = 0;
-        for (int c = 0; c < stamp->paddedWidth; ++c) {
+        for (int c = 0; c < stamp.paddedWidth; ++c) {
             if (lit(r, c) || lit(r + 1, c)) {
                 first = std::min(first, std::max(0, c - 1));
-                last = std::max(last, std::min(stamp->width + 1, c + 1));
+                last = std::max(last, std::min(stamp.width + 1, c + 1));
             }
         }
-        stamp->rowBegin[static_cast<std::size_t>(r)] = static_cast<std::int16_t>(first);
-        stamp->rowEnd[static_cast<std::size_t>(r)]
+        stamp.rowBegin[static_cast<std::size_t>(r)] = static_cast<std::int16_t>(first);
+        stamp.rowEnd[static_cast<std::size_t>(r)]
             = static_cast<std::int16_t>(std::max(first, last));
     }
+}
+
+} // namespace
+
+std::unique_ptr<Stamp> makeStamp(const Sprite& sprite, float pixelsPerTexel, float angle)
+{
+    const StampSampling sampling = samplingFor(sprite, pixelsPerTexel, angle);
+    std::vector<float> samples;
+    const LitBox box = sampleSquare(sampling, samples);
+    double alpha = 0.0;
+    std::unique_ptr<Stamp> stamp = cropToLight(samples, sampling.half, box, alpha);
+    giveExactLight(*stamp, alpha, sprite, pixelsPerTexel);
+    findLitSpans(*stamp);
     return stamp;
 }
 

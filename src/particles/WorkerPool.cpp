@@ -6,6 +6,21 @@
 
 namespace starbloom::particles {
 
+namespace {
+
+// How long a worker that ran out of tasks watches for the next job before it sleeps: longer
+// than the gap between the jobs of one frame, far shorter than the gap between frames.
+constexpr auto kLinger = std::chrono::microseconds(50);
+
+inline void pause()
+{
+#if defined(__x86_64__) || defined(__i386__)
+    __builtin_ia32_pause();
+#endif
+}
+
+} // namespace
+
 int WorkerPool::availableCores()
 {
     cpu_set_t set;
@@ -54,6 +69,7 @@ void WorkerPool::run(std::size_t taskCount, const Task& task, int maxWorkers)
         m_taskCount = taskCount;
         m_completed.store(0, std::memory_order_relaxed);
         m_next.store(std::uint64_t { generation } << 32, std::memory_order_release);
+        m_published.store(generation, std::memory_order_release);
     }
     if (helpers == m_threads.size()) {
         m_wake.notify_all();
@@ -95,6 +111,12 @@ void WorkerPool::workerLoop(int worker)
     for (;;) {
         const Task* task = nullptr;
         std::size_t taskCount = 0;
+        // A job that follows soon is taken without sleeping.
+        const auto until = std::chrono::steady_clock::now() + kLinger;
+        while (m_published.load(std::memory_order_acquire) == seen
+            && std::chrono::steady_clock::now() < until) {
+            pause();
+        }
         {
             std::unique_lock lock(m_mutex);
             m_wake.wait(lock, [this, seen] { return m_stop || m_generation != seen; });

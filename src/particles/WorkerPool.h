@@ -50,8 +50,11 @@ private:
     std::uint32_t m_generation = 0;
     // Generation in the high half, next task index in the low half: a worker still holding
     // an old job cannot claim a task of the new one.
-    std::atomic<std::uint64_t> m_next { 0 };
-    std::atomic<std::size_t> m_completed { 0 };
+    alignas(64) std::atomic<std::uint64_t> m_next { 0 };
+    alignas(64) std::atomic<std::size_t> m_completed { 0 };
+    // m_generation, readable without the lock: workers that just finished a job watch it for a
+    // moment before they sleep, so the next job of the same frame needs no wake-up.
+    alignas(64) std::atomic<std::uint32_t> m_published { 0 };
     bool m_stop = false;
 };
 

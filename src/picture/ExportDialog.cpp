@@ -7,6 +7,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QToolTip>
 
 namespace {
 
@@ -153,6 +154,18 @@ void ExportDialog::showNameValidity(bool valid)
     p.setColor(QPalette::Text, valid ? validTextColor() : invalidTextColor());
     m_ui->fileField3->setPalette(p);
     m_ui->cancelButton3->setEnabled(valid);
+}
+
+void ExportDialog::showNameProblem(const QString& problem, bool tellNow)
+{
+    showNameValidity(problem.isEmpty());
+    QLineEdit* field = m_ui->fileField3;
+    field->setToolTip(problem.isEmpty() ? Strings::text("pictureTipBaseName") : problem);
+    if (tellNow && !problem.isEmpty() && field->isVisible()) {
+        QToolTip::showText(field->mapToGlobal(QPoint(0, field->height())), problem, field);
+    } else if (problem.isEmpty()) {
+        QToolTip::hideText();
+    }
 }
 
 void ExportDialog::runModal()

@@ -47,6 +47,9 @@ public:
 
     // Black text and an enabled close button for a valid name; red and disabled otherwise.
     void showNameValidity(bool valid);
+    // The same, and the field's tooltip says why an invalid name is invalid (shown at once
+    // when `tellNow`, as while the user types).
+    void showNameProblem(const QString& problem, bool tellNow);
     bool isNameShownValid() const { return m_nameValid; }
     static QColor validTextColor();
     static QColor invalidTextColor();

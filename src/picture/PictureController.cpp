@@ -3,6 +3,7 @@
 #include "app/MainWindow.h"
 #include "app/MenuController.h"
 #include "app/SegmentedControl.h"
+#include "app/Strings.h"
 #include "app/ToolbarController.h"
 #include "media/PictureFormat.h"
 #include "picture/ExportDialog.h"
@@ -24,6 +25,17 @@
 #include <QtDebug>
 
 #include <algorithm>
+
+namespace {
+
+// Why the typed base name is refused; empty for a valid name.
+QString nameProblemText(const QString& name)
+{
+    const char* key = PictureName::problemKey(PictureName::problem(name, 1));
+    return key != nullptr ? Strings::text(key) : QString();
+}
+
+} // namespace
 
 PictureController::PictureController(AppState& state, MainWindow& window, MenuController& menus)
     : m_state(state)
@@ -108,7 +120,7 @@ void PictureController::loadSettings3()
     dialog.compressPButton3()->setCurrentIndex(stored->compression);
     dialog.fileField3()->setText(stored->baseName);
     dialog.format3Selected(stored->format);
-    dialog.showNameValidity(PictureName::validateName4(stored->baseName, 1));
+    dialog.showNameProblem(nameProblemText(stored->baseName), false);
 }
 
 void PictureController::save3Clicked()
@@ -133,7 +145,7 @@ void PictureController::cancel3Clicked()
 
 void PictureController::fileField3Changed(const QString& text)
 {
-    m_dialog->showNameValidity(PictureName::validateName4(text, 1));
+    m_dialog->showNameProblem(nameProblemText(text), true);
     validateImageExport();
 }
 
@@ -177,10 +189,16 @@ void PictureController::savePicture()
                                : QStringLiteral("The export folder %1 does not exist").arg(folder));
         return;
     }
-    const PictureWriterQueue& writer = *m_writer;
-    const QString path = PictureName::freePath(folder, base, pictureExtension(format),
-        m_state.isOn(GeneralOption::NumberPictures),
-        [&writer](const QString& p) { return PictureName::isTaken(p) || writer.isReserved(p); });
+    const PictureWriterQueue* writer = m_writer.get();
+    const bool numberFirst = m_state.isOn(GeneralOption::NumberPictures);
+    const QString extension = pictureExtension(format);
+    const auto nextPath = [writer, folder, base, extension, numberFirst] {
+        return PictureName::freePath(
+            folder, base, extension, numberFirst, [writer](const QString& p) {
+                return PictureName::isTaken(p) || writer->isReserved(p);
+            });
+    };
+    const QString path = nextPath();
     const double factor
         = PictureName::compressionFactor(std::max(0, dialog.compressPButton3()->currentIndex()));
 
@@ -210,7 +228,7 @@ void PictureController::savePicture()
                      .arg(stage.height()));
         return;
     }
-    m_writer->write(shot, path, format, static_cast<float>(factor));
+    m_writer->write(shot, path, format, static_cast<float>(factor), nextPath);
 }
 
 void PictureController::waitForPictures()

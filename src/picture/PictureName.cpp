@@ -44,19 +44,46 @@ bool isOnlyBlank(const QString& text)
 
 bool PictureName::validateName4(const QString& name, int minLength)
 {
-    if (name.size() < minLength) {
-        return false;
+    return problem(name, minLength) == Problem::None;
+}
+
+PictureName::Problem PictureName::problem(const QString& name, int minLength)
+{
+    if (name.size() < minLength || name.isEmpty()) {
+        return Problem::TooShort;
     }
-    if (name.isEmpty() || name.front() == u'.') {
-        return false;
+    if (name.front() == u'.') {
+        return Problem::LeadingDot;
     }
     if (isOnlyBlank(name)) {
-        return false;
+        return Problem::Blank;
     }
     if (name.toUtf8().size() > kMaxBaseNameBytes) {
-        return false;
+        return Problem::TooLong;
     }
-    return !name.contains(u':') && !name.contains(u'/');
+    if (name.contains(u':') || name.contains(u'/')) {
+        return Problem::Separator;
+    }
+    return Problem::None;
+}
+
+const char* PictureName::problemKey(Problem problem)
+{
+    switch (problem) {
+    case Problem::None:
+        return nullptr;
+    case Problem::TooShort:
+        return "pictureNameTooShort";
+    case Problem::LeadingDot:
+        return "pictureNameLeadingDot";
+    case Problem::Blank:
+        return "pictureNameBlank";
+    case Problem::TooLong:
+        return "pictureNameTooLong";
+    case Problem::Separator:
+        return "pictureNameSeparator";
+    }
+    return nullptr;
 }
 
 QString PictureName::baseName(const QString& typed)

@@ -25,6 +25,12 @@ public:
     // within kMaxFileNameBytes.
     static bool validateName4(const QString& name, int minLength);
 
+    // Why a name fails that test, in the order the test looks.
+    enum class Problem { None, TooShort, LeadingDot, Blank, TooLong, Separator };
+    static Problem problem(const QString& name, int minLength);
+    // The strings-file key of the text that explains the problem; nullptr for None.
+    static const char* problemKey(Problem problem);
+
     // The typed name when it passes the test with minimum length 1, else fallbackName().
     static QString baseName(const QString& typed);
 

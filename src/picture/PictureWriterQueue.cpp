@@ -1,6 +1,7 @@
 #include "picture/PictureWriterQueue.h"
 
 #include "media/PictureWriter.h"
+#include "picture/PictureName.h"
 
 #include <QtDebug>
 
@@ -21,14 +22,14 @@ PictureWriterQueue::~PictureWriterQueue()
     }
 }
 
-void PictureWriterQueue::write(
-    const QImage& image, const QString& path, PictureFormat format, float compressionFactor)
+void PictureWriterQueue::write(const QImage& image, const QString& firstPath, PictureFormat format,
+    float compressionFactor, NextPath nextPath)
 {
     {
         const std::lock_guard lock(m_mutex);
-        m_reserved.insert(path);
+        m_reserved.insert(firstPath);
         // QImage is implicitly shared and reentrant: the copy travels without copying pixels.
-        m_jobs.push_back(Job { image, path, format, compressionFactor });
+        m_jobs.push_back(Job { image, firstPath, format, compressionFactor, std::move(nextPath) });
         // One thread: files appear in the order of the commands.
         if (!m_thread.joinable()) {
             m_thread = std::thread([this] { run(); });
@@ -51,19 +52,31 @@ void PictureWriterQueue::run()
             m_jobs.pop_front();
             m_busy = true;
         }
-        const EncodeResult result = writePicture(
-            job.image, job.path, job.format, job.compressionFactor, ExistingFile::Keep);
+        QString path = job.path;
+        EncodeResult result
+            = writePicture(job.image, path, job.format, job.compressionFactor, ExistingFile::Keep);
+        // The no-replace move met a file that another writer put there: the next number.
+        for (int tries = 1;
+             !result.ok && job.nextPath && PictureName::isTaken(path) && tries < kMaxNameTries;
+             ++tries) {
+            const QString next = job.nextPath();
+            release(path);
+            path = next;
+            reserve(path);
+            result = writePicture(
+                job.image, path, job.format, job.compressionFactor, ExistingFile::Keep);
+        }
         job.image = QImage();
         if (!result.ok) {
             qWarning().noquote() << "Picture not saved:" << result.reason;
             if (m_failed) {
-                m_failed(job.path, result.reason);
+                m_failed(path, result.reason);
             }
         }
         bool idle = false;
         {
             const std::lock_guard lock(m_mutex);
-            m_reserved.remove(job.path);
+            m_reserved.remove(path);
             m_busy = false;
             idle = m_jobs.empty();
         }
@@ -90,4 +103,16 @@ void PictureWriterQueue::waitForDone()
 {
     std::unique_lock lock(m_mutex);
     m_idle.wait(lock, [this] { return m_jobs.empty() && !m_busy; });
+}
+
+void PictureWriterQueue::reserve(const QString& path)
+{
+    const std::lock_guard lock(m_mutex);
+    m_reserved.insert(path);
+}
+
+void PictureWriterQueue::release(const QString& path)
+{
+    const std::lock_guard lock(m_mutex);
+    m_reserved.remove(path);
 }

@@ -28,10 +28,17 @@ public:
     using FailureHandler = std::function<void(const QString& path, const QString& reason)>;
     void setFailureHandler(FailureHandler handler);
 
-    // Reserves path and queues the picture. A failure is logged with its reason and handed
-    // to the failure handler.
-    void write(
-        const QImage& image, const QString& path, PictureFormat format, float compressionFactor);
+    // The next free path for a picture whose path was taken meanwhile (another program writing
+    // into the same folder); called on the writer thread.
+    using NextPath = std::function<QString()>;
+    // Tries before a picture whose names keep being taken counts as failed.
+    static constexpr int kMaxNameTries = 1000;
+
+    // Reserves path and queues the picture. The file is never written over: when a file of
+    // that name appears before it is written, nextPath (if given) names the next try. A
+    // failure is logged with its reason and handed to the failure handler.
+    void write(const QImage& image, const QString& path, PictureFormat format,
+        float compressionFactor, NextPath nextPath = {});
 
     // The path is queued or being written. Thread-safe.
     bool isReserved(const QString& path) const;
@@ -45,8 +52,11 @@ private:
         QString path;
         PictureFormat format = PictureFormat::Png;
         float compressionFactor = 0.0f;
+        NextPath nextPath;
     };
     void run();
+    void reserve(const QString& path);
+    void release(const QString& path);
 
     // Standard locks only, so that ThreadSanitizer sees every hand-over (Qt's are opaque to it).
     mutable std::mutex m_mutex;

@@ -138,6 +138,7 @@ QImage StageSnapshot::ofStage(const StageView& stage, const QSizeF& stageSize)
     target.order = sp::PixelOrder::Bgra8888;
     target.pixelsPerPoint = 1.0;
     target.originPoints = { 0.0, 0.0 };
+    target.highlights = stage.highlights();
     const QColor background = stage.backgroundColor();
     const double alpha = background.alphaF();
     target.background = { static_cast<float>(background.redF() * alpha),

@@ -1,8 +1,8 @@
 #include "prefs/ExportFolder.h"
 
 #include "app/Strings.h"
-#include "prefs/DocumentsFolder.h"
 #include "prefs/OpenPanel.h"
+#include "prefs/UserFolders.h"
 #include "state/AppState.h"
 #include "state/ImageExportStatus.h"
 #include "state/MenuStatus.h"
@@ -99,7 +99,8 @@ QString ExportFolder::chooserStartFolder() const
     if (const QString shown = stringValue(); SettingsStore::fileExists(shown)) {
         return shown;
     }
-    return DocumentsFolder::orStored(m_state.text(Preference::ExportFolder));
+    return UserFolders::orStored(
+        m_state.text(Preference::ExportFolder), UserFolders::Kind::Pictures);
 }
 
 QUrl ExportFolder::convertpathURL(const QString& path, bool isDirectory)

@@ -48,7 +48,7 @@ public:
     void loadSharedFolder();
 
     // Where the folder panel opens: the shown folder if it exists, else the preferred export
-    // folder (Preferences entry 1), else the Documents folder.
+    // folder (Preferences entry 1), else the Pictures folder (Documents, home).
     QString chooserStartFolder() const;
 
     // The platform's bookmark steps. There is no sandbox here: the bookmark names the folder

@@ -2,8 +2,8 @@
 
 #include "app/Strings.h"
 #include "media/ImageSizeProbe.h"
-#include "prefs/DocumentsFolder.h"
 #include "prefs/OpenPanel.h"
+#include "prefs/UserFolders.h"
 #include "state/AppState.h"
 #include "state/MenuStatus.h"
 
@@ -82,5 +82,5 @@ void OpenCommand::openImage2(const QString& path, bool restore)
 
 QString OpenCommand::startFolder() const
 {
-    return DocumentsFolder::orStored(m_state.text(Preference::OpenFolder));
+    return UserFolders::orStored(m_state.text(Preference::OpenFolder), UserFolders::Kind::Pictures);
 }

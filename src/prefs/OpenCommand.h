@@ -37,7 +37,7 @@ public:
     void openImage2(const QString& path, bool restore);
 
     // Where the panel opens: the open folder (Preferences entry 0) if it exists, else the
-    // Documents folder.
+    // Pictures folder (Documents, home when there is none).
     QString startFolder() const;
 
 signals:

@@ -1,6 +1,6 @@
 #include "prefs/OpenPanel.h"
 
-#include "prefs/DocumentsFolder.h"
+#include "prefs/UserFolders.h"
 
 OpenPanel::OpenPanel(QWidget* parent)
     : FilePanel(parent, QFileDialog::AcceptOpen, QFileDialog::ExistingFile)
@@ -31,7 +31,7 @@ void OpenPanel::setAllowedFileTypes(const QString& label, const QStringList& ext
 
 void OpenPanel::setStartFolder(const QString& folder)
 {
-    setDirectory(DocumentsFolder::dialogStart(folder));
+    setDirectory(UserFolders::dialogStart(folder));
 }
 
 QString OpenPanel::chosenPath() const

@@ -1,9 +1,9 @@
 #include "prefs/PreferencesController.h"
 
 #include "app/Strings.h"
-#include "prefs/DocumentsFolder.h"
 #include "prefs/OpenPanel.h"
 #include "prefs/PreferencesWindow.h"
+#include "prefs/UserFolders.h"
 #include "state/AppState.h"
 #include "state/DialogPlacement.h"
 #include "state/MenuStatus.h"
@@ -114,7 +114,8 @@ void PreferencesController::loadFolders()
         { Preference::ExportFolder, w.destField2p(), w.systempopup2p() },
     };
     for (const auto& f : folders) {
-        const QString folder = DocumentsFolder::orStored(m_state.text(f.key));
+        const QString folder
+            = UserFolders::orStored(m_state.text(f.key), UserFolders::Kind::Pictures);
         f.field->setText(folder);
         f.field->setCursorPosition(0);
         buildFolderPopup(*f.popup, folder, "controlPreferencesOpenOther");
@@ -145,6 +146,7 @@ void PreferencesController::openPreferences()
     // Close is discarded here.
     m_state.readTable(SettingsTable::Preferences);
     m_state.readTable(SettingsTable::General);
+    m_window->softHighlightsCheckbox()->setChecked(m_state.isOn(Option::SoftHighlights));
     DialogPlacement::placeOver(*m_window, m_mainWindow, kWindowTopOffset);
     m_state.setPreferencesOpen(true);
     m_window->runModal();
@@ -160,7 +162,7 @@ void PreferencesController::chooseFolder(QLineEdit& field, QComboBox& popup, int
     panel.setObjectName(QStringLiteral("preferencesFolderPanel"));
     panel.setChoosesDirectories(true);
     panel.setCanCreateDirectories(true);
-    panel.setStartFolder(DocumentsFolder::orStored(field.text()));
+    panel.setStartFolder(UserFolders::orStored(field.text(), UserFolders::Kind::Pictures));
     if (panel.runModal()) {
         const QString folder = panel.chosenPath();
         field.setText(folder);
@@ -181,22 +183,22 @@ void PreferencesController::systempop2pSelected(int index)
     chooseFolder(*m_window->destField2p(), *m_window->systempopup2p(), index);
 }
 
-void PreferencesController::setDocumentsFolder(QLineEdit& field, QComboBox& popup)
+void PreferencesController::setDefaultFolder(QLineEdit& field, QComboBox& popup)
 {
-    const QString documents = DocumentsFolder::path();
-    field.setText(documents);
+    const QString folder = UserFolders::defaultFor(UserFolders::Kind::Pictures);
+    field.setText(folder);
     field.setCursorPosition(0);
-    buildFolderPopup(popup, documents, "controlpreferencesOther");
+    buildFolderPopup(popup, folder, "controlpreferencesOther");
 }
 
 void PreferencesController::default1pClicked()
 {
-    setDocumentsFolder(*m_window->openField1p(), *m_window->systempopup1p());
+    setDefaultFolder(*m_window->openField1p(), *m_window->systempopup1p());
 }
 
 void PreferencesController::default2pClicked()
 {
-    setDocumentsFolder(*m_window->destField2p(), *m_window->systempopup2p());
+    setDefaultFolder(*m_window->destField2p(), *m_window->systempopup2p());
 }
 
 void PreferencesController::compress2pChanged(int value)
@@ -216,9 +218,12 @@ void PreferencesController::save1pClicked()
     for (int n = 1; n <= PreferencesWindow::kCheckboxCount; ++n) {
         m_state.storeFlag(static_cast<GeneralOption>(n), states[static_cast<std::size_t>(n - 1)]);
     }
+    const bool soft = w.softHighlightsCheckbox()->isChecked();
+    m_state.storeFlag(Option::SoftHighlights, soft);
     m_menus.loadMenuStatus();
     m_state.rereadPreferences();
     endModal();
+    emit softHighlightsStored(soft);
 }
 
 void PreferencesController::close1pClicked()

@@ -16,8 +16,8 @@ class QLineEdit;
 // The preferences window's behaviour: loads the twelve general checkboxes from the General
 // table and the two folders from the Preferences table (whenever the state reads them), places
 // and runs the window modally, and stores everything on Save (Preferences Value00/Value01,
-// General Value01…Value12). The checkboxes are the live source of the general options: the
-// state's isOn() answers from them while this controller exists.
+// General Value01…Value12, Options SoftHighlights). The checkboxes are the live source of the
+// general options: the state's isOn() answers from them while this controller exists.
 class PreferencesController : public QObject, public GeneralOptions {
     Q_OBJECT
 
@@ -38,9 +38,10 @@ public:
     // modally; returns when Close or Save ends it. Does nothing while the window is open.
     void openPreferences();
 
-    // The open and export folders as last read into the fields and popups, with the Documents
-    // folder for "0", an empty value or a folder that is gone; the values in memory then hold
-    // the folders shown. The table rows keep their values until the next Save.
+    // The open and export folders as last read into the fields and popups, with the Pictures
+    // folder (Documents, home when there is none) for "0", an empty value or a folder that is
+    // gone; the values in memory then hold the folders shown. The table rows keep their values
+    // until the next Save.
     void loadFolders();
     // Each checkbox is on when the leading whole number of its General row as last read is not
     // 0 ("1abc" is on; text that is no number leaves it off).
@@ -50,12 +51,18 @@ public:
 
     void systempop1pSelected(int index);
     void systempop2pSelected(int index);
+    // The Default buttons: the Pictures folder (Documents, home when there is none).
     void default1pClicked();
     void default2pClicked();
     void compress2pChanged(int value);
     void save1pClicked();
     void close1pClicked();
 
+signals:
+    // Save stored the soft highlights option; the display follows it at once.
+    void softHighlightsStored(bool on);
+
+public:
     // "75%" for 75.
     static QString compressText(int value);
     // The title of a folder's popup item: its last path component ("/" for the root).
@@ -66,7 +73,7 @@ public:
 
 private:
     void chooseFolder(QLineEdit& field, QComboBox& popup, int index);
-    void setDocumentsFolder(QLineEdit& field, QComboBox& popup);
+    void setDefaultFolder(QLineEdit& field, QComboBox& popup);
     void endModal();
 
     AppState& m_state;

@@ -71,6 +71,11 @@ QTabWidget* PreferencesWindow::tabView1p() const
     return m_ui->tabView1p;
 }
 
+QCheckBox* PreferencesWindow::softHighlightsCheckbox() const
+{
+    return m_ui->softHighlightsCheckbox;
+}
+
 QCheckBox* PreferencesWindow::generalCheckbox(int number) const
 {
     if (number < 1 || number > kCheckboxCount) {
@@ -142,6 +147,11 @@ QPushButton* PreferencesWindow::saveButton1p() const
 
 void PreferencesWindow::runModal()
 {
+    // One height for both tabs: the tallest page's, as the titles of this run make it. The
+    // folders' wrapped captions would otherwise shrink the window to that page's own height.
+    QTabWidget* tabs = m_ui->tabView1p;
+    tabs->setMinimumHeight(0);
+    tabs->setMinimumHeight(tabs->sizeHint().height());
     exec();
 }
 

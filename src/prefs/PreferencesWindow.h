@@ -31,6 +31,8 @@ public:
     QTabWidget* tabView1p() const;
     // Checkbox `generalCheckboxNNp` for number 1 to 12; nullptr outside that range.
     QCheckBox* generalCheckbox(int number) const;
+    // Options row SoftHighlights: light beyond full intensity rolls off softly.
+    QCheckBox* softHighlightsCheckbox() const;
     QLineEdit* openField1p() const;
     QComboBox* systempopup1p() const;
     QPushButton* defaultButton1p() const;

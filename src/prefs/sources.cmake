@@ -1,6 +1,6 @@
 # The export folder and the File Open command, part of the window layer.
 target_sources(starbloom_windows PRIVATE
-  ${CMAKE_CURRENT_LIST_DIR}/DocumentsFolder.cpp ${CMAKE_CURRENT_LIST_DIR}/DocumentsFolder.h
+  ${CMAKE_CURRENT_LIST_DIR}/UserFolders.cpp ${CMAKE_CURRENT_LIST_DIR}/UserFolders.h
   ${CMAKE_CURRENT_LIST_DIR}/ExportFolder.cpp ${CMAKE_CURRENT_LIST_DIR}/ExportFolder.h
   ${CMAKE_CURRENT_LIST_DIR}/FilePanel.cpp ${CMAKE_CURRENT_LIST_DIR}/FilePanel.h
   ${CMAKE_CURRENT_LIST_DIR}/OpenCommand.cpp ${CMAKE_CURRENT_LIST_DIR}/OpenCommand.h

@@ -17,6 +17,8 @@ PrintController::PrintController(
     , m_printer(std::make_unique<QPrinter>(QPrinter::HighResolution))
 {
     m_printer->setDocName(QStringLiteral("Starbloom"));
+    const double m = kStartMarginMillimetres;
+    m_printer->setPageMargins(QMarginsF(m, m, m, m), QPageLayout::Millimeter);
 }
 
 PrintController::~PrintController() = default;
@@ -59,7 +61,21 @@ bool PrintController::printStage()
 
 void PrintController::pageSetup()
 {
+    // Without a printer of the system's (no CUPS queue), the setup prints to PDF; Qt's dialog
+    // serves that setup as well but warns on stderr that it is no native printer. Only that
+    // one message is kept back.
+    static QtMessageHandler previous = nullptr;
+    previous = qInstallMessageHandler(
+        [](QtMsgType type, const QMessageLogContext& context, const QString& message) {
+            if (type == QtWarningMsg && message.startsWith(QLatin1String("QPageSetupDialog:"))) {
+                return;
+            }
+            if (previous != nullptr) {
+                previous(type, context, message);
+            }
+        });
     QPageSetupDialog dialog(m_printer.get(), &m_mainWindow);
+    qInstallMessageHandler(previous);
     dialog.setObjectName(QStringLiteral("pageSetupPanel"));
     dialog.exec();
 }

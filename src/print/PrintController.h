@@ -13,12 +13,14 @@ class QWidget;
 // The Print command: Qt's print dialog over the program's one printer setup, then the stage
 // picture as it is now on one page, fitted to the printable area and centred. The setup (the
 // printer, paper and margins chosen last) is kept for later jobs, with its top margin set to
-// 3 points by every Print command. A job that cannot be made is reported in an alert.
+// 3 points by every Print command. It starts with margins of 10 mm all round, which every
+// printer can print. A job that cannot be made is reported in an alert.
 class PrintController : public QObject {
     Q_OBJECT
 
 public:
     static constexpr double kTopMarginPoints = 3.0;
+    static constexpr double kStartMarginMillimetres = 10.0;
 
     // `stageSnapshot` gives the stage picture (null when there is none to give); the dialogs
     // and the alert belong to `mainWindow`.

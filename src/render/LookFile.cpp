@@ -112,6 +112,12 @@ std::optional<particles::EmitterLook> parse(const std::string& text, std::string
             || !std::isfinite(number)) {
             return fail(lineNumber, quoted(value) + " is not a number");
         }
+        const auto& slider = particles::EmitterLook::sliders()[*index];
+        if (particles::EmitterLook::clampPosition(*index, number) != number) {
+            return fail(lineNumber,
+                quoted(name) + " = " + quoted(value) + " is outside its range "
+                    + shortest(slider.minimum) + " to " + shortest(slider.maximum));
+        }
         seen[*index] = true;
         look.positions[*index] = number;
     }
@@ -158,7 +164,19 @@ std::optional<particles::EmitterLook> storedLook(std::string* error)
         const int row = SettingsSchema::rowIndex(sliderPreference(static_cast<int>(i)));
         look.positions[i] = StoredText::leadingFloat(rows.at(row));
     }
-    return look;
+    // As the live sliders take them: a damaged row cannot make a render run away.
+    return look.clamped();
+}
+
+particles::Highlights storedHighlights()
+{
+    const SettingsStore store(QStringLiteral("Starbloom"));
+    // A missing or damaged table reads as the rows' defaults, as in the program.
+    const QStringList rows = store.read(SettingsTable::Options);
+    const int row = SettingsSchema::rowIndex(Option::SoftHighlights);
+    return row < rows.size() && StoredText::leadingInteger(rows.at(row)) == 0
+        ? particles::Highlights::Clip
+        : particles::Highlights::Soft;
 }
 
 } // namespace starbloom::render

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "particles/EmitterLook.h"
+#include "particles/Highlights.h"
 
 #include <optional>
 #include <string>
@@ -16,7 +17,7 @@ namespace LookFile {
 std::string format(const particles::EmitterLook& look);
 
 // The look in the text; nullopt (and a reason naming the line) for an unknown name, a name
-// given twice, or a value that is not a finite number.
+// given twice, a value that is not a finite number or one outside the slider's range.
 std::optional<particles::EmitterLook> parse(const std::string& text, std::string* error);
 
 // Reads and parses the file; nullopt and a reason when it cannot be read or parsed, or is
@@ -26,7 +27,11 @@ std::optional<particles::EmitterLook> read(const std::string& path, std::string*
 } // namespace LookFile
 
 // The slider positions the program stored in its Preferences rows Value10 ... Value23,
-// read the way the program reads them; nullopt and a reason when no settings are stored.
+// read the way the program reads them and clamped to the sliders' ranges as the program
+// clamps them; nullopt and a reason when no settings are stored.
 std::optional<particles::EmitterLook> storedLook(std::string* error);
+
+// The stored highlights preference (Options row SoftHighlights); soft while none is stored.
+particles::Highlights storedHighlights();
 
 } // namespace starbloom::render

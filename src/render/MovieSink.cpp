@@ -1,6 +1,7 @@
 #include "render/MovieSink.h"
 
 #include "media/LeftoverFiles.h"
+#include "render/FootageSound.h"
 
 #include <QFileInfo>
 #include <QSize>
@@ -29,8 +30,23 @@ bool MovieSink::open(std::string& error)
     if (m_path != "-") {
         removeLeftovers(QFileInfo(path).absolutePath(), LeftoverKind::MoviePart);
     }
-    const EncodeResult result = m_writer.open(path, QSize(m_width, m_height),
-        VideoFrameRate { m_rate.frames, m_rate.seconds }, m_options);
+    VideoWriterOptions options = m_options;
+    if (m_sound != nullptr) {
+        options.audio.sampleRate = FootageSound::kSampleRate;
+        switch (options.codec) {
+        case VideoCodec::ProRes:
+            options.audio.codec = AudioCodec::Pcm;
+            break;
+        case VideoCodec::Vp9:
+            options.audio.codec = AudioCodec::Opus;
+            break;
+        default:
+            options.audio.codec = AudioCodec::Aac;
+            break;
+        }
+    }
+    const EncodeResult result = m_writer.open(
+        path, QSize(m_width, m_height), VideoFrameRate { m_rate.frames, m_rate.seconds }, options);
     if (!result.ok) {
         error = result.reason.toStdString();
         return false;
@@ -41,8 +57,12 @@ bool MovieSink::open(std::string& error)
 bool MovieSink::append(const std::uint8_t* rgba, std::string& error)
 {
     // Opaque frames are their own premultiplied form, the cheap path for H.264.
-    const EncodeResult result
+    EncodeResult result
         = m_writer.appendRgba(rgba, 0, m_alpha ? RgbaAlpha::Straight : RgbaAlpha::Premultiplied);
+    if (result.ok && m_sound != nullptr) {
+        const std::vector<float>& samples = m_sound->nextFrame();
+        result = m_writer.appendAudio(samples.data(), samples.size() / 2);
+    }
     if (!result.ok) {
         error = result.reason.toStdString();
         return false;

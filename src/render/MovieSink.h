@@ -4,6 +4,8 @@
 #include "render/FrameRate.h"
 #include "render/FrameSink.h"
 
+#include <vector>
+
 #include <atomic>
 #include <string>
 
@@ -27,6 +29,10 @@ public:
     void abort() override;
     std::string finishNote() const override;
 
+    // Before open(): a sound track beside the pictures (AAC in MPEG-4, PCM in QuickTime, Opus
+    // in WebM), one picture frame's sound appended with each frame. Null: none.
+    void setSound(class FootageSound* sound) { m_sound = sound; }
+
 private:
     std::string m_path;
     VideoWriterOptions m_options;
@@ -35,6 +41,7 @@ private:
     FrameRate m_rate;
     bool m_alpha;
     bool m_replaced = false;
+    class FootageSound* m_sound = nullptr;
     VideoWriter m_writer;
 };
 

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cctype>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -90,6 +91,7 @@ struct Given {
     bool codec = false;
     bool depth = false;
     bool pipeFormat = false;
+    bool soundDistance = false;
 };
 
 // An error line, or nullopt when the value was taken.
@@ -289,6 +291,50 @@ Problem takePipeFormat(const std::string& v, RenderOptions& o, Given& given)
     return std::nullopt;
 }
 
+bool endsWith(const std::string& text, std::string_view suffix)
+{
+    if (text.size() < suffix.size()) {
+        return false;
+    }
+    for (std::size_t i = 0; i < suffix.size(); ++i) {
+        const char c = text[text.size() - suffix.size() + i];
+        if (std::tolower(static_cast<unsigned char>(c)) != suffix[i]) {
+            return false;
+        }
+    }
+    return true;
+}
+
+Problem takeSoundOnly(const std::string& v, RenderOptions& o, Given&)
+{
+    if (!endsWith(v, ".wav") || v.size() <= 4 || v.back() == '/') {
+        return "--sound-only '" + v + "' is not a .wav file name";
+    }
+    o.soundOnly = v;
+    return std::nullopt;
+}
+
+Problem takeCues(const std::string& v, RenderOptions& o, Given&)
+{
+    if (!endsWith(v, ".csv") || v.size() <= 4) {
+        return "--cues '" + v + "' is not a .csv file name";
+    }
+    o.cues = v;
+    return std::nullopt;
+}
+
+Problem takeSoundDistance(const std::string& v, RenderOptions& o, Given& given)
+{
+    double metres = 0;
+    if (!parseSeconds(v, metres) || metres < 0 || metres > kMaxSoundDistance) {
+        return "--sound-distance '" + v + "' is not a distance in metres from 0 (no delay) to "
+            + std::to_string(static_cast<int>(kMaxSoundDistance));
+    }
+    o.soundDistanceMetres = metres;
+    given.soundDistance = true;
+    return std::nullopt;
+}
+
 Problem takeOutput(const std::string& v, RenderOptions& o, Given& given)
 {
     if (given.output) {
@@ -305,7 +351,7 @@ struct ValueOption {
     ValueHandler take;
 };
 
-constexpr std::array<ValueOption, 17> kValueOptions { {
+constexpr std::array<ValueOption, 20> kValueOptions { {
     { "--size", "", takeSize },
     { "--fps", "", takeFps },
     { "--seconds", "", takeSeconds },
@@ -323,6 +369,9 @@ constexpr std::array<ValueOption, 17> kValueOptions { {
     { "--depth", "", takeDepth },
     { "--pipe-format", "", takePipeFormat },
     { "--output", "-o", takeOutput },
+    { "--sound-only", "", takeSoundOnly },
+    { "--cues", "", takeCues },
+    { "--sound-distance", "", takeSoundDistance },
 } };
 
 const ValueOption* valueOption(const std::string& name)
@@ -349,6 +398,8 @@ bool takeFlag(const std::string& name, RenderOptions& o, Given& given)
         o.quiet = true;
     } else if (name == "--no-clobber" || name == "-n") {
         o.noClobber = true;
+    } else if (name == "--sound") {
+        o.sound = true;
     } else {
         return false;
     }
@@ -409,6 +460,19 @@ Problem checkCombinations(RenderOptions& o, const Given& given)
     if (o.printLook) {
         return std::nullopt;
     }
+    if (given.soundDistance && !o.sound && o.soundOnly.empty()) {
+        return std::string("--sound-distance is for --sound and --sound-only");
+    }
+    if (!o.soundOnly.empty()) {
+        if (given.output) {
+            return std::string("--sound-only writes no pictures: drop the output path '") + o.output
+                + "' or --sound-only";
+        }
+        if (o.sound) {
+            return std::string("--sound and --sound-only: choose one");
+        }
+        return std::nullopt;
+    }
     if (!given.output) {
         return std::string("no output path: name a .mp4, .m4v, .mov or .webm file, a folder, a "
                            "name_%05d.png pattern or - (see --help)");
@@ -421,6 +485,9 @@ Problem checkCombinations(RenderOptions& o, const Given& given)
     o.outputKind = *kind;
     if (o.noClobber && o.outputKind == OutputKind::StandardOutput) {
         return std::string("--no-clobber has nothing to keep on standard output");
+    }
+    if (o.sound && o.outputKind == OutputKind::StandardOutput) {
+        return std::string("--sound needs a file output: a movie, or PNG frames with a WAV beside");
     }
     return checkEncoding(o, given);
 }
@@ -664,6 +731,16 @@ Encoding (the same on every machine):
                         (default 4444)
       --pipe-format F   y4m (YUV4MPEG2 4:4:4, opaque) or nut (raw RGBA with alpha)
                         for the output - (default y4m)
+Sound:
+      --sound           a sound track made from the display: AAC in .mp4 and .m4v, PCM in
+                        .mov, Opus in .webm, and FOLDER/frame.wav (or NAME.wav for a
+                        NAME_%05d.png pattern) beside PNG frames; 48 kHz stereo, as long as
+                        the pictures
+      --sound-only FILE.wav  the sound track alone, no pictures (no output path)
+      --sound-distance M  metres from the listener to the launch point: sound arrives
+                        later than the light, softer and duller (default 300; 0 no delay)
+      --cues FILE.csv   every launch and burst: time (seconds from the first frame), kind,
+                        x, y (pixels of the frame from its top left)
 Running:
       --threads N       renderer threads, 0 for every core (default 0)
   -o, --output PATH     the output, instead of naming it as the last argument

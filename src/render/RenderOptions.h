@@ -68,6 +68,12 @@ struct RenderOptions {
     std::string output; // as given
     OutputKind outputKind = OutputKind::PngSequence;
 
+    // Sound.
+    bool sound = false; // --sound: a sound track in the movie, or a WAV beside PNG frames
+    std::string soundOnly; // --sound-only: this WAV and no pictures
+    std::string cues; // --cues: a CSV list of launches and bursts
+    double soundDistanceMetres = 300.0; // --sound-distance: 0 plays the sound with the light
+
     // Encoding.
     Mpeg4Codec mpeg4Codec = Mpeg4Codec::H264;
     int crf = kDefaultCrf; // H.264, HEVC and VP9
@@ -121,5 +127,7 @@ constexpr int kMaxHeight = 4320;
 constexpr int kMaxFps = 240;
 // Longest footage, seconds (24 hours).
 constexpr double kMaxSeconds = 86400.0;
+// Farthest listener, metres.
+constexpr double kMaxSoundDistance = 5000.0;
 
 } // namespace starbloom::render

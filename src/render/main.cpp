@@ -1,13 +1,17 @@
 // starbloom-render: fireworks footage without a window.
 
 #include "render/Footage.h"
+#include "render/FootageSound.h"
 #include "render/LookFile.h"
+#include "render/MovieSink.h"
 #include "render/Output.h"
 #include "render/RenderJob.h"
 #include "render/RenderOptions.h"
 #include "starbloom_version.h"
 
+#include <QFileInfo>
 #include <QImage>
+#include <QString>
 
 #include <array>
 #include <atomic>
@@ -81,6 +85,46 @@ std::uint64_t randomSeed()
     return (static_cast<std::uint64_t>(device()) << 32) ^ device();
 }
 
+// Seconds of the footage rendered.
+double lengthOf(const sr::RenderOptions& options)
+{
+    return static_cast<double>(options.frameCount()) * options.rate.seconds / options.rate.frames;
+}
+
+// --sound-only: the sound track (and the cues) without drawing a frame.
+int soundOnly(const sr::RenderOptions& options, const sp::EmitterLook& look)
+{
+    sr::Footage::Settings settings;
+    settings.width = options.width;
+    settings.height = options.height;
+    settings.rate = options.rate;
+    settings.startFrame = options.startFrame;
+    settings.seed = options.seed;
+    settings.look = look;
+    settings.threads = 1;
+    for (const int stop : kStopSignals) {
+        std::signal(stop, onInterrupt);
+    }
+    const sr::Footage footage(settings, nullptr);
+    sr::FootageSound sound(
+        footage, options.startFrame + options.firstFrame(), options.soundDistanceMetres);
+    std::string error;
+    if (!sound.writeWav(options.soundOnly, options.frameCount(), &g_interrupted, error)) {
+        return g_interrupted ? fail(kExitInterrupted, "interrupted; nothing was written")
+                             : fail(kExitFailed, error);
+    }
+    if (!options.cues.empty()
+        && !sr::writeCues(sound.cues(), lengthOf(options), footage.scale(), options.height,
+            options.cues, error)) {
+        return fail(kExitFailed, error);
+    }
+    if (!options.quiet) {
+        std::fprintf(stderr, "starbloom-render: wrote %.3f s of sound to %s\n", lengthOf(options),
+            options.soundOnly.c_str());
+    }
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -121,6 +165,18 @@ int main(int argc, char** argv)
         return 0;
     }
 
+    if (!options.soundOnly.empty()) {
+        if (!options.seedGiven) {
+            options.seed = randomSeed();
+        }
+        if (!options.quiet) {
+            std::fprintf(stderr,
+                "starbloom-render: seed %llu (--seed %llu makes this sound again)\n",
+                static_cast<unsigned long long>(options.seed),
+                static_cast<unsigned long long>(options.seed));
+        }
+        return soundOnly(options, look);
+    }
     if (!sr::checkOutputWritable(options, error)) {
         return fail(kExitUsage, error);
     }
@@ -146,7 +202,11 @@ int main(int argc, char** argv)
     settings.background
         = options.transparent ? sp::Color { 0.0f, 0.0f, 0.0f, 1.0f } : options.background;
     settings.threads = options.threads;
-    settings.highlights = options.highlights.value_or(sp::Highlights::Soft);
+    if (options.highlights) {
+        settings.highlights = *options.highlights;
+    } else if (options.lookSource == sr::LookSource::StoredSettings) {
+        settings.highlights = sr::storedHighlights();
+    }
     settings.interrupt = &g_interrupted;
 
     for (const int stop : kStopSignals) {
@@ -154,6 +214,16 @@ int main(int argc, char** argv)
     }
 
     sr::Footage footage(settings, sprite);
+    const long long firstDisplayFrame = options.startFrame + options.firstFrame();
+    std::unique_ptr<sr::FootageSound> sound;
+    if (options.sound || !options.cues.empty()) {
+        sound = std::make_unique<sr::FootageSound>(
+            footage, firstDisplayFrame, options.soundDistanceMetres);
+    }
+    const bool pngFrames = options.outputKind == sr::OutputKind::PngSequence;
+    if (options.sound && !pngFrames) {
+        static_cast<sr::MovieSink&>(*sink).setSound(sound.get());
+    }
     sr::RenderJob job(footage, *sink, options.frameCount(), options.transparent);
     job.setFirstFrame(options.firstFrame());
     if (!options.quiet) {
@@ -161,6 +231,28 @@ int main(int argc, char** argv)
     }
     job.setInterruptFlag(&g_interrupted);
     const sr::RenderJob::Result result = job.run();
+    if (result.outcome == sr::RenderJob::Outcome::Done && sound) {
+        // PNG frames get their sound beside them once they are all written.
+        if (options.sound && pngFrames) {
+            const std::string wav = sr::wavBesideFrames(
+                options.output, QFileInfo(QString::fromStdString(options.output)).isDir());
+            if (!sound->writeWav(wav, options.frameCount(), &g_interrupted, error)) {
+                return g_interrupted
+                    ? fail(kExitInterrupted, "interrupted; the sound was not written")
+                    : fail(kExitFailed, error);
+            }
+            if (!options.quiet) {
+                std::fprintf(stderr, "starbloom-render: wrote the sound to %s\n", wav.c_str());
+            }
+        } else if (!options.sound) {
+            sound->skip(options.frameCount());
+        }
+        if (!options.cues.empty()
+            && !sr::writeCues(sound->cues(), lengthOf(options), footage.scale(), options.height,
+                options.cues, error)) {
+            return fail(kExitFailed, error);
+        }
+    }
     switch (result.outcome) {
     case sr::RenderJob::Outcome::Done:
         if (!options.quiet) {

@@ -53,10 +53,32 @@ float onePole(double hz, double rate)
     return static_cast<float>(1.0 - std::exp(-kTwoPi * hz / rate));
 }
 
-// Rises from 0 to 1 with time constant tau: the attack of a sound without a click.
-double rise(double t, double tau)
+// What an exponential keeps of itself each frame for a time constant.
+float perFrame(double tauSeconds, double rate)
 {
-    return 1.0 - std::exp(-t / tau);
+    return static_cast<float>(std::exp(-1.0 / (tauSeconds * rate)));
+}
+
+// Multiplies an envelope on, going to exact zero instead of into slow denormals.
+void decay(float& value, float step)
+{
+    value *= step;
+    if (value < 1e-30f) {
+        value = 0.0f;
+    }
+}
+
+// Turns a unit phasor by a small angle (radians, under 0.1), holding its length at 1.
+void turn(float& re, float& im, float angle)
+{
+    const float a2 = angle * angle;
+    const float c = 1.0f - a2 * (0.5f - a2 * (1.0f / 24.0f));
+    const float s = angle * (1.0f - a2 * ((1.0f / 6.0f) - a2 * (1.0f / 120.0f)));
+    const float r = re * c - im * s;
+    const float i = re * s + im * c;
+    const float k = 1.5f - 0.5f * (r * r + i * i);
+    re = r * k;
+    im = i * k;
 }
 
 } // namespace
@@ -67,6 +89,9 @@ FireworksSynth::FireworksSynth(const Settings& settings)
     , m_limiter(static_cast<int>(m_rate), static_cast<float>(kCeiling))
     , m_latency(static_cast<std::int64_t>(m_limiter.latencyFrames()))
 {
+    m_puffPole = onePole(700.0, m_rate);
+    m_crackPole = onePole(1800.0, m_rate);
+    m_rumblePole = onePole(160.0, m_rate);
 }
 
 double FireworksSynth::positionSeconds() const
@@ -99,6 +124,11 @@ void FireworksSynth::add(const particles::SimulationEvent& event, double seenSec
         voice.kind = Kind::Launch;
         // Faster rockets whistle higher.
         voice.pitch = static_cast<float>(std::clamp(event.speed / 400.0, 0.5, 1.6));
+        voice.riseStep[0] = perFrame(0.0015, m_rate); // thump
+        voice.fallStep[0] = perFrame(0.07, m_rate);
+        voice.fallStep[1] = perFrame(0.018, m_rate); // puff
+        voice.fallStep[2] = perFrame(0.1, m_rate); // hiss, once the rocket has gone
+        voice.glideStep = perFrame(0.025, m_rate);
         seconds = 1.1;
         break;
     }
@@ -115,16 +145,40 @@ void FireworksSynth::add(const particles::SimulationEvent& event, double seenSec
         // A bigger shell rings lower and longer.
         voice.pitch
             = static_cast<float>(52.0 / (0.8 + 0.2 * size) * (0.9 + 0.2 * uniform(voice.noise)));
-        voice.decay = static_cast<float>(0.3 + 0.4 * size); // rumble time constant
-        seconds = 6.9 * voice.decay + 0.1; // down by 60 dB
+        const double rumble = 0.3 + 0.4 * size; // seconds
+        voice.level = static_cast<float>(std::pow(size, 0.6));
+        voice.riseStep[0] = perFrame(0.0002, m_rate); // crack
+        voice.fallStep[0] = perFrame(0.005 + 0.004 * size, m_rate);
+        voice.riseStep[1] = perFrame(0.002, m_rate); // body
+        voice.fallStep[1] = perFrame(0.12 + 0.1 * size, m_rate);
+        voice.riseStep[2] = perFrame(0.012, m_rate); // rumble
+        voice.fallStep[2] = perFrame(rumble, m_rate);
+        voice.glideStep = perFrame(0.02, m_rate);
+        seconds = 6.9 * rumble + 0.1; // down by 60 dB
         break;
     }
     case particles::SimulationEventKind::Glitter: {
+        // Counted per slice of onset time, not by what has been played, so the choice does
+        // not depend on how far ahead the caller adds events.
+        const std::int64_t slice = voice.start / kClickSliceFrames;
+        ClickSlice& counted = m_clickSlices[static_cast<std::size_t>(slice) % m_clickSlices.size()];
+        if (counted.slice != slice) {
+            counted.slice = slice;
+            counted.clicks = 0;
+        }
+        if (counted.clicks >= kMaxClicksPerSlice) {
+            return;
+        }
+        ++counted.clicks;
         voice.kind = Kind::Click;
-        voice.pitch = 2200.0f + 5500.0f * uniform(voice.noise);
-        voice.decay = 0.0003f + 0.0007f * uniform(voice.noise);
+        const double pitch = 2200.0 + 5500.0 * uniform(voice.noise);
+        const double decay = 0.0003 + 0.0007 * uniform(voice.noise);
         voice.size = 0.35f + 0.65f * uniform(voice.noise);
-        seconds = 10.0 * voice.decay + 0.001;
+        voice.turnCos = static_cast<float>(std::cos(kTwoPi * pitch / m_rate));
+        voice.turnSin = static_cast<float>(std::sin(kTwoPi * pitch / m_rate));
+        voice.ringDecay = static_cast<float>(std::exp(-1.0 / (decay * m_rate)));
+        voice.gritDecay = static_cast<float>(std::exp(-1.0 / (0.0003 * m_rate)));
+        seconds = 7.0 * decay + 0.0005;
         break;
     }
     }
@@ -167,55 +221,68 @@ void FireworksSynth::setRunning(bool running)
 float FireworksSynth::launch(Voice& v, double t)
 {
     // Thump: a short sine dropping from about 120 to 50 Hz.
-    const double f = 50.0 + 70.0 * std::exp(-t / 0.025);
-    v.phase += kTwoPi * f / m_rate;
-    const double thump = std::sin(v.phase) * rise(t, 0.0015) * std::exp(-t / 0.07) * 0.55;
+    turn(v.ringRe, v.ringIm, static_cast<float>(kTwoPi * (50.0 + 70.0 * v.glide) / m_rate));
+    const float thump = v.ringIm * (1.0f - v.rise[0]) * v.fall[0] * 0.55f;
     // Puff of the charge: low-passed noise, very short.
     const float white = noise(v.noise);
-    v.filterA += onePole(700.0, m_rate) * (white - v.filterA);
-    const double puff = v.filterA * std::exp(-t / 0.018) * 1.4;
+    v.filterA += m_puffPole * (white - v.filterA);
+    const float puff = v.filterA * v.fall[1] * 1.4f;
     // Hiss of the rising rocket: noise through a band-pass that climbs with it.
     const double climb = std::min(t / 0.7, 1.0);
     const double centre = std::min(7000.0, (1400.0 + 3200.0 * climb) * v.pitch);
-    const auto g = static_cast<float>(2.0 * std::sin(std::numbers::pi * centre / m_rate));
+    const auto x = static_cast<float>(std::numbers::pi * centre / m_rate);
+    const float g = 2.0f * x * (1.0f - x * x * ((1.0f / 6.0f) - x * x * (1.0f / 120.0f)));
     const float low = v.filterB + g * v.filterC;
     const float high = white - low - 0.35f * v.filterC;
     v.filterC += g * high;
     v.filterB = low;
-    const double hissEnvelope = std::min(t / 0.06, 1.0)
-        * (t < 0.55 ? 1.0 : std::exp(-(t - 0.55) / 0.1)) * (1.0 - 0.5 * climb);
-    const double hiss = v.filterC * hissEnvelope * 0.07;
-    return static_cast<float>(thump + puff + hiss);
+    const double hissEnvelope = std::min(t / 0.06, 1.0) * v.fall[2] * (1.0 - 0.5 * climb);
+    const float hiss = v.filterC * static_cast<float>(hissEnvelope) * 0.07f;
+
+    decay(v.rise[0], v.riseStep[0]);
+    decay(v.fall[0], v.fallStep[0]);
+    decay(v.fall[1], v.fallStep[1]);
+    if (t >= 0.55) {
+        decay(v.fall[2], v.fallStep[2]);
+    }
+    decay(v.glide, v.glideStep);
+    return thump + puff + hiss;
 }
 
-float FireworksSynth::boom(Voice& v, double t)
+float FireworksSynth::boom(Voice& v, double)
 {
-    const double size = v.size;
     const float white = noise(v.noise);
     // Crack: the high part of noise, a few milliseconds long, sharper than anything else.
-    v.filterA += onePole(1800.0, m_rate) * (white - v.filterA);
-    const double crack
-        = (white - v.filterA) * rise(t, 0.0002) * std::exp(-t / (0.005 + 0.004 * size)) * 1.1;
+    v.filterA += m_crackPole * (white - v.filterA);
+    const float crack = (white - v.filterA) * (1.0f - v.rise[0]) * v.fall[0] * 1.1f;
     // Body: a low sine dropping in pitch as the pressure wave spreads.
-    const double f = v.pitch * (1.0 + 1.2 * std::exp(-t / 0.02));
-    v.phase += kTwoPi * f / m_rate;
-    const double body
-        = std::sin(v.phase) * rise(t, 0.002) * std::exp(-t / (0.12 + 0.1 * size)) * 0.85;
+    turn(v.ringRe, v.ringIm, static_cast<float>(kTwoPi * v.pitch * (1.0 + 1.2 * v.glide) / m_rate));
+    const float body = v.ringIm * (1.0f - v.rise[1]) * v.fall[1] * 0.85f;
     // Rumble: twice low-passed noise, the echo of the sky and the ground.
-    const float a = onePole(160.0, m_rate);
-    v.filterB += a * (white - v.filterB);
-    v.filterC += a * (v.filterB - v.filterC);
-    const double rumble = v.filterC * rise(t, 0.012) * std::exp(-t / v.decay) * 7.0;
-    return static_cast<float>(std::pow(size, 0.6) * (crack + body + rumble));
+    v.filterB += m_rumblePole * (white - v.filterB);
+    v.filterC += m_rumblePole * (v.filterB - v.filterC);
+    const float rumble = v.filterC * (1.0f - v.rise[2]) * v.fall[2] * 7.0f;
+
+    for (int i = 0; i < 3; ++i) {
+        decay(v.rise[i], v.riseStep[i]);
+        decay(v.fall[i], v.fallStep[i]);
+    }
+    decay(v.glide, v.glideStep);
+    return v.level * (crack + body + rumble);
 }
 
-float FireworksSynth::click(Voice& v, double t)
+float FireworksSynth::click(Voice& v, double)
 {
-    // A tiny ringing tick: a damped sine with a pinch of noise.
-    v.phase += kTwoPi * v.pitch / m_rate;
-    const double tick = std::sin(v.phase) * std::exp(-t / v.decay) * rise(t, 0.00004);
-    const double grit = noise(v.noise) * std::exp(-t / 0.0003) * 0.5;
-    return static_cast<float>((tick + grit) * v.size * 0.2);
+    // A tiny ringing tick: a damped sine (starting at zero, so without a step) with a pinch of
+    // noise.
+    const float tick = v.ringIm * v.ring;
+    const float re = v.ringRe * v.turnCos - v.ringIm * v.turnSin;
+    v.ringIm = v.ringRe * v.turnSin + v.ringIm * v.turnCos;
+    v.ringRe = re;
+    v.ring *= v.ringDecay;
+    const float grit = noise(v.noise) * v.grit;
+    v.grit *= v.gritDecay;
+    return (tick + grit) * v.size * 0.2f;
 }
 
 float FireworksSynth::sample(Voice& voice, std::int64_t frame)

@@ -24,7 +24,7 @@ class FireworksSynth {
 public:
     // Output gain that puts the starting display near -18 LUFS integrated (measured with
     // FFmpeg's ebur128 over a minute of it).
-    static constexpr double kStartingGain = 0.72;
+    static constexpr double kStartingGain = 0.63;
 
     struct Settings {
         int sampleRate = 48000; // frames per second
@@ -61,6 +61,11 @@ public:
 
     std::size_t activeSounds() const { return m_voices.size(); }
 
+    // Glitter clicks starting within one slice of kClickSliceFrames, at most (about 4500 a
+    // second): past that more clicks only thicken the crackle, and each costs time.
+    static constexpr std::int64_t kClickSliceFrames = 256;
+    static constexpr int kMaxClicksPerSlice = 24;
+
     // The limiter's ceiling on peaks (also between samples), under -1 dBTP with a margin.
     static constexpr double kCeiling = 0.794; // -2 dBFS
 
@@ -79,12 +84,29 @@ private:
         // Shape of the sound (meaning per kind).
         float size = 1.0f;
         float pitch = 0.0f;
-        float decay = 0.0f;
         // Running state.
-        double phase = 0.0;
         float filterA = 0.0f;
         float filterB = 0.0f;
         float filterC = 0.0f;
+        // A click's ringing, by rotation and decay per frame (cheaper than sin and exp: glitter
+        // comes by the thousand).
+        float ringRe = 1.0f;
+        float ringIm = 0.0f;
+        float turnCos = 1.0f;
+        float turnSin = 0.0f;
+        float ring = 1.0f;
+        float ringDecay = 0.0f;
+        float grit = 0.5f;
+        float gritDecay = 0.0f;
+        // Envelopes by multiplication per frame: what is left of each attack (1 - rise), each
+        // decay, and of a pitch glide.
+        float rise[3] { 1.0f, 1.0f, 1.0f };
+        float riseStep[3] {};
+        float fall[3] { 1.0f, 1.0f, 1.0f };
+        float fallStep[3] {};
+        float glide = 1.0f;
+        float glideStep = 0.0f;
+        float level = 1.0f;
         float fade = 1.0f;
         float fadeStep = 0.0f; // per frame once the display stopped
     };
@@ -96,9 +118,18 @@ private:
 
     Settings m_settings;
     double m_rate = 48000.0;
+    float m_puffPole = 0.0f;
+    float m_crackPole = 0.0f;
+    float m_rumblePole = 0.0f;
     std::int64_t m_position = 0;
     bool m_running = true;
     std::vector<Voice> m_voices; // in the order added: sums come out the same every time
+    struct ClickSlice {
+        std::int64_t slice = -1;
+        int clicks = 0;
+    };
+    // Enough slices to cover the longest delay (about 15 s) without reusing one.
+    std::vector<ClickSlice> m_clickSlices = std::vector<ClickSlice>(4096);
     std::vector<float> m_mix;
     Limiter m_limiter;
     std::int64_t m_latency = 0; // of the limiter, frames: sounds start that much earlier

@@ -37,6 +37,7 @@ void SoundTrack::advanceTo(double wallSeconds)
         const double next = static_cast<double>(m_steps) * kStepSeconds;
         const double dt = next - m_wallSeconds;
         const double simStart = m_simulation.time();
+        m_simulation.clearEvents();
         m_simulation.step(dt);
         const double simSpan = m_simulation.time() - simStart;
         if (m_simulation.recordsEvents()) {

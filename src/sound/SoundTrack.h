@@ -16,7 +16,7 @@ namespace starbloom::sound {
 // times by far less than a sample.
 class SoundTrack {
 public:
-    static constexpr double kStepSeconds = 1.0 / 100.0;
+    static constexpr double kStepSeconds = 1.0 / 60.0;
     // Sounds of events up to this long before the start still ring into it.
     static constexpr double kPrerollSeconds = 8.0;
 

@@ -13,7 +13,12 @@ void CenterClipView::centerView()
 {
     const QSizeF d = documentSize();
     const QSizeF c = clipSize();
-    const QPointF vp = viewPoint();
+    QPointF vp = viewPoint();
+    // Until the user scrolls, a document larger than the area shows where the rockets start:
+    // the bottom centre.
+    if (!viewPointChosen()) {
+        vp = QPointF(0.5, 0.0);
+    }
     const double x = c.width() > d.width() ? roundPoint((d.width() - c.width()) / 2)
                                            : roundPoint(vp.x() * d.width() - c.width() / 2);
     const double y = c.height() > d.height() ? roundPoint((d.height() - c.height()) / 2)

@@ -2,8 +2,9 @@
 
 #include "stage/ClipView.h"
 
-// Keeps its document centred when the area is larger, and the same part of a larger document
-// in view when the area changes size.
+// Keeps its document centred when the area is larger. A larger document shows its bottom centre
+// (where the rockets start) until the user scrolls; from then on the same part of it stays in
+// view when the area changes size.
 class CenterClipView : public ClipView {
     Q_OBJECT
 

@@ -114,6 +114,8 @@ void ClipView::scrollContentsBy(int /*dx*/, int /*dy*/)
     if (m_reflecting) {
         return;
     }
+    // The user moved a scroll bar.
+    m_viewPointChosen = true;
     const QSizeF d = documentSize();
     const QSizeF c = clipSize();
     const double my = std::max(0.0, d.height() - c.height());

@@ -18,7 +18,13 @@ public:
     QWidget* documentView() const { return m_document; }
 
     QPointF viewPoint() const { return m_viewPoint; }
-    void setViewPoint(const QPointF& p) { m_viewPoint = p; }
+    void setViewPoint(const QPointF& p)
+    {
+        m_viewPoint = p;
+        m_viewPointChosen = true;
+    }
+    // Whether the part in view was chosen (scrolled to, or set) rather than left to placement.
+    bool viewPointChosen() const { return m_viewPointChosen; }
 
     // The origin of the visible area in document coordinates (bottom left, y up).
     QPointF boundsOrigin() const { return m_origin; }
@@ -54,4 +60,5 @@ private:
     QPointF m_viewPoint { 0, 0 };
     QPointF m_origin { 0, 0 };
     bool m_reflecting = false;
+    bool m_viewPointChosen = false;
 };

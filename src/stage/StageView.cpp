@@ -50,6 +50,15 @@ void StageView::setBackgroundColor(const QColor& color)
     refresh();
 }
 
+void StageView::setHighlights(starbloom::particles::Highlights highlights)
+{
+    if (highlights == m_highlights) {
+        return;
+    }
+    m_highlights = highlights;
+    refresh();
+}
+
 bool StageView::running() const
 {
     return m_simulation != nullptr && m_simulation->layer().speed != 0.0F && isVisible();
@@ -164,6 +173,7 @@ void StageView::renderFrame(const QRect& area)
     target.strideBytes = m_frame.bytesPerLine();
     target.order = sp::PixelOrder::Bgra8888;
     target.keepsLastFrame = true; // m_frame is only ever drawn by m_renderer
+    target.highlights = m_highlights;
     target.pixelsPerPoint = scale;
     // Layer coordinates have their origin at the stage's bottom left, y up.
     target.originPoints = { static_cast<double>(part.left()),

@@ -5,6 +5,8 @@
 #include <QTimer>
 #include <QWidget>
 
+#include "particles/Highlights.h"
+
 #include <memory>
 
 namespace starbloom::particles {
@@ -40,6 +42,11 @@ public:
     void setBackgroundColor(const QColor& color);
     QColor backgroundColor() const { return m_background; }
 
+    // How light beyond full intensity is drawn (soft unless the preference turned it off);
+    // pictures and movies of the stage take it from here.
+    void setHighlights(starbloom::particles::Highlights highlights);
+    starbloom::particles::Highlights highlights() const { return m_highlights; }
+
     bool isAnimating() const { return m_timer.isActive(); }
 
 protected:
@@ -66,6 +73,7 @@ private:
     qint64 m_periodNs = 0;
     qint64 m_nextFrameNs = 0; // on m_pace
     QColor m_background = Qt::black;
+    starbloom::particles::Highlights m_highlights = starbloom::particles::Highlights::Soft;
     double m_lastFrameMs = 0;
     bool m_frameDirty = true;
 };

@@ -1,8 +1,7 @@
 #include "store/PlistFile.h"
 
+#include "files/AtomicFile.h"
 #include "files/RegularFile.h"
-
-#include <QSaveFile>
 
 #include <cstdint>
 
@@ -68,7 +67,8 @@ bool PlistFile::isAcceptable(const QByteArray& data)
 
 PlistPtr PlistFile::read(const QString& path)
 {
-    const std::optional<QByteArray> data = RegularFile::read(path, kMaxFileBytes);
+    const std::optional<QByteArray> data
+        = RegularFile::read(path, kMaxFileBytes, RegularFile::Links::Refuse);
     if (!data) {
         return nullptr;
     }
@@ -124,13 +124,9 @@ bool PlistFile::write(const QString& path, plist_t node)
     if (path.isEmpty() || xml.isEmpty()) {
         return false;
     }
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
-        return false;
+    const AtomicFile::Outcome outcome = AtomicFile::write(path, xml);
+    if (!outcome.ok) {
+        qWarning("%s", qUtf8Printable(outcome.message));
     }
-    if (file.write(xml) != xml.size()) {
-        file.cancelWriting();
-        return false;
-    }
-    return file.commit();
+    return outcome.ok;
 }

@@ -32,8 +32,9 @@ public:
     static constexpr int kMaxTags = 4096;
     static constexpr int kMaxDepth = 32;
 
-    // The file's node tree; nullptr when the file is missing, not a regular file, unreadable,
-    // too large or not an XML property list that passes the checks above.
+    // The file's node tree; nullptr when the file is missing, a symbolic link or anything else
+    // but a regular file, unreadable, too large or not an XML property list that passes the
+    // checks above.
     static PlistPtr read(const QString& path);
     // Decodes the bytes of an XML property list; nullptr when they are none or fail the checks.
     static PlistPtr fromData(const QByteArray& data);
@@ -43,8 +44,9 @@ public:
     // The XML form of the node; empty for a null node.
     static QByteArray toXml(plist_t node);
     // Replaces the file by the XML form of the node, through a temporary file renamed into
-    // place: on failure (null node, missing or unwritable folder) the old file stays as it
-    // was. The folder is not created.
+    // place (AtomicFile): on failure (null node, missing or unwritable folder, a symbolic link
+    // or anything but a regular file at the path) the old file stays as it was and the
+    // system's reason is logged. The folder is not created.
     static bool write(const QString& path, plist_t node);
 
     // The text of a string node, read with its length; nothing for a null node, a node of

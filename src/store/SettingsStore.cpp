@@ -1,18 +1,21 @@
 #include "store/SettingsStore.h"
 
+#include "files/AtomicFile.h"
 #include "store/SqliteConnection.h"
+#include "store/TableContents.h"
 
 #include <QDir>
 #include <QFileInfo>
-#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QtGlobal>
 
 #include <sqlite3.h>
+#include <unistd.h>
 
 #include <array>
 #include <memory>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -24,7 +27,6 @@ using Statement = std::unique_ptr<sqlite3_stmt, StatementFinalizer>;
 struct TableText {
     const char* create;
     const char* insert;
-    const char* select;
     const char* update;
 };
 
@@ -35,20 +37,19 @@ const TableText& tableText(SettingsTable table)
         { "CREATE TABLE IF NOT EXISTS Windows (ID INTEGER PRIMARY KEY AUTOINCREMENT, field text, "
           "value text)",
             "INSERT INTO Windows (field,value) values ('%1','%2')",
-            "Select field, value From Windows", "update Windows set value=? where field=?" },
+            "update Windows set value=? where field=?" },
         { "CREATE TABLE IF NOT EXISTS Preferences (ID INTEGER PRIMARY KEY AUTOINCREMENT,field "
           "text,value text)",
             "INSERT INTO Preferences (field,value) values ('%1', '%2')",
-            "Select field, value From Preferences",
             "update Preferences set value=? where field=?" },
         { "CREATE TABLE IF NOT EXISTS General (ID INTEGER PRIMARY KEY AUTOINCREMENT,field "
           "text,value text)",
             "INSERT INTO General (field,value) values ('%1', '%2')",
-            "Select field, value From General", "update General set value=? where field=?" },
+            "update General set value=? where field=?" },
         { "CREATE TABLE IF NOT EXISTS Options (ID INTEGER PRIMARY KEY AUTOINCREMENT,field "
           "text,value text)",
             "INSERT INTO Options (field,value) values ('%1', '%2')",
-            "Select field, value From Options", "update Options set value=? where field=?" },
+            "update Options set value=? where field=?" },
     } };
     return texts[static_cast<std::size_t>(table)];
 }
@@ -60,17 +61,21 @@ bool isLocked(int rc)
     return primary == SQLITE_BUSY || primary == SQLITE_LOCKED;
 }
 
-void warnLockedRead(SettingsTable table, const SqliteConnection& connection)
+void warnLockedRead(SettingsTable table, const QString& reason)
 {
     qWarning("%s is locked by another program; its values were not read. '%s'",
-        SettingsSchema::fileName(table), sqlite3_errmsg(connection.handle()));
+        SettingsSchema::fileName(table), qUtf8Printable(reason));
 }
 
-void warnLockedStore(
-    SettingsTable table, const QByteArray& field, const SqliteConnection& connection)
+void warnLockedStore(SettingsTable table, const QByteArray& field, const QString& reason)
 {
     qWarning("%s is locked by another program; %s was not stored. '%s'",
-        SettingsSchema::fileName(table), field.constData(), sqlite3_errmsg(connection.handle()));
+        SettingsSchema::fileName(table), field.constData(), qUtf8Printable(reason));
+}
+
+QString errorText(const SqliteConnection& connection)
+{
+    return QString::fromUtf8(sqlite3_errmsg(connection.handle()));
 }
 
 } // namespace
@@ -147,14 +152,12 @@ void SettingsStore::removeLeftovers() const
     if (folder.isEmpty()) {
         return;
     }
-    // QSaveFile's temporary name: the target's name, a dot and six random letters or digits.
-    static const QRegularExpression kLeftover(
-        QStringLiteral("^Data[0-9]\\.data\\.[A-Za-z0-9]{6}$"));
     const QFileInfoList entries
         = QDir(folder).entryInfoList(QDir::Files | QDir::Hidden | QDir::System);
     for (const QFileInfo& entry : entries) {
         // Links are left alone: what they point to is not ours to judge.
-        if (entry.isSymLink() || !entry.isFile() || !kLeftover.match(entry.fileName()).hasMatch()) {
+        if (entry.isSymLink() || !entry.isFile()
+            || !AtomicFile::isTemporaryName(entry.fileName())) {
             continue;
         }
         QFile::remove(entry.filePath());
@@ -171,63 +174,107 @@ void SettingsStore::createMissingTables() const
 void SettingsStore::createTable(SettingsTable table) const
 {
     const QString path = tablePath(table);
-    // The rows are created only together with the file: an existing file, even a damaged
-    // one, is left as it is.
-    if (path.isEmpty() || fileExists(path)) {
+    if (path.isEmpty()) {
         return;
     }
-    const SqliteConnection connection(path, SqliteConnection::Mode::OpenOrCreate);
+    const QFileInfo info(path);
+    if (!info.exists() && !info.isSymLink()) {
+        buildTable(table, AtomicFile::Existing::Keep);
+        return;
+    }
+    // Links and anything but a regular file are left as they are.
+    if (info.isSymLink() || !info.isFile()) {
+        return;
+    }
+    const SqliteConnection connection(path, SqliteConnection::Mode::OpenExisting);
     if (!connection.isOpen()) {
         return;
     }
-    const TableText& text = tableText(table);
-    connection.exec(text.create);
-    const QString insert = QString::fromLatin1(text.insert);
-    for (const RowSpec& row : SettingsSchema::rows(table)) {
-        connection.exec(insert.arg(row.field, row.defaultValue).toUtf8());
+    const TableContents contents = TableContents::inspect(connection, table);
+    if (contents.kind == TableContents::Kind::Empty) {
+        // What an interrupted creation leaves: made anew.
+        buildTable(table, AtomicFile::Existing::Replace);
+    } else if (contents.isLeadingPart(table)) {
+        appendMissingRows(connection, table, static_cast<int>(contents.rows.size()));
+    }
+    // Anything else, even a damaged file, is left as it is.
+}
+
+void SettingsStore::buildTable(SettingsTable table, AtomicFile::Existing existing) const
+{
+    const QString path = tablePath(table);
+    QByteArray temporary;
+    const int fd = AtomicFile::createTemporary(path, temporary);
+    if (fd < 0) {
+        return;
+    }
+    ::close(fd);
+    bool built = false;
+    {
+        const SqliteConnection connection(
+            QFile::decodeName(temporary), SqliteConnection::Mode::OpenExisting);
+        built = connection.isOpen() && connection.exec("BEGIN IMMEDIATE")
+            && connection.exec(tableText(table).create) && insertRows(connection, table, 0)
+            && connection.exec("COMMIT");
+    }
+    // The journal is gone after a commit; after a failure it goes with the file.
+    ::unlink((temporary + "-journal").constData());
+    if (!built) {
+        ::unlink(temporary.constData());
+        return;
+    }
+    // A file that another instance put in place meanwhile stays (the move fails with EEXIST).
+    AtomicFile::moveIntoPlace(temporary, path, existing);
+}
+
+bool SettingsStore::insertRows(const SqliteConnection& connection, SettingsTable table, int first)
+{
+    const QString insert = QString::fromLatin1(tableText(table).insert);
+    const auto& rows = SettingsSchema::rows(table);
+    for (std::size_t i = static_cast<std::size_t>(first); i < rows.size(); ++i) {
+        // The names and defaults are the program's own texts, without quotes.
+        if (!connection.exec(insert.arg(rows[i].field, rows[i].defaultValue).toUtf8())) {
+            return false;
+        }
+    }
+    return true;
+}
+
+void SettingsStore::appendMissingRows(
+    const SqliteConnection& connection, SettingsTable table, int present)
+{
+    // All rows or none: a failure rolls the transaction back when the connection closes.
+    if (connection.exec("BEGIN IMMEDIATE") && insertRows(connection, table, present)) {
+        connection.exec("COMMIT");
     }
 }
 
 QStringList SettingsStore::read(SettingsTable table) const
 {
     QStringList values = SettingsSchema::defaults(table);
-    const SqliteConnection connection(tablePath(table), SqliteConnection::Mode::OpenExisting);
+    const SqliteConnection connection(tablePath(table), SqliteConnection::Mode::ReadOnly);
     if (!connection.isOpen()) {
         return values;
     }
-    sqlite3_stmt* raw = nullptr;
-    const int prepared
-        = sqlite3_prepare_v2(connection.handle(), tableText(table).select, -1, &raw, nullptr);
-    if (prepared != SQLITE_OK) {
-        sqlite3_finalize(raw);
-        if (isLocked(prepared)) {
-            warnLockedRead(table, connection);
-        }
+    const TableContents contents = TableContents::inspect(connection, table);
+    if (contents.kind == TableContents::Kind::Locked) {
+        warnLockedRead(table, contents.reason);
+    }
+    if (contents.kind != TableContents::Kind::Sound) {
         return values;
     }
-    const Statement statement(raw);
     std::vector<bool> seen(static_cast<std::size_t>(values.size()), false);
-    int rc = SQLITE_ROW;
-    while ((rc = sqlite3_step(statement.get())) == SQLITE_ROW) {
-        const auto* field = reinterpret_cast<const char*>(sqlite3_column_text(statement.get(), 0));
-        if (field == nullptr) {
-            continue;
-        }
-        const int index = SettingsSchema::indexOf(
-            table, QString::fromUtf8(field, sqlite3_column_bytes(statement.get(), 0)));
+    for (const TableContents::Row& row : contents.rows) {
+        const int index = row.field ? SettingsSchema::indexOf(table, *row.field) : -1;
         // Unknown rows are ignored; of two rows with one name the first counts.
         if (index < 0 || seen[static_cast<std::size_t>(index)]) {
             continue;
         }
         seen[static_cast<std::size_t>(index)] = true;
         // A NULL value reads as the row's default.
-        const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement.get(), 1));
-        if (text != nullptr) {
-            values[index] = QString::fromUtf8(text, sqlite3_column_bytes(statement.get(), 1));
+        if (row.value) {
+            values[index] = *row.value;
         }
-    }
-    if (isLocked(rc)) {
-        warnLockedRead(table, connection);
     }
     return values;
 }
@@ -240,19 +287,49 @@ void SettingsStore::store(SettingsTable table, int row, const QString& value) co
     if (table == SettingsTable::Options) {
         createTable(table);
     }
+    if (QFileInfo(tablePath(table)).isSymLink()) {
+        return;
+    }
     const SqliteConnection connection(tablePath(table), SqliteConnection::Mode::OpenExisting);
     if (!connection.isOpen()) {
         return;
     }
     const QByteArray valueText = value.toUtf8();
     const QByteArray fieldText = SettingsSchema::row(table, row).field.toUtf8();
+    if (valueText.size() > SqliteConnection::kMaxTextBytes) {
+        qWarning("%s is longer than %d bytes and was not stored.", fieldText.constData(),
+            SqliteConnection::kMaxTextBytes);
+        return;
+    }
+    // A file without the table goes on to the update, whose failure is reported below.
+    const TableContents contents = TableContents::inspect(connection, table);
+    switch (contents.kind) {
+    case TableContents::Kind::Sound:
+    case TableContents::Kind::Empty:
+    case TableContents::Kind::Absent:
+        break;
+    case TableContents::Kind::Locked:
+        warnLockedStore(table, fieldText, contents.reason);
+        return;
+    case TableContents::Kind::Refused:
+        // A file SQLite cannot read fails as the update statement would have.
+        if (!contents.reason.isEmpty()) {
+            qWarning(
+                "Error while creating update statement. '%s'", qUtf8Printable(contents.reason));
+            return;
+        }
+        qWarning("%s holds no %s table of the known shape; %s was not stored.",
+            SettingsSchema::fileName(table), SettingsSchema::tableName(table),
+            fieldText.constData());
+        return;
+    }
     sqlite3_stmt* raw = nullptr;
     const int prepared
         = sqlite3_prepare_v2(connection.handle(), tableText(table).update, -1, &raw, nullptr);
     if (prepared != SQLITE_OK) {
         sqlite3_finalize(raw);
         if (isLocked(prepared)) {
-            warnLockedStore(table, fieldText, connection);
+            warnLockedStore(table, fieldText, errorText(connection));
         } else {
             qWarning(
                 "Error while creating update statement. '%s'", sqlite3_errmsg(connection.handle()));
@@ -263,6 +340,6 @@ void SettingsStore::store(SettingsTable table, int row, const QString& value) co
     sqlite3_bind_text(statement.get(), 1, valueText.constData(), -1, SQLITE_TRANSIENT);
     sqlite3_bind_text(statement.get(), 2, fieldText.constData(), -1, SQLITE_TRANSIENT);
     if (isLocked(sqlite3_step(statement.get()))) {
-        warnLockedStore(table, fieldText, connection);
+        warnLockedStore(table, fieldText, errorText(connection));
     }
 }

@@ -1,9 +1,12 @@
 #pragma once
 
+#include "files/AtomicFile.h"
 #include "store/SettingsSchema.h"
 
 #include <QString>
 #include <QStringList>
+
+class SqliteConnection;
 
 // The data folder and its key/value tables (SettingsSchema.h says which rows they hold).
 //
@@ -41,15 +44,20 @@ public:
     // outcome is ignored: callers find out through fileExists.
     static void createFolder(const QString& path);
     void createDataFolder() const;
-    // Removes what an interrupted atomic write leaves in the data folder: regular files named
-    // after a data file plus a dot and six letters or digits ("Data6.data.Ab12Cd"). The data
-    // files themselves, SQLite's journals and everything else stay.
+    // Removes what an interrupted write leaves in the data folder: regular files with the
+    // names only the program gives its temporary files (AtomicFile). The data files, SQLite's
+    // journals, links and everything else stay.
     void removeLeftovers() const;
 
-    // Creates the Windows, Preferences and General tables with their default rows, each only
-    // when its file does not exist.
+    // createTable for Windows, Preferences and General.
     void createMissingTables() const;
-    // Creates the table file with its default rows, only when the file does not exist.
+    // Makes sure the table file holds all its rows:
+    // - a missing file is built with the default rows in one transaction in a temporary file,
+    //   which is then renamed into place (a file that appeared meanwhile stays);
+    // - a file that holds nothing at all (an interrupted creation) is built anew the same way;
+    // - a sound table holding, in order, a leading part of the rows gets the missing rows
+    //   appended with their defaults, all in one transaction;
+    // - anything else (a link, a foreign or damaged file, any other table) is left untouched.
     void createTable(SettingsTable table) const;
 
     // The values of every row of the table, in the table's row order (SettingsSchema), each
@@ -59,7 +67,9 @@ public:
     QStringList read(SettingsTable table) const;
 
     // Sets the value of one row; both are bound as parameters, never spliced into the
-    // statement. A row the file lacks changes nothing. When the statement cannot be prepared
+    // statement. A row the file lacks changes nothing, as does a table file that is a link or
+    // not of the known shape, and a value longer than SqliteConnection::kMaxTextBytes (both
+    // with a warning in the log). When the statement cannot be prepared
     // (no such table) a warning "Error while creating update statement. '<SQLite's message>'"
     // is logged and nothing is written. The Options table is created first when its file is
     // missing.
@@ -79,6 +89,11 @@ public:
 
 private:
     QString dataFilePath(const char* fileName) const;
+    void buildTable(SettingsTable table, AtomicFile::Existing existing) const;
+    // Inserts the default rows from index first on; false at the first failure.
+    static bool insertRows(const SqliteConnection& connection, SettingsTable table, int first);
+    static void appendMissingRows(
+        const SqliteConnection& connection, SettingsTable table, int present);
 
     QString m_appName;
 };

@@ -12,7 +12,10 @@
 #include <QImage>
 #include <QPalette>
 #include <QRect>
+#include <QScreen>
 #include <QTextBrowser>
+
+#include <algorithm>
 
 namespace {
 
@@ -57,16 +60,64 @@ void TourController::showAtLaunch()
         m_appQuicktour.setEnabled(true);
         return;
     }
-    showWindow();
+    // At launch the main window was just placed: it may move over to make room.
+    showWindow(true);
 }
 
-void TourController::showWindow()
+TourController::Placement TourController::besidePlace(const QRect& main, const QSize& tour,
+    const QRect& screen, const QMargins& frame, bool mayMoveMain)
 {
-    // The first showing centres the tour over the main window; later ones keep its place.
+    const QRect mainFrame = main.marginsAdded(frame);
+    const QSize tourFrame = tour.grownBy(frame);
+    const int roomRight = screen.right() - mainFrame.right() - kBesideGap;
+    const int roomLeft = mainFrame.left() - screen.left() - kBesideGap;
+    const int pairWidth = mainFrame.width() + kBesideGap + tourFrame.width();
+    Placement placement;
+    int x = 0;
+    if (roomRight >= tourFrame.width()) {
+        x = mainFrame.right() + 1 + kBesideGap;
+    } else if (roomLeft >= tourFrame.width()) {
+        x = mainFrame.left() - kBesideGap - tourFrame.width();
+    } else if (mayMoveMain && pairWidth <= screen.width()) {
+        // Room for both, but not beside the window where it is: the pair is centred.
+        const int pairLeft = screen.left() + (screen.width() - pairWidth) / 2;
+        placement.mainShift = pairLeft - mainFrame.left();
+        x = pairLeft + mainFrame.width() + kBesideGap;
+    } else if (roomRight >= roomLeft) {
+        x = screen.right() + 1 - tourFrame.width();
+    } else {
+        x = screen.left();
+    }
+    x = std::clamp(
+        x, screen.left(), std::max(screen.left(), screen.right() + 1 - tourFrame.width()));
+    const int y = std::clamp(mainFrame.top(), screen.top(),
+        std::max(screen.top(), screen.bottom() + 1 - tourFrame.height()));
+    placement.tour = QRect(QPoint(x + frame.left(), y + frame.top()), tour);
+    return placement;
+}
+
+void TourController::showWindow(bool mayMoveMain)
+{
+    // The first showing puts the tour beside the main window; later ones keep its place.
     if (!m_placed) {
-        QRect place(QPoint(0, 0), m_window.size());
-        place.moveCenter(m_mainWindow.geometry().center());
-        m_window.move(place.topLeft());
+        // Both windows wear the same decorations; before the window manager has put them
+        // on the main window, an allowance stands in for them.
+        const QRect main = m_mainWindow.geometry();
+        const QRect mainFrame = m_mainWindow.frameGeometry();
+        QMargins frame(main.left() - mainFrame.left(), main.top() - mainFrame.top(),
+            mainFrame.right() - main.right(), mainFrame.bottom() - main.bottom());
+        if (frame.isNull()) {
+            frame = kFrameAllowance;
+        }
+        const QScreen* screen = m_mainWindow.screen();
+        const QRect available
+            = screen != nullptr ? screen->availableGeometry() : mainFrame.adjusted(-1, -1, 1, 1);
+        const Placement placement
+            = besidePlace(main, m_window.size(), available, frame, mayMoveMain);
+        if (placement.mainShift != 0) {
+            m_mainWindow.move(m_mainWindow.pos() + QPoint(placement.mainShift, 0));
+        }
+        m_window.setGeometry(placement.tour);
         m_placed = true;
     }
     m_window.setVisible(true);
@@ -90,7 +141,7 @@ void TourController::prepareFirstPage()
 
 void TourController::quicktourApp()
 {
-    showWindow();
+    showWindow(false);
     // Reading the table also resets the preferences' checkboxes to it.
     m_state.readTable(SettingsTable::General);
     m_window.noshowButton7()->setChecked(m_state.storedOn(GeneralOption::HideTour));

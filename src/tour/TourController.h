@@ -1,8 +1,10 @@
 #pragma once
 
 #include <QFont>
+#include <QMargins>
 #include <QObject>
 #include <QPointer>
+#include <QRect>
 #include <QString>
 
 class AppState;
@@ -20,6 +22,25 @@ class TourController : public QObject {
 
 public:
     static constexpr qint64 kPageCount = 13;
+    // Points between the main window's frame and the tour's beside it.
+    static constexpr int kBesideGap = 12;
+    // Window decorations assumed before the window manager has shown the real ones.
+    static constexpr QMargins kFrameAllowance { 4, 30, 4, 4 };
+
+    // Where the tour goes on its first showing: `tour` is its client rectangle (screen
+    // coordinates, top left, as setGeometry takes it); `mainShift` moves the main window
+    // sideways.
+    struct Placement {
+        QRect tour;
+        int mainShift = 0;
+    };
+    // Beside the main window (client rectangle `main`, decorations `frame`) on the screen's
+    // available area: right if there is room, else left; else, when `mayMoveMain` and the
+    // screen holds both, the main window moves over and the pair is centred; else against
+    // the edge of the side with more room, covering as little of the main window as it can.
+    // Tops aligned, kept on the screen.
+    static Placement besidePlace(const QRect& main, const QSize& tour, const QRect& screen,
+        const QMargins& frame, bool mayMoveMain);
 
     TourController(
         AppState& state, IntroductionWindow& window, QWidget& mainWindow, QAction& appQuicktour);
@@ -60,7 +81,8 @@ public:
 
 private:
     void introductionWillClose();
-    void showWindow();
+    // `mayMoveMain`: the main window may move over to make room beside it.
+    void showWindow(bool mayMoveMain);
     void step(qint64 to);
 
     AppState& m_state;

@@ -2,6 +2,7 @@
 #include "stage/SideClipview.h"
 
 #include <QApplication>
+#include <QScrollBar>
 
 #include <gtest/gtest.h>
 
@@ -44,6 +45,33 @@ TEST(CenterClipView, NarrowAreaKeepsTheFractionInViewWhenResized)
     EXPECT_EQ(c.view.boundsOrigin(), QPointF(500, 200));
     EXPECT_NEAR(c.view.viewPoint().x(), 0.7, 1e-9);
     EXPECT_NEAR(c.view.viewPoint().y(), 0.375, 1e-9);
+}
+
+TEST(CenterClipView, ALargerDocumentOpensAtItsBottomCentre)
+{
+    // Origins count from the bottom left: y = 0 shows the bottom edge, where rockets start.
+    Clip<CenterClipView> c({ 200, 100 }, { 1000, 800 });
+    EXPECT_EQ(c.view.boundsOrigin(), QPointF(400, 0));
+    // Only the axis that does not fit: a document as wide as the area stays centred across.
+    Clip<CenterClipView> tall({ 1100, 100 }, { 1000, 800 });
+    EXPECT_EQ(tall.view.boundsOrigin(), QPointF(-50, 0));
+
+    // Once the user scrolls (to the top left here), that part stays in view across resizes.
+    c.view.horizontalScrollBar()->setValue(0);
+    c.view.verticalScrollBar()->setValue(0);
+    EXPECT_EQ(c.view.boundsOrigin(), QPointF(0, 700));
+    c.view.resize(300, 200);
+    QApplication::processEvents();
+    EXPECT_EQ(c.view.boundsOrigin(), QPointF(0, 600));
+}
+
+TEST(CenterClipView, ADocumentThatOutgrowsTheAreaLaterShowsItsBottomCentreToo)
+{
+    Clip<CenterClipView> c({ 800, 600 }, { 640, 480 });
+    EXPECT_EQ(c.view.boundsOrigin(), QPointF(-80, -60));
+    c.document->resize(2000, 1000);
+    QApplication::processEvents();
+    EXPECT_EQ(c.view.boundsOrigin(), QPointF(600, 0));
 }
 
 TEST(CenterClipView, ConstrainKeepsOriginsInsideALargerDocument)

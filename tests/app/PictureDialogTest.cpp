@@ -6,6 +6,7 @@
 #include "app/ToolbarController.h"
 #include "picture/ExportDialog.h"
 #include "picture/PictureController.h"
+#include "picture/PictureName.h"
 #include "state/Frame.h"
 #include "store/PlistFile.h"
 
@@ -250,6 +251,33 @@ TEST_F(PictureDialogTest, InvalidNameBlocksClosingAndTheCommandsUntilCorrected)
         EXPECT_TRUE(outlet<QAction>(*m_app, "savepictToolbar")->isEnabled());
     });
     expectCommands(true, "after closing");
+}
+
+TEST_F(PictureDialogTest, AnInvalidNameSaysWhyInTheFieldsTooltip)
+{
+    launch();
+    const struct {
+        QString name;
+        const char* key;
+    } cases[] = {
+        { "", "pictureNameTooShort" },
+        { ".night", "pictureNameLeadingDot" },
+        { "   ", "pictureNameBlank" },
+        { QString(PictureName::kMaxBaseNameBytes + 1, u'n'), "pictureNameTooLong" },
+        { "night/day", "pictureNameSeparator" },
+        { "night:day", "pictureNameSeparator" },
+    };
+    whileOpen([&](ExportDialog& d) {
+        for (const auto& c : cases) {
+            type(d.fileField3(), c.name);
+            EXPECT_TRUE(isRed(d.fileField3())) << c.key;
+            EXPECT_EQ(d.fileField3()->toolTip(), qtTrId(c.key)) << c.key;
+            EXPECT_NE(qtTrId(c.key), QString::fromLatin1(c.key)) << "a text of its own";
+        }
+        type(d.fileField3(), "night");
+        EXPECT_TRUE(isBlack(d.fileField3()));
+        EXPECT_EQ(d.fileField3()->toolTip(), qtTrId("pictureTipBaseName"));
+    });
 }
 
 TEST_F(PictureDialogTest, StoredChoicesComeBackOnOpeningAndAfterRelaunch)

@@ -4,8 +4,10 @@
 
 #include "app/MainWindow.h"
 #include "app/MenuController.h"
+#include "emitter/FireworksController.h"
 #include "prefs/PreferencesController.h"
 #include "prefs/PreferencesWindow.h"
+#include "stage/StageView.h"
 #include "state/Frame.h"
 #include "store/SettingsStore.h"
 #include "ui_MainWindow.h"
@@ -20,6 +22,7 @@
 #include <QPushButton>
 #include <QSlider>
 #include <QTabWidget>
+#include <QTest>
 #include <QTimer>
 
 #include <functional>
@@ -193,6 +196,35 @@ TEST_F(PreferencesTest, SaveWritesTheFoldersAndTwelveOptionsAndLeavesTheOtherGen
     EXPECT_EQ(groupStates(), before);
 }
 
+TEST_F(PreferencesTest, SoftHighlightsAreStoredOnSaveAndTheStageFollows)
+{
+    AppDelegate& app = launch();
+    StageView* stage = app.firecontroller()->fireworksView();
+    ASSERT_NE(stage, nullptr);
+    whileOpen([&](PreferencesWindow& w) {
+        EXPECT_TRUE(w.softHighlightsCheckbox()->isVisible());
+        EXPECT_TRUE(w.softHighlightsCheckbox()->isChecked());
+        w.softHighlightsCheckbox()->setChecked(false);
+        // Close keeps what is stored and shown.
+    });
+    EXPECT_EQ(stage->highlights(), starbloom::particles::Highlights::Soft);
+    EXPECT_FALSE(QFile::exists(dataFolder() + "/Data7.data"));
+    whileOpen([&](PreferencesWindow& w) {
+        EXPECT_TRUE(w.softHighlightsCheckbox()->isChecked());
+        w.softHighlightsCheckbox()->setChecked(false);
+        w.saveButton1p()->click();
+    });
+    EXPECT_EQ(stored(Table::Options).at(0), "0");
+    EXPECT_EQ(stage->highlights(), starbloom::particles::Highlights::Clip);
+    whileOpen([&](PreferencesWindow& w) {
+        EXPECT_FALSE(w.softHighlightsCheckbox()->isChecked());
+        w.softHighlightsCheckbox()->setChecked(true);
+        w.saveButton1p()->click();
+    });
+    EXPECT_EQ(stored(Table::Options).at(0), "1");
+    EXPECT_EQ(stage->highlights(), starbloom::particles::Highlights::Soft);
+}
+
 TEST_F(PreferencesTest, SavingWithAllBoxesOffWritesZeros)
 {
     std::vector<std::pair<QString, QString>> on;
@@ -362,3 +394,28 @@ TEST_F(PreferencesTest, ThePercentageLabelFollowsTheSlider)
 }
 
 } // namespace
+
+TEST_F(PreferencesTest, TheWindowKeepsOneSizeAcrossItsTabs)
+{
+    launch();
+    whileOpen([&](PreferencesWindow& w) {
+        QTabWidget* tabs = w.tabView1p();
+        ASSERT_EQ(tabs->count(), 2);
+        tabs->setCurrentIndex(0);
+        QApplication::processEvents();
+        const QSize first = w.size();
+        tabs->setCurrentIndex(1);
+        // The window manager's round trip: the layout settles on the shown page's height.
+        QTest::qWait(100);
+        w.layout()->activate();
+        QApplication::processEvents();
+        EXPECT_EQ(w.size(), first);
+        tabs->setCurrentIndex(0);
+        QApplication::processEvents();
+        EXPECT_EQ(w.size(), first);
+        // Every control of the taller tab is within the window.
+        for (QWidget* page : { tabs->widget(0), tabs->widget(1) }) {
+            EXPECT_LE(page->sizeHint().height(), tabs->currentWidget()->height() + 1);
+        }
+    });
+}

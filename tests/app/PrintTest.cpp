@@ -131,6 +131,33 @@ TEST_F(PrintTest, PageSetupWorksOnTheSameSetupAsPrint)
     EXPECT_TRUE(shown);
 }
 
+TEST_F(PrintTest, PageSetupStartsWithTenMillimetreMarginsAndWarnsNothing)
+{
+    launch();
+    static QStringList messages;
+    messages.clear();
+    const QtMessageHandler previous
+        = qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString& message) {
+              messages.append(message);
+          });
+    bool shown = false;
+    answerNext<QPageSetupDialog>([&](QPageSetupDialog& dialog) {
+        shown = true;
+        dialog.reject();
+    });
+    m_app->menus()->item("filePrintsetup")->trigger();
+    qInstallMessageHandler(previous);
+    EXPECT_TRUE(shown);
+    const QMarginsF margins = printer().pageLayout().margins(QPageLayout::Millimeter);
+    EXPECT_NEAR(margins.left(), 10.0, 0.01);
+    EXPECT_NEAR(margins.top(), 10.0, 0.01);
+    EXPECT_NEAR(margins.right(), 10.0, 0.01);
+    EXPECT_NEAR(margins.bottom(), 10.0, 0.01);
+    for (const QString& message : messages) {
+        EXPECT_FALSE(message.contains("QPageSetupDialog")) << message.toStdString();
+    }
+}
+
 TEST_F(PrintTest, NoStageToPrintIsReportedWithTheApplicationsName)
 {
     AppDelegate& app = launch();

@@ -153,7 +153,7 @@ TEST_F(AppFixture, ToolbarFieldsResizeTheRealWindowAndStoreItsFrame)
     EXPECT_EQ(rows.value(1), QStringLiteral("589"));
 }
 
-TEST_F(AppFixture, AStageLargerThanTheWindowShowsItsCentreAndRendersOnlyThat)
+TEST_F(AppFixture, AStageLargerThanTheWindowShowsItsBottomCentreAndRendersOnlyThat)
 {
     AppDelegate& app = launch();
     Ui::MainWindow& ui = app.window()->ui();
@@ -163,8 +163,9 @@ TEST_F(AppFixture, AStageLargerThanTheWindowShowsItsCentreAndRendersOnlyThat)
     EXPECT_EQ(stage->size(), QSize(200000, 150000));
     const QPointF origin = ui.stageClipView->boundsOrigin();
     const QSize area = ui.stageClipView->viewport()->size();
+    // Where the rockets start: centred across, the bottom edge in view.
     EXPECT_NEAR(origin.x(), (200000 - area.width()) / 2.0, 1.0);
-    EXPECT_NEAR(origin.y(), (150000 - area.height()) / 2.0, 1.0);
+    EXPECT_EQ(origin.y(), 0.0);
     // Painting the window renders the visible part of the stage, not all of it.
     const QImage shot = app.window()->grab().toImage();
     EXPECT_FALSE(shot.isNull());
@@ -240,9 +241,10 @@ TEST_F(AppFixture, AStageTheScreenCannotHoldKeepsTheWindowOnTheScreen)
     EXPECT_EQ(app.window()->fireworksView()->size(), QSize(20000, 20000));
     // The window's own picture is as large as the window, not as the stage.
     EXPECT_LE(app.window()->grab().toImage().sizeInBytes(), 4LL * area.width() * area.height());
-    // The stage's centre is in view (within the height a scroll bar took on the way).
+    // The stage's bottom centre is in view, where the rockets start (across, within the width
+    // a scroll bar took on the way).
     const QPointF origin = ui.stageClipView->boundsOrigin();
     const QSize view = ui.stageClipView->viewport()->size();
     EXPECT_NEAR(origin.x(), (20000 - view.width()) / 2.0, 30.0);
-    EXPECT_NEAR(origin.y(), (20000 - view.height()) / 2.0, 30.0);
+    EXPECT_EQ(origin.y(), 0.0);
 }

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 namespace sp = starbloom::particles;
@@ -22,7 +23,8 @@ std::shared_ptr<const sp::Sprite> whiteDot()
 }
 
 // The frame of `simulation` drawn whole, as the stage would show it over `background`.
-QImage wholeFrame(const sp::Simulation& simulation, QSize size, const QColor& background)
+QImage wholeFrame(const sp::Simulation& simulation, QSize size, const QColor& background,
+    sp::Highlights highlights)
 {
     QImage image(size, QImage::Format_RGB32);
     sp::RenderTarget target;
@@ -31,6 +33,7 @@ QImage wholeFrame(const sp::Simulation& simulation, QSize size, const QColor& ba
     target.height = image.height();
     target.strideBytes = image.bytesPerLine();
     target.order = sp::PixelOrder::Bgra8888;
+    target.highlights = highlights;
     target.background = { static_cast<float>(background.redF()),
         static_cast<float>(background.greenF()), static_cast<float>(background.blueF()), 1.0F };
     sp::Renderer(1).render(simulation, target);
@@ -51,13 +54,18 @@ TEST(StageView, FramesDrawnFromTheLastOneShowTheWholePicture)
     view.setSimulation(&simulation);
     view.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
-    for (const QColor& background : { QColor(Qt::black), QColor(0, 0, 128), QColor(0, 100, 0) }) {
+    // Also after the highlights change: the whole frame is drawn again.
+    const std::pair<QColor, sp::Highlights> looks[] = { { Qt::black, sp::Highlights::Soft },
+        { QColor(0, 0, 128), sp::Highlights::Soft }, { QColor(0, 0, 128), sp::Highlights::Clip },
+        { QColor(0, 100, 0), sp::Highlights::Clip } };
+    for (const auto& [background, highlights] : looks) {
         SCOPED_TRACE(background.name().toStdString());
         view.setBackgroundColor(background);
+        view.setHighlights(highlights);
         QTest::qWait(900);
         ASSERT_TRUE(view.isAnimating());
         const QImage shown = view.grab().toImage().convertToFormat(QImage::Format_RGB32);
-        const QImage expected = wholeFrame(simulation, view.size(), background);
+        const QImage expected = wholeFrame(simulation, view.size(), background, highlights);
         ASSERT_EQ(shown.size(), expected.size());
         QImage plain(view.size(), QImage::Format_RGB32);
         plain.fill(background);

@@ -144,14 +144,16 @@ TEST_F(AppFixture, DamagedTableFileDoesNotStopTheLaunchAndIsKept)
 TEST_F(AppFixture, LaunchRemovesLeftoverTemporaryFilesAndKeepsItsOwn)
 {
     ASSERT_TRUE(QDir().mkpath(dataFolder()));
-    for (const char* name : { "/Data6.data.Ab12Cd", "/Data4.data", "/notes.txt" }) {
+    for (const char* name :
+        { "/.starbloom-Data6.data-Ab12Cd", "/Data4.data", "/notes.txt", "/Data1.data.backup" }) {
         QFile f(dataFolder() + name);
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write("x");
     }
     launch();
-    EXPECT_FALSE(QFile::exists(dataFolder() + "/Data6.data.Ab12Cd"));
+    EXPECT_FALSE(QFile::exists(dataFolder() + "/.starbloom-Data6.data-Ab12Cd"));
     EXPECT_TRUE(QFile::exists(dataFolder() + "/Data4.data"));
+    EXPECT_TRUE(QFile::exists(dataFolder() + "/Data1.data.backup"));
     EXPECT_TRUE(QFile::exists(dataFolder() + "/notes.txt"));
     EXPECT_TRUE(QFile::exists(dataFolder() + "/Data2.data"));
 }
@@ -173,6 +175,19 @@ TEST_F(AppFixture, GeneralOptionsReadTheLeadingNumberOfTheirText)
     EXPECT_FALSE(app.state().isOn(GeneralOption::Unassigned7));
     EXPECT_FALSE(app.state().isOn(GeneralOption::Unassigned8));
     EXPECT_TRUE(app.state().isOn(GeneralOption::Unassigned9));
+}
+
+TEST_F(AppFixture, StageTakesTheStoredHighlightsPreference)
+{
+    // Soft until the options store says otherwise, read at launch.
+    AppDelegate& first = launch();
+    EXPECT_EQ(first.firecontroller()->fireworksView()->highlights(),
+        starbloom::particles::Highlights::Soft);
+    first.state().storeFlag(Option::SoftHighlights, false);
+    m_app.reset();
+    AppDelegate& app = launch();
+    EXPECT_EQ(app.firecontroller()->fireworksView()->highlights(),
+        starbloom::particles::Highlights::Clip);
 }
 
 TEST_F(AppFixture, ReplaceInMemoryChangesMemoryOnly)

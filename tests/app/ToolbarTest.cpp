@@ -292,3 +292,30 @@ TEST_F(ToolbarTest, OverflowButtonIsPlainlyVisibleAndReachesTheHiddenItems)
     more->click();
     EXPECT_TRUE(QTest::qWaitFor([&] { return folder->isVisible(); }, 2000));
 }
+
+TEST_F(ToolbarTest, OverflowButtonLiesInsideTheWindowAndFoldsWhenTheWindowWidens)
+{
+    AppDelegate& app = launch();
+    QToolBar* bar = app.toolbar()->toolbar();
+    app.window()->resize(app.window()->minimumSize());
+    QApplication::processEvents();
+    auto* more = bar->findChild<QToolButton*>(QStringLiteral("qt_toolbar_ext_button"));
+    ASSERT_NE(more, nullptr);
+    ASSERT_TRUE(more->isVisible());
+    // The whole button, as the style sheet draws it, within the toolbar and the window.
+    EXPECT_GE(more->geometry().left(), 0);
+    EXPECT_LE(more->geometry().right(), bar->width() - 1);
+    EXPECT_GE(more->width(), more->sizeHint().width());
+    const QRect inWindow(more->mapTo(app.window(), QPoint(0, 0)), more->size());
+    EXPECT_TRUE(app.window()->rect().contains(inWindow));
+
+    more->click();
+    ASSERT_TRUE(more->isChecked());
+    app.window()->resize(1400, app.window()->height());
+    // Folded again: not checked (orange), and with every item fitting, not shown at all.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !more->isChecked(); }, 2000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !more->isVisible(); }, 2000));
+    QWidget* folder = app.window()->findChild<QWidget*>(QStringLiteral("folderView"));
+    ASSERT_NE(folder, nullptr);
+    EXPECT_TRUE(folder->isVisible());
+}

@@ -20,6 +20,8 @@
 #include <QTextBrowser>
 #include <QTextDocument>
 
+#include <string>
+
 namespace {
 
 QAction* quicktourItem(AppDelegate& app)
@@ -67,6 +69,50 @@ TEST_F(AppFixture, FirstLaunchShowsTheTourOnPageOne)
     EXPECT_FALSE(tour->backButton7()->isEnabled());
     EXPECT_TRUE(tour->forwardButton7()->isEnabled());
     EXPECT_FALSE(tour->noshowButton7()->isChecked());
+}
+
+TEST(TourPlacement, BesideTheMainWindowWhenTheScreenHasRoomElseCoveringTheLeast)
+{
+    // Client rectangles; decorations of 4 around and a title bar of 30.
+    const QRect screen(0, 0, 1920, 1080);
+    const QMargins frame(4, 30, 4, 4);
+    const QSize tour(650, 600);
+    const int gap = TourController::kBesideGap;
+    const int tourFrameWidth = 650 + 8;
+    const struct {
+        const char* what;
+        QRect main;
+        bool mayMoveMain;
+        QPoint expected; // the tour's client top left
+        int mainShift;
+    } cases[] = {
+        { "room on the right", { 400, 200, 650, 590 }, true, { 404 + 650 + gap + 4, 200 }, 0 },
+        { "room on the left only", { 1200, 200, 650, 590 }, true,
+            { 1196 - gap - tourFrameWidth + 4, 200 }, 0 },
+        // Centred on the screen: 619 beside it on either side, the tour needs 658.
+        { "centred, the pair fits: the main window moves over", { 635, 200, 650, 590 }, true,
+            { 296 + 658 + gap + 4, 200 }, 296 - 631 },
+        { "the same from the menu: the main window stays", { 635, 200, 650, 590 }, false,
+            { 1920 - tourFrameWidth + 4, 200 }, 0 },
+        { "no room: the left edge, where there is more", { 500, 100, 1300, 800 }, true, { 4, 100 },
+            0 },
+        { "tops aligned but kept on the screen", { 400, 600, 650, 300 }, true,
+            { 404 + 650 + gap + 4, 1080 - 4 - 600 }, 0 },
+    };
+    for (const auto& c : cases) {
+        const TourController::Placement p
+            = TourController::besidePlace(c.main, tour, screen, frame, c.mayMoveMain);
+        EXPECT_EQ(p.tour.topLeft(), c.expected) << c.what;
+        EXPECT_EQ(p.tour.size(), tour) << c.what;
+        EXPECT_EQ(p.mainShift, c.mainShift) << c.what;
+        const QRect tourFrame = p.tour.marginsAdded(frame);
+        const QRect mainFrame = c.main.translated(p.mainShift, 0).marginsAdded(frame);
+        EXPECT_TRUE(screen.contains(tourFrame)) << c.what;
+        EXPECT_TRUE(screen.contains(mainFrame)) << c.what;
+        if (std::string(c.what).rfind("no room", 0) != 0 && c.mayMoveMain) {
+            EXPECT_FALSE(tourFrame.intersects(mainFrame)) << c.what << ": beside, not over";
+        }
+    }
 }
 
 TEST_F(AppFixture, ForwardTwelveTimesReachesTheLastPage)

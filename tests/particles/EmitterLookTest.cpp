@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <numbers>
 
 namespace starbloom::particles {
@@ -69,6 +70,31 @@ TEST(EmitterLook, ATreeWithoutTheFireworksCellsIsLeftAlone)
     layer.emitterPosition = { 1, 2 };
     EXPECT_FALSE(applyLook(layer, EmitterLook {}, 640, 480));
     EXPECT_EQ(layer.emitterPosition, (Vec2 { 1, 2 }));
+}
+
+TEST(EmitterLook, PositionsAreClampedIntoTheSlidersRanges)
+{
+    const auto& sliders = EmitterLook::sliders();
+    for (std::size_t i = 0; i < EmitterLook::kCount; ++i) {
+        EXPECT_LE(sliders[i].minimum, sliders[i].resetPosition) << sliders[i].name;
+        EXPECT_GE(sliders[i].maximum, sliders[i].resetPosition) << sliders[i].name;
+    }
+    struct Case {
+        std::size_t index;
+        float position;
+        float clamped;
+    };
+    for (const Case& c : { Case { 13, 1e30f, 300 }, Case { 13, -1, 0 }, Case { 13, 150, 150 },
+             Case { 6, 0, 1 }, Case { 6, std::numeric_limits<float>::quiet_NaN(), 1 },
+             Case { 3, std::numeric_limits<float>::infinity(), 1000 } }) {
+        EXPECT_EQ(EmitterLook::clampPosition(c.index, c.position), c.clamped) << c.position;
+    }
+    EmitterLook wild;
+    wild.positions.fill(1e30f);
+    const EmitterLook tame = wild.clamped();
+    for (std::size_t i = 0; i < EmitterLook::kCount; ++i) {
+        EXPECT_EQ(tame.positions[i], sliders[i].maximum);
+    }
 }
 
 } // namespace

@@ -23,6 +23,7 @@ std::vector<SimulationEvent> eventsOf(
                 out.push_back(event);
             }
         }
+        simulation.clearEvents();
     }
     return out;
 }
@@ -38,8 +39,8 @@ std::vector<SimulationEvent> allEvents(double seconds, double hz, std::uint64_t 
     const auto steps = static_cast<long long>(std::llround(seconds * hz));
     for (long long i = 0; i < steps; ++i) {
         simulation.step(1.0 / hz);
-        out.insert(out.end(), simulation.events().begin(), simulation.events().end());
     }
+    out = simulation.events(); // kept over all the steps until cleared
     return out;
 }
 
@@ -54,6 +55,7 @@ TEST(SimulationEvents, OneRocketLaunchesBurstsOnceAndGlitters)
     testing::burst(simulation, 1);
     ASSERT_EQ(simulation.events().size(), 1u);
     const SimulationEvent launch = simulation.events()[0];
+    simulation.clearEvents();
     EXPECT_EQ(launch.kind, SimulationEventKind::Launch);
     EXPECT_EQ(launch.x, 320.0f);
     EXPECT_EQ(launch.y, 0.0f);
@@ -127,6 +129,7 @@ TEST(SimulationEvents, AFrozenStepReportsNothing)
     simulation.setRecordsEvents(true);
     simulation.step(0.5);
     ASSERT_FALSE(simulation.events().empty());
+    simulation.clearEvents();
     simulation.layer().speed = 0;
     simulation.step(0.5);
     EXPECT_TRUE(simulation.events().empty());

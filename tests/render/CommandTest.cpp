@@ -377,6 +377,34 @@ TEST_F(RenderCommand, SettingsAndLookFilesGiveTheLook)
     EXPECT_NE(missing.stdErr.find("no stored settings"), std::string::npos);
 }
 
+TEST_F(RenderCommand, StoredHighlightsPreferenceFollowsSettings)
+{
+    const SettingsStore store(QStringLiteral("Starbloom"));
+    const std::string home = "XDG_DATA_HOME=" + m_dir.path().toStdString();
+    qputenv("XDG_DATA_HOME", m_dir.path().toUtf8());
+    store.createDataFolder();
+    store.createTable(SettingsTable::Preferences);
+    store.store(Option::SoftHighlights, QStringLiteral("0"));
+    // A fresh burst of the starting display, where cut and soft highlights differ.
+    auto frame = [&](const Args& extra, const std::string& name) {
+        Args args { "--size", "320x240", "--fps", "30", "--seconds", "0.034", "--start", "4.95",
+            "--seed", "1", "-q" };
+        args.insert(args.end(), extra.begin(), extra.end());
+        args.push_back(path((name + "_%01d.png").c_str()));
+        const Outcome outcome = run(args, { home });
+        EXPECT_EQ(outcome.status, 0) << outcome.stdErr;
+        return QImage(qpath((name + "_0.png").c_str())).convertToFormat(QImage::Format_RGBX8888);
+    };
+    const QImage stored = frame({ "--settings" }, "stored");
+    const QImage off = frame({ "--highlights", "off" }, "off");
+    const QImage soft = frame({}, "soft");
+    const QImage asked = frame({ "--settings", "--highlights", "soft" }, "asked");
+    ASSERT_FALSE(stored.isNull());
+    EXPECT_EQ(stored, off);
+    EXPECT_NE(stored, soft);
+    EXPECT_EQ(asked, soft);
+}
+
 // The first lines of what a command prints on standard output and error.
 std::string shellOutput(const std::string& command)
 {

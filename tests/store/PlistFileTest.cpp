@@ -179,6 +179,25 @@ TEST_F(PlistFileTest, NamedPipesReadAsMissingAtOnce)
     }
 }
 
+// Data files are the program's own: one replaced by a link is neither read nor written through.
+TEST_F(PlistFileTest, LinksAreNeitherReadNorWrittenThrough)
+{
+    const PlistPtr settings = sampleSettings();
+    const QString elsewhere = path("elsewhere.plist");
+    ASSERT_TRUE(PlistFile::write(elsewhere, settings.get()));
+    const QByteArray before = fileBytes(elsewhere);
+    const QString link = path("Data4.data");
+    ASSERT_TRUE(QFile::link(elsewhere, link));
+
+    EXPECT_EQ(PlistFile::read(link), nullptr);
+    const PlistPtr small(plist_new_string("x"));
+    EXPECT_FALSE(PlistFile::write(link, small.get()));
+    EXPECT_TRUE(QFileInfo(link).isSymLink());
+    EXPECT_EQ(fileBytes(elsewhere), before);
+    EXPECT_EQ(QDir(m_temp.path()).entryList(QDir::Files | QDir::Hidden | QDir::System),
+        (QStringList { QStringLiteral("Data4.data"), QStringLiteral("elsewhere.plist") }));
+}
+
 TEST_F(PlistFileTest, FailedWritesLeaveTheOldFileAlone)
 {
     const PlistPtr settings = sampleSettings();

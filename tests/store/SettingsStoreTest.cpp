@@ -12,8 +12,11 @@
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <chrono>
+#include <csignal>
 #include <map>
 #include <string>
 #include <thread>
@@ -173,11 +176,12 @@ QString storedSchema(const QString& path, Table table)
     return sql;
 }
 
-void execSql(const QString& path, const char* sql)
+void execSql(const QString& path, const QByteArray& sql)
 {
     sqlite3* db = nullptr;
     ASSERT_EQ(sqlite3_open(path.toUtf8().constData(), &db), SQLITE_OK);
-    EXPECT_EQ(sqlite3_exec(db, sql, nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
+    EXPECT_EQ(sqlite3_exec(db, sql.constData(), nullptr, nullptr, nullptr), SQLITE_OK)
+        << sqlite3_errmsg(db);
     sqlite3_close(db);
 }
 
@@ -475,16 +479,183 @@ TEST_F(SettingsStoreTest, MissingTableFilesAreNotCreatedByReadsOrUpdates)
 TEST_F(SettingsStoreTest, ShortTableReadsItsRowsAndDefaultsFillIn)
 {
     createAll();
-    execSql(m_store.tablePath(Table::Preferences), "DELETE FROM Preferences WHERE ID > 3");
+    const QString path = m_store.tablePath(Table::Preferences);
+    execSql(path, "DELETE FROM Preferences WHERE ID > 3 AND ID <> 51");
     m_store.store(Preference::ExportFolder, QStringLiteral("9"));
     m_store.store(Table::Preferences, 50, QStringLiteral("9"));
-    m_store.createTable(Table::Preferences);
+    m_store.store(Table::Preferences, 60, QStringLiteral("9"));
 
-    const QStringList list = read(Table::Preferences);
-    EXPECT_EQ(readRows(m_store.tablePath(Table::Preferences), Table::Preferences).size(), 3U);
+    // Rows missing in the middle: no leading part, so nothing is added.
+    const QByteArray before = fileBytes(path);
+    m_store.createTable(Table::Preferences);
+    EXPECT_EQ(fileBytes(path), before);
+    EXPECT_EQ(readRows(path, Table::Preferences).size(), 4U);
     QStringList expected = expectedValues(Table::Preferences);
     expected[1] = QStringLiteral("9");
-    EXPECT_EQ(list, expected);
+    expected[50] = QStringLiteral("9");
+    EXPECT_EQ(read(Table::Preferences), expected);
+}
+
+// What an interrupted creation of older versions left: the first rows, each committed alone.
+TEST_F(SettingsStoreTest, LeadingPartOfTheRowsGetsTheOthersAppended)
+{
+    m_store.createDataFolder();
+    for (const Table table : kTables) {
+        SCOPED_TRACE(tableName(table));
+        const QString path = m_store.tablePath(table);
+        const std::vector<Row> all = expectedRows(table);
+        for (const std::size_t present : { std::size_t { 0 }, std::size_t { 7 }, all.size() - 1 }) {
+            QFile::remove(path);
+            execSql(path,
+                QStringLiteral("CREATE TABLE %1 (ID INTEGER PRIMARY KEY AUTOINCREMENT,field "
+                               "text,value text)")
+                    .arg(QLatin1String(tableName(table)))
+                    .toUtf8());
+            for (std::size_t i = 0; i < present; ++i) {
+                execSql(path,
+                    QStringLiteral("INSERT INTO %1 (field,value) VALUES ('%2','stored')")
+                        .arg(QLatin1String(tableName(table)), all[i].field)
+                        .toUtf8());
+            }
+            m_store.createTable(table);
+            std::vector<Row> expected = all;
+            for (std::size_t i = 0; i < present; ++i) {
+                expected[i].value = QStringLiteral("stored");
+            }
+            EXPECT_EQ(readRows(path, table), expected) << present;
+        }
+    }
+}
+
+// Launches killed at many moments while they make their tables: every launch after them finds
+// all rows of every table.
+TEST_F(SettingsStoreTest, KilledCreationIsCompleteAtTheNextLaunch)
+{
+    const auto makeTables = [this] {
+        m_store.createDataFolder();
+        m_store.createMissingTables();
+    };
+    const auto clearFolder
+        = [this] { ASSERT_TRUE(QDir(m_store.dataFolder()).removeRecursively()); };
+    const auto started = std::chrono::steady_clock::now();
+    makeTables();
+    const auto whole = std::chrono::steady_clock::now() - started;
+    clearFolder();
+
+    constexpr int kMoments = 40;
+    for (int moment = 0; moment < kMoments; ++moment) {
+        SCOPED_TRACE(moment);
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            makeTables();
+            ::_exit(0);
+        }
+        std::this_thread::sleep_for(whole * moment / (kMoments - 8));
+        ::kill(child, SIGKILL);
+        int status = 0;
+        ::waitpid(child, &status, 0);
+
+        m_store.removeLeftovers();
+        makeTables();
+        for (const Table table : kTables) {
+            SCOPED_TRACE(tableName(table));
+            EXPECT_EQ(readRows(m_store.tablePath(table), table), expectedRows(table));
+        }
+        EXPECT_EQ(QDir(m_store.dataFolder()).entryList(QDir::Files | QDir::Hidden).size(), 3);
+        clearFolder();
+    }
+}
+
+// A table file replaced by a link is left alone; the data folder itself may be a link.
+TEST_F(SettingsStoreTest, TableLinksAreRefusedAndAFolderLinkIsFollowed)
+{
+    const QString elsewhere = m_temp.filePath(QStringLiteral("elsewhere"));
+    ASSERT_TRUE(QDir().mkpath(elsewhere));
+    const QString realShare = m_temp.filePath(QStringLiteral("real"));
+    ASSERT_TRUE(QDir().mkpath(realShare + QStringLiteral("/Starbloom")));
+    ASSERT_TRUE(QFile::link(realShare, m_temp.filePath(QStringLiteral("share"))));
+
+    // Options too: its first store would otherwise make a table through the link.
+    for (const Table table : kAllTables) {
+        SCOPED_TRACE(tableName(table));
+        const QString target = elsewhere + QLatin1Char('/') + QLatin1String(tableName(table));
+        if (table != Table::Options) {
+            execSql(target,
+                QStringLiteral("CREATE TABLE %1 (ID INTEGER PRIMARY KEY AUTOINCREMENT,field "
+                               "text,value text); INSERT INTO %1 (field,value) VALUES "
+                               "('%2','7')")
+                    .arg(QLatin1String(tableName(table)), SettingsSchema::row(table, 0).field)
+                    .toUtf8());
+        }
+        ASSERT_TRUE(QFile::link(target, m_store.tablePath(table)));
+    }
+    std::map<Table, QByteArray> before;
+    for (const Table table : kAllTables) {
+        before[table] = fileBytes(elsewhere + QLatin1Char('/') + QLatin1String(tableName(table)));
+    }
+    createAll();
+    for (const Table table : kAllTables) {
+        EXPECT_EQ(read(table), expectedValues(table));
+        m_store.store(table, 0, QStringLiteral("8"));
+    }
+    for (const Table table : kAllTables) {
+        SCOPED_TRACE(tableName(table));
+        EXPECT_TRUE(QFileInfo(m_store.tablePath(table)).isSymLink());
+        EXPECT_EQ(fileBytes(elsewhere + QLatin1Char('/') + QLatin1String(tableName(table))),
+            before[table]);
+    }
+    EXPECT_EQ(QDir(elsewhere).entryList(QDir::Files | QDir::Hidden).size(), 3);
+
+    // Through the linked folder, plain files work as always.
+    for (const Table table : kAllTables) {
+        ASSERT_TRUE(QFile::remove(m_store.tablePath(table)));
+    }
+    createAll();
+    m_store.store(Preference::MovieLength, QStringLiteral("20"));
+    EXPECT_EQ(read(Table::Preferences).at(5), QStringLiteral("20"));
+    EXPECT_TRUE(QFileInfo(realShare + QStringLiteral("/Starbloom/Data1.data")).isFile());
+}
+
+TEST_F(SettingsStoreTest, TablesWithOtherRowsAreNotMended)
+{
+    m_store.createDataFolder();
+    const QString path = m_store.tablePath(Table::General);
+    const char* const cases[] = {
+        "insert into General (field,value) values ('Value02','0')",
+        "insert into General (field,value) values ('Value01','0'),('Color','red')",
+        "insert into General (field,value) values ('Value01','0'),('Value01','0')",
+        "insert into General (field,value) values (NULL,'0')",
+    };
+    for (const char* rows : cases) {
+        SCOPED_TRACE(rows);
+        QFile::remove(path);
+        execSql(path,
+            "create table General (ID INTEGER PRIMARY KEY AUTOINCREMENT,field text,value "
+            "text)");
+        execSql(path, rows);
+        const QByteArray before = fileBytes(path);
+        createAll();
+        EXPECT_EQ(fileBytes(path), before);
+    }
+}
+
+TEST_F(SettingsStoreTest, FileWithoutAnythingIsBuiltAnew)
+{
+    m_store.createDataFolder();
+    for (const Table table : kTables) {
+        writeFile(m_store.tablePath(table), QByteArray());
+    }
+    execSql(m_store.tablePath(Table::Windows), "PRAGMA user_version = 0");
+    createAll();
+    for (const Table table : kTables) {
+        SCOPED_TRACE(tableName(table));
+        EXPECT_EQ(readRows(m_store.tablePath(table), table), expectedRows(table));
+    }
+    EXPECT_TRUE(
+        QDir(m_store.dataFolder())
+            .entryList(QStringList { QStringLiteral(".starbloom-*") }, QDir::Files | QDir::Hidden)
+            .isEmpty());
 }
 
 TEST_F(SettingsStoreTest, NullOrMissingValuesReadAsTheRowsDefault)
@@ -577,19 +748,26 @@ TEST_F(SettingsStoreTest, LeftoverTemporaryFilesAreRemovedOwnFilesStay)
 {
     createAll();
     const QDir folder(m_store.dataFolder());
-    const QStringList leftovers { QStringLiteral("Data6.data.Ab12Cd"),
-        QStringLiteral("Data3.data.x9Y8z7"), QStringLiteral("Data4.data.000000") };
+    // Only names the program gives its temporary files go; a user's copies that look like
+    // what older versions left ("Data1.data.backup", "Data6.data.Ab12Cd") stay.
+    const QStringList leftovers { QStringLiteral(".starbloom-Data6.data-Ab12Cd"),
+        QStringLiteral(".starbloom-Data3.data-x9Y8z7"),
+        QStringLiteral(".starbloom-Data1.data-000000"),
+        QStringLiteral(".starbloom-Data1.data-a1B2c3-journal") };
     const QStringList kept { QStringLiteral("Data6.data"), QStringLiteral("Data1.data-journal"),
-        QStringLiteral("Data6.data.Ab12C"), QStringLiteral("Data6.data.Ab12Cde"),
-        QStringLiteral("Data6.data.Ab-12C"), QStringLiteral("notes.txt"),
+        QStringLiteral("Data6.data.Ab12Cd"), QStringLiteral("Data1.data.backup"),
+        QStringLiteral("Data0.data.before"), QStringLiteral(".starbloom-Data6.data-Ab12C"),
+        QStringLiteral(".starbloom-Data6.data-Ab-12C"),
+        QStringLiteral("starbloom-Data6.data-Ab12Cd"), QStringLiteral("notes.txt"),
         QStringLiteral("Other.data.Ab12Cd") };
     for (const QString& name : leftovers + kept) {
         writeFile(folder.filePath(name), "x");
     }
-    ASSERT_TRUE(folder.mkdir(QStringLiteral("Data2.data.Folder")));
+    ASSERT_TRUE(folder.mkdir(QStringLiteral(".starbloom-Data2.data-Folder")));
     const QString outside = m_temp.filePath(QStringLiteral("outside"));
     writeFile(outside, "keep me");
-    ASSERT_TRUE(QFile::link(outside, folder.filePath(QStringLiteral("Data0.data.Link01"))));
+    ASSERT_TRUE(
+        QFile::link(outside, folder.filePath(QStringLiteral(".starbloom-Data0.data-Link01"))));
 
     m_store.removeLeftovers();
 
@@ -598,8 +776,8 @@ TEST_F(SettingsStoreTest, LeftoverTemporaryFilesAreRemovedOwnFilesStay)
     }
     for (const QString& name : kept
             + QStringList { QStringLiteral("Data0.data"), QStringLiteral("Data1.data"),
-                QStringLiteral("Data2.data"), QStringLiteral("Data2.data.Folder"),
-                QStringLiteral("Data0.data.Link01") }) {
+                QStringLiteral("Data2.data"), QStringLiteral(".starbloom-Data2.data-Folder"),
+                QStringLiteral(".starbloom-Data0.data-Link01") }) {
         EXPECT_TRUE(QFileInfo::exists(folder.filePath(name))) << name.toStdString();
     }
     EXPECT_EQ(fileBytes(outside), QByteArray("keep me"));
@@ -712,9 +890,108 @@ std::string damageTestName(const ::testing::TestParamInfo<Damage>& param)
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, DamagedTableTest,
-    ::testing::Values(Damage::RandomBytes, Damage::Text, Damage::Empty, Damage::Truncated,
-        Damage::ForeignDatabase, Damage::Folder),
+    ::testing::Values(Damage::RandomBytes, Damage::Text, Damage::Truncated, Damage::ForeignDatabase,
+        Damage::Folder),
     damageTestName);
+
+// Table files made to hang, flood or trick the reader. Each is read as the defaults and left
+// exactly as it was by reads, stores and the launch.
+struct Hostile {
+    const char* name;
+    const char* sql;
+};
+
+void PrintTo(const Hostile& hostile, std::ostream* out)
+{
+    *out << hostile.name;
+}
+
+const char* const kTableColumns = "(ID INTEGER PRIMARY KEY AUTOINCREMENT,field text,value text)";
+
+const Hostile kHostile[] = {
+    { "RecursiveView",
+        "create view Preferences as with recursive r(ID,field,value) as (select 1,'a','1' union "
+        "all select ID+1,'a','1' from r) select * from r" },
+    { "ViewOfRows",
+        "create table Rows %1; insert into Rows (field,value) values ('Value05','3'); create view "
+        "Preferences as select * from Rows" },
+    { "UpdateTrigger",
+        "create table Preferences %1; insert into Preferences (field,value) values "
+        "('Value05','3'); "
+        "create trigger t after update on Preferences begin insert into Preferences (field,value) "
+        "select field, value from Preferences; end" },
+    { "TriggerElsewhere",
+        "create table Preferences %1; create table Log (a); insert into Preferences (field,value) "
+        "values ('Value05','3'); create trigger t after insert on Log begin delete from "
+        "Preferences; end" },
+    { "HugeValue",
+        "create table Preferences %1; insert into Preferences (field,value) values "
+        "('Value05','3'),('Value07',(select hex(zeroblob(100000))))" },
+    { "HugeField",
+        "create table Preferences %1; insert into Preferences (field,value) values "
+        "('Value05','3'),((select hex(zeroblob(100000))),'1')" },
+    { "OneRowTooMany",
+        "create table Preferences %1; with recursive n(i) as (select 0 union all select i+1 from n "
+        "where i < 99) insert into Preferences (field,value) select printf('Value%02d',i), '3' "
+        "from n" },
+    { "ManyRows",
+        "create table Preferences %1; with recursive n(i) as (select 0 union all select i+1 from n "
+        "where i < 300000) insert into Preferences (field,value) select 'Value05', '3' from n" },
+    { "ExtraColumn",
+        "create table Preferences (ID INTEGER PRIMARY KEY AUTOINCREMENT,field text,value "
+        "text,extra text); insert into Preferences (field,value) values ('Value05','3')" },
+    { "ColumnsSwapped",
+        "create table Preferences (ID INTEGER PRIMARY KEY AUTOINCREMENT,value text,field text); "
+        "insert into Preferences (field,value) values ('Value05','3')" },
+    { "GeneratedValue",
+        "create table Preferences (ID INTEGER PRIMARY KEY AUTOINCREMENT,field text,value text "
+        "generated always as ('3') virtual); insert into Preferences (field) values ('Value05')" },
+    { "VirtualTable",
+        "create virtual table Preferences using fts5(ID, field, value); insert into Preferences "
+        "(ID,field,value) values (1,'Value05','3')" },
+};
+
+class HostileTableTest : public SettingsStoreTest,
+                         public ::testing::WithParamInterface<Hostile> { };
+
+TEST_P(HostileTableTest, IsReadAsTheDefaultsAndLeftAlone)
+{
+    m_store.createDataFolder();
+    const QString path = m_store.tablePath(Table::Preferences);
+    execSql(path, QString::fromLatin1(GetParam().sql).arg(QLatin1String(kTableColumns)).toUtf8());
+    const QByteArray before = fileBytes(path);
+    ASSERT_FALSE(before.isEmpty());
+
+    EXPECT_EQ(read(Table::Preferences), expectedValues(Table::Preferences));
+    m_store.store(Preference::MovieLength, QStringLiteral("9"));
+    m_store.store(Preference::RocketBirth, QStringLiteral("9"));
+    createAll();
+    EXPECT_EQ(read(Table::Preferences), expectedValues(Table::Preferences));
+
+    EXPECT_EQ(fileBytes(path), before);
+    EXPECT_FALSE(QFileInfo::exists(path + QStringLiteral("-journal")));
+}
+
+std::string hostileName(const ::testing::TestParamInfo<Hostile>& param)
+{
+    return param.param.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, HostileTableTest, ::testing::ValuesIn(kHostile), hostileName);
+
+TEST_F(SettingsStoreTest, ValuesUpToTheBoundAreStoredAndReadBack)
+{
+    createAll();
+    const QString longest(SqliteConnection::kMaxTextBytes, QLatin1Char('a'));
+    m_store.store(Preference::OpenFolder, longest);
+    EXPECT_EQ(read(Table::Preferences).at(0), longest);
+    EXPECT_TRUE(MessageCapture::messages().isEmpty());
+
+    // One byte more is refused with a word in the log, and the stored value stays.
+    m_store.store(Preference::OpenFolder, longest + QLatin1Char('a'));
+    EXPECT_EQ(read(Table::Preferences).at(0), longest);
+    EXPECT_EQ(MessageCapture::messages().size(), 1);
+}
 
 class UncreatableFolderTest : public SettingsStoreTest {
 protected:
