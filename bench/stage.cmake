@@ -9,3 +9,9 @@ if(TARGET starbloom_windows)
   target_link_libraries(bench_stage_pacing PRIVATE starbloom_windows)
   starbloom_target_options(bench_stage_pacing)
 endif()
+
+# The window system's floor without a toolkit: Xlib and MIT-SHM (scripts/measure-cpu.sh).
+find_package(X11 REQUIRED COMPONENTS Xext)
+add_executable(bench_xshm_floor ${CMAKE_CURRENT_LIST_DIR}/xshm_floor.cpp)
+target_link_libraries(bench_xshm_floor PRIVATE X11::X11 X11::Xext)
+starbloom_target_options(bench_xshm_floor)

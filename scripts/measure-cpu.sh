@@ -4,7 +4,8 @@
 # program and of its X server from /proc over a measuring window and prints each as a
 # percentage of one core. Afterwards the frame pacing of the stage is measured the same way,
 # and then the floor: the CPU time of repainting as much of a plain widget sixty times a
-# second, with no particles.
+# second, with no particles, and the window system's own floor: a plain Xlib program putting
+# 160 x 160 through MIT-SHM sixty times a second (bench_xshm_floor), under the same conditions.
 # With "paused" the toolbar's Off switch is clicked before measuring (needs xdotool) and the
 # pacing is left out: a paused display should cost nothing.
 #
@@ -16,6 +17,7 @@ seconds="${2:-30}"
 mode="${3:-running}"
 exe="$build/bin/starbloom"
 pacing="$build/bench/bench_stage_pacing"
+xshm="$build/bench/bench_xshm_floor"
 warmup=5
 [ -x "$exe" ] || { echo "no program at $exe (build it first: scripts/build.sh dev)"; exit 1; }
 
@@ -41,9 +43,11 @@ for _ in $(seq 1 50); do
 done
 [ -n "${display:-}" ] || { echo "Xvfb did not start"; cat "$work/xvfb.log"; exit 1; }
 export DISPLAY=":$display"
+export HOME="$work/home"
+export XDG_CONFIG_HOME="$work/config"
 export XDG_DATA_HOME="$work/data"
 export XDG_RUNTIME_DIR="$work/run"
-mkdir -p "$XDG_DATA_HOME" "$XDG_RUNTIME_DIR"
+mkdir -p "$HOME" "$XDG_CONFIG_HOME" "$XDG_DATA_HOME" "$XDG_RUNTIME_DIR"
 chmod 700 "$XDG_RUNTIME_DIR"
 unset QT_QPA_PLATFORM
 # The same display every time, so that runs compare; set STARBLOOM_SEED to see another one.
@@ -86,18 +90,22 @@ awk -v a="$((a1 - a0))" -v x="$((x1 - x0))" -v hz="$ticks" -v t0="$t0" -v t1="$t
 }'
 echo "load: $(cut -d' ' -f1-3 /proc/loadavg)"
 
-# A pacing run, followed by the CPU time its X server spent meanwhile.
+# A pacing run (or another program), followed by the CPU time its X server spent meanwhile.
 pace() {
   local x0 x1 t0 t1
   x0="$(cpu_ticks "$xpid")"; t0="$(date +%s.%N)"
-  "$pacing" "$@"
+  "$@"
   x1="$(cpu_ticks "$xpid")"; t1="$(date +%s.%N)"
   awk -v x="$((x1 - x0))" -v hz="$ticks" -v t0="$t0" -v t1="$t1" \
     'BEGIN { printf "X server meanwhile: %.2f %% of one core\n", 100 * x / hz / (t1 - t0) }'
 }
 
 if [ "$mode" != paused ] && [ -x "$pacing" ]; then
-  pace "$seconds"
+  pace "$pacing" "$seconds"
   # The same window system path with nothing to draw: the floor under the figures above.
-  pace "$seconds" floor
+  pace "$pacing" "$seconds" floor
+fi
+if [ "$mode" != paused ] && [ -x "$xshm" ]; then
+  # No toolkit at all: what putting the same area costs the window system itself.
+  pace "$xshm" "$seconds"
 fi

@@ -595,5 +595,22 @@ Use the arrows below to step through the pages.</translation>
         <source>Preferences</source>
         <translation>Preferences</translation>
     </message>
+    <!-- What Edit ▸ Undo and Redo name; %1 is a slider's name -->
+    <message id="undoMoveSlider">
+        <source>Move %1</source>
+        <translation>Move %1</translation>
+    </message>
+    <message id="undoReset">
+        <source>Reset Emitter Settings</source>
+        <translation>Reset Emitter Settings</translation>
+    </message>
+    <message id="undoLoad">
+        <source>Load Emitter Settings</source>
+        <translation>Load Emitter Settings</translation>
+    </message>
+    <message id="undoBackgroundColour">
+        <source>Background Colour</source>
+        <translation>Background Colour</translation>
+    </message>
 </context>
 </TS>

@@ -1,6 +1,7 @@
 #include "app/AppDelegate.h"
 
 #include "app/ControlTitles.h"
+#include "app/EditHistory.h"
 #include "app/HelpLinks.h"
 #include "app/MainWindow.h"
 #include "app/MenuController.h"
@@ -34,6 +35,7 @@
 #include <QCheckBox>
 #include <QCoreApplication>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTabWidget>
 
 AppDelegate::AppDelegate(QObject* parent)
@@ -255,6 +257,14 @@ void AppDelegate::applicationWillFinishLaunching()
 
     // The quick tour's key equivalent.
     m_menus->setQuicktourKeyEquivalent();
+
+    // Undo starts here: what launching set up is no step of the user's.
+    m_history = std::make_unique<EditHistory>(*m_firecontroller, *m_settingsWindow,
+        *m_toolbar->colorWell(), *m_toolbar, *m_menus->item("editUndo"),
+        *m_menus->item("editRedo"));
+    m_history->watchReset(*m_settingsWindow->resetButton(), *m_menus->item("appDefaultsettings"));
+    m_history->watchLoad(*m_settingsWindow->loadButton6(), *m_menus->item("appLoadsettings"));
+    m_menus->setHistory(m_history.get());
 }
 
 void AppDelegate::screenOptions(bool /*flag*/)

@@ -5,6 +5,7 @@
 #include <memory>
 
 class AppState;
+class EditHistory;
 class ExportFolder;
 class FireworksController;
 class HelpLinks;
@@ -64,6 +65,8 @@ public:
     TourController* tour() const { return m_tour.get(); }
     GuideWindow* guideWindow() const { return m_guideWindow.get(); }
     GuideController* guide() const { return m_guide.get(); }
+    // Edit ▸ Undo and Redo of the display's changes; exists once launching has finished.
+    EditHistory* history() const { return m_history.get(); }
 
 public slots:
     // The main window is about to close: close the windows that belong to it.
@@ -99,5 +102,6 @@ private:
     std::unique_ptr<TourController> m_tour;
     std::unique_ptr<GuideWindow> m_guideWindow;
     std::unique_ptr<GuideController> m_guide;
+    std::unique_ptr<EditHistory> m_history;
     bool m_launched = false;
 };

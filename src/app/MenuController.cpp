@@ -1,6 +1,7 @@
 #include "app/MenuController.h"
 
 #include "app/AboutBox.h"
+#include "app/EditHistory.h"
 #include "app/HelpAddresses.h"
 #include "app/MainWindow.h"
 #include "app/Strings.h"
@@ -224,6 +225,14 @@ void MenuController::loadMenuStatus()
     }
 }
 
+void MenuController::setHistory(EditHistory* history)
+{
+    m_history = history;
+    if (QMenu* edit = menu("editMenu"); edit != nullptr && history != nullptr) {
+        connect(edit, &QMenu::aboutToShow, history, &EditHistory::updateItems);
+    }
+}
+
 bool MenuController::validateMenuItem(const QAction* /*item*/)
 {
     return true;
@@ -251,8 +260,22 @@ void MenuController::connectStandardItems()
         }
     });
 
-    connectEdit("editUndo", Command::Undo);
-    connectEdit("editRedo", Command::Redo);
+    connect(item("editUndo"), &QAction::triggered, this, [this] {
+        QWidget* focus = QApplication::focusWidget();
+        if (m_history != nullptr && !EditHistory::isTextField(focus)) {
+            m_history->undo();
+        } else {
+            editCommand(Command::Undo, focus);
+        }
+    });
+    connect(item("editRedo"), &QAction::triggered, this, [this] {
+        QWidget* focus = QApplication::focusWidget();
+        if (m_history != nullptr && !EditHistory::isTextField(focus)) {
+            m_history->redo();
+        } else {
+            editCommand(Command::Redo, focus);
+        }
+    });
     connectEdit("editCut", Command::Cut);
     connectEdit("editCopy", Command::Copy);
     connectEdit("editPaste", Command::Paste);

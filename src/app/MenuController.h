@@ -8,6 +8,7 @@
 #include <array>
 
 class AppState;
+class EditHistory;
 class MainWindow;
 class QAction;
 class QMenu;
@@ -53,6 +54,9 @@ public:
     void loadMenuStatus() override;
     const QStringList& menuArray() const { return m_menuArray; }
 
+    // Undo and Redo act on the history unless a text field has the focus.
+    void setHistory(EditHistory* history);
+
     // Menu items are enabled only explicitly, so every item validates.
     static bool validateMenuItem(const QAction* item);
 
@@ -84,4 +88,5 @@ private:
     AppState& m_state;
     MainWindow& m_window;
     QStringList m_menuArray;
+    EditHistory* m_history = nullptr;
 };

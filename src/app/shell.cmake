@@ -3,6 +3,7 @@ target_sources(starbloom_windows PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/AboutBox.cpp ${CMAKE_CURRENT_LIST_DIR}/AboutBox.h
   ${CMAKE_CURRENT_LIST_DIR}/ColorWell.cpp ${CMAKE_CURRENT_LIST_DIR}/ColorWell.h
   ${CMAKE_CURRENT_LIST_DIR}/ControlTitles.cpp ${CMAKE_CURRENT_LIST_DIR}/ControlTitles.h
+  ${CMAKE_CURRENT_LIST_DIR}/EditHistory.cpp ${CMAKE_CURRENT_LIST_DIR}/EditHistory.h
   ${CMAKE_CURRENT_LIST_DIR}/HelpAddresses.cpp ${CMAKE_CURRENT_LIST_DIR}/HelpAddresses.h
   ${CMAKE_CURRENT_LIST_DIR}/HelpLinks.cpp ${CMAKE_CURRENT_LIST_DIR}/HelpLinks.h
   ${CMAKE_CURRENT_LIST_DIR}/HelpWindow.cpp ${CMAKE_CURRENT_LIST_DIR}/HelpWindow.h

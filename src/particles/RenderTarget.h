@@ -29,6 +29,13 @@ struct RenderTarget {
     bool keepsLastFrame = false;
     // How light beyond full intensity is drawn (see Highlights.h).
     Highlights highlights = Highlights::Soft;
+    // Optional: also receives the frame's light before it is shaped and cut to 8 bits, for
+    // high-range outputs: 4 floats per pixel (R, G, B, A), width * 4 floats a row, row 0 at
+    // the top. R, G, B: the particles' premultiplied sums S laid over the background,
+    // S + background * (1 - A), in the display-encoded units of the 8-bit pixels (/ 255) and
+    // above 1 where light adds up; A: the particles' coverage, at most 1 (0 where none).
+    // Written when the whole frame is drawn (keepsLastFrame false).
+    float* light = nullptr;
 };
 
 } // namespace starbloom::particles

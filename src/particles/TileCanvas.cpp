@@ -318,6 +318,19 @@ void compositeRun(float* acc, std::uint8_t* px, int count, Float4 background)
     }
 }
 
+// The light of a run before shaping: the sums (none: no light) over the background, and the
+// particles' coverage in alpha.
+void copyLight(const float* acc, float* light, int count, Float4 background)
+{
+    for (int x = 0; x < count; ++x) {
+        Float4 a = acc != nullptr ? load4(acc + x * 4) : Float4 { 0.0f, 0.0f, 0.0f, 0.0f };
+        const float coverage = std::min(a[3], 1.0f);
+        a += background * (1.0f - coverage);
+        a[3] = coverage;
+        store4(light + x * 4, a);
+    }
+}
+
 void compositeRun(
     float* acc, std::uint8_t* px, int count, Float4 background, bool bgra, bool black, bool soft)
 {
@@ -665,9 +678,15 @@ std::uint64_t TileCanvas::resolve(const RenderTarget& target, std::uint64_t stal
             const int from = segment << kSegmentShift;
             const int to = std::min(m_width, (segment + run) << kSegmentShift);
             segment += run;
+            float* light = target.light == nullptr ? nullptr
+                                                   : target.light
+                    + (static_cast<std::ptrdiff_t>(m_y + row) * target.width + m_x + from) * 4;
             if (kind == plain) {
                 std::memcpy(out + static_cast<std::ptrdiff_t>(from) * 4, m_backgroundRow.data(),
                     static_cast<std::size_t>(to - from) * 4);
+                if (light != nullptr) {
+                    copyLight(nullptr, light, to - from, background);
+                }
                 continue;
             }
             if (kind != touched) {
@@ -677,6 +696,9 @@ std::uint64_t TileCanvas::resolve(const RenderTarget& target, std::uint64_t stal
                 + (static_cast<std::size_t>(row) * static_cast<std::size_t>(m_width)
                       + static_cast<std::size_t>(from))
                     * 4;
+            if (light != nullptr) {
+                copyLight(acc, light, to - from, background);
+            }
             std::uint8_t* px = out + static_cast<std::ptrdiff_t>(from) * 4;
             const int count = to - from;
             compositeRun(acc, px, count, background, bgra, black, soft);

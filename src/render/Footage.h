@@ -10,6 +10,7 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 namespace starbloom::render {
 
@@ -44,6 +45,10 @@ public:
         particles::Color background { 0.0f, 0.0f, 0.0f, 1.0f };
         int threads = 0; // renderer threads, 0 for every core the process may use
         particles::Highlights highlights = particles::Highlights::Soft;
+        // Motion blur: the shutter's opening in degrees of the frame period, 0 (sharp) to 360;
+        // 180 is a film camera's. The frame is the light averaged over the exposure that ends
+        // at the frame's time.
+        double shutterDegrees = 0.0;
         // Polled while stepping (a long --start takes a while): once true, render() returns
         // soon with an unfinished frame, and the caller stops. May be null.
         const std::atomic<bool>* interrupt = nullptr;
@@ -52,23 +57,36 @@ public:
     static constexpr double kMaxStepSeconds = 1.0 / 60.0;
 
     Footage(const Settings& settings, std::shared_ptr<const particles::Sprite> sprite);
+    // Footage of another scene, a simulation at time 0 (tests draw single sparks so); the
+    // settings' look and seed are not used.
+    Footage(const Settings& settings, particles::Simulation simulation);
 
     const Settings& settings() const { return m_settings; }
     const SceneScale& scale() const { return m_scale; }
     const particles::Simulation& simulation() const { return m_simulation; }
 
-    // Sub-steps per frame period: the fewest of at most kMaxStepSeconds.
-    static long long subStepsPerFrame(FrameRate rate);
+    // Sub-steps per frame period: the fewest of at most kMaxStepSeconds, and with a shutter
+    // at least kBlurStepsPerFrame, so the exposure's samples lie on the grid.
+    static long long subStepsPerFrame(FrameRate rate, double shutterDegrees = 0.0);
+    static constexpr long long kBlurStepsPerFrame = 32;
+    // Sub-steps the shutter stays open, 0 without blur; the angle is rounded to whole
+    // sub-steps (11.25 degrees at kBlurStepsPerFrame).
+    long long exposureSubSteps() const { return m_exposureSubSteps; }
 
     // Steps on to frame `frame` (never back to an earlier one) and draws it into `rgba`:
-    // width * height RGBA8888 pixels, tightly packed, alpha 255.
-    void render(long long frame, std::uint8_t* rgba);
+    // width * height RGBA8888 pixels, tightly packed, alpha 255. light (may be null): also
+    // the frame's light before the display curve (FrameLight.h), width * height * 4 floats.
+    void render(long long frame, std::uint8_t* rgba, float* light = nullptr);
 
 private:
     // The end of sub-step `index` of the grid, seconds.
     double subStepEnd(long long index) const;
     // false when interrupted before the sub-step was reached.
     bool advanceTo(long long subStep);
+    particles::RenderTarget targetFor(std::uint8_t* rgba, float* light) const;
+    // The exposure's samples on the grid, weighted as the trapezoid rule (the ends half),
+    // averaged into m_sum.
+    void renderExposure(long long frame, std::uint8_t* rgba, float* light);
 
     Settings m_settings;
     SceneScale m_scale;
@@ -76,6 +94,11 @@ private:
     particles::Renderer m_renderer;
     long long m_subStepsPerFrame = 1;
     long long m_subStep = 0; // sub-steps of the grid the simulation has been stepped through
+    long long m_exposureSubSteps = 0;
+    // Motion blur's buffers: one sample's pixels and light, and the weighted sum.
+    std::vector<std::uint8_t> m_samplePixels;
+    std::vector<float> m_sampleLight;
+    std::vector<float> m_sum;
 };
 
 } // namespace starbloom::render

@@ -209,6 +209,14 @@ Problem takeHighlights(const std::string& v, RenderOptions& o, Given&)
     return std::nullopt;
 }
 
+Problem takeShutter(const std::string& v, RenderOptions& o, Given&)
+{
+    if (!parseSeconds(v, o.shutterDegrees) || o.shutterDegrees < 0 || o.shutterDegrees > 360) {
+        return "--shutter '" + v + "' is not an angle in degrees from 0 (sharp) to 360";
+    }
+    return std::nullopt;
+}
+
 Problem takeCrf(const std::string& v, RenderOptions& o, Given& given)
 {
     long long crf = 0;
@@ -351,7 +359,7 @@ struct ValueOption {
     ValueHandler take;
 };
 
-constexpr std::array<ValueOption, 20> kValueOptions { {
+constexpr std::array<ValueOption, 21> kValueOptions { {
     { "--size", "", takeSize },
     { "--fps", "", takeFps },
     { "--seconds", "", takeSeconds },
@@ -362,6 +370,7 @@ constexpr std::array<ValueOption, 20> kValueOptions { {
     { "--background", "", takeBackground },
     { "--threads", "", takeThreads },
     { "--highlights", "", takeHighlights },
+    { "--shutter", "", takeShutter },
     { "--crf", "", takeCrf },
     { "--preset", "", takePreset },
     { "--prores", "", takeProRes },
@@ -717,6 +726,9 @@ Look:
       --transparent     transparent background: PNG, .mov (4444), .webm or NUT only;
                         the light carries its own alpha, so over black it gives the
                         opaque picture back
+      --shutter DEGREES motion blur: each frame shows the light of the last DEGREES /
+                        360 of its period, sparks drawn as the streaks they travel; 180
+                        is a film camera's (rounded to 11.25 degrees; default 0, sharp)
       --highlights soft|off  bright overlaps roll off softly towards white, or are cut
                         flat at full intensity (default soft; with --settings the
                         stored preference)

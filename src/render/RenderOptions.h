@@ -53,6 +53,7 @@ struct RenderOptions {
     long long startFrame = 0; // frames of the display skipped before frame 0 (--start)
     double startAsked = 0.0; // --start as given, seconds
     std::optional<FrameRange> range; // --frames
+    double shutterDegrees = 0.0; // --shutter: motion blur, 0 .. 360
     std::uint64_t seed = 0;
     bool seedGiven = false; // false: seed was drawn at random
     LookSource lookSource = LookSource::Defaults;

@@ -15,6 +15,7 @@
 
 #include <array>
 #include <atomic>
+#include <cmath>
 #include <csignal>
 #include <cstdio>
 #include <random>
@@ -74,9 +75,12 @@ void describe(const sr::RenderOptions& options)
             options.startAsked, options.startFrame, options.rate.timeOf(options.startFrame));
     }
     const long long first = options.firstFrame();
-    std::fprintf(stderr, "starbloom-render: frames %lld-%lld, %dx%d at %s fps, %s\n", first,
+    const std::string shutter = options.shutterDegrees > 0
+        ? ", shutter " + std::to_string(std::lround(options.shutterDegrees)) + " degrees"
+        : std::string();
+    std::fprintf(stderr, "starbloom-render: frames %lld-%lld, %dx%d at %s fps%s, %s\n", first,
         first + options.frameCount() - 1, options.width, options.height,
-        options.rate.text().c_str(), options.encodingSummary().c_str());
+        options.rate.text().c_str(), shutter.c_str(), options.encodingSummary().c_str());
 }
 
 std::uint64_t randomSeed()
@@ -197,6 +201,7 @@ int main(int argc, char** argv)
     settings.height = options.height;
     settings.rate = options.rate;
     settings.startFrame = options.startFrame;
+    settings.shutterDegrees = options.shutterDegrees;
     settings.seed = options.seed;
     settings.look = look;
     settings.background

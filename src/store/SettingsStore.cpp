@@ -169,6 +169,11 @@ void SettingsStore::createMissingTables() const
     createTable(SettingsTable::Windows);
     createTable(SettingsTable::Preferences);
     createTable(SettingsTable::General);
+    // Options is made on its first store; an existing one is looked after like the others (a
+    // write-locked connection also rolls back what a killed store left in its journal).
+    if (QFileInfo(tablePath(SettingsTable::Options)).isFile()) {
+        createTable(SettingsTable::Options);
+    }
 }
 
 void SettingsStore::createTable(SettingsTable table) const

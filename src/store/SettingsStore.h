@@ -49,7 +49,7 @@ public:
     // journals, links and everything else stay.
     void removeLeftovers() const;
 
-    // createTable for Windows, Preferences and General.
+    // createTable for Windows, Preferences and General, and for Options when its file exists.
     void createMissingTables() const;
     // Makes sure the table file holds all its rows:
     // - a missing file is built with the default rows in one transaction in a temporary file,

@@ -1,11 +1,14 @@
 #include "render/Footage.h"
 
 #include "FireworksTree.h"
+#include "TestScenes.h"
+#include "render/FrameLight.h"
 #include "render/FrameSink.h"
 #include "render/RenderJob.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -186,6 +189,93 @@ TEST(RenderJob, WritesEveryFrameOrAbortsOnFailureAndInterruption)
         EXPECT_TRUE(sink.aborted);
         EXPECT_FALSE(sink.finished);
     }
+}
+
+// One white 4 x 4 spark flying right at `speed` points per second, on a 640 x 480 frame (a
+// point is a pixel there).
+Footage singleSpark(double speed, double shutterDegrees)
+{
+    particles::EmitterLayer layer = particles::testing::stillLayer(
+        { 100, 240 }, particles::testing::whiteSprite(4, 4), particles::Color { 1, 1, 1, 1 });
+    layer.emitterCells[0].velocity = speed;
+    particles::Simulation simulation(layer);
+    particles::testing::burst(simulation, 1);
+    Footage::Settings s;
+    s.width = 640;
+    s.height = 480;
+    s.rate = FrameRate { 30, 1 };
+    s.threads = 2;
+    s.shutterDegrees = shutterDegrees;
+    s.highlights = particles::Highlights::Clip;
+    return Footage(s, std::move(simulation));
+}
+
+struct Spread {
+    double light = 0; // red light summed over the frame
+    int columns = 0; // columns that hold any light
+};
+
+Spread spreadOf(Footage& footage, long long frame)
+{
+    std::vector<std::uint8_t> pixels(640 * 480 * 4);
+    std::vector<float> light(640 * 480 * 4);
+    footage.render(frame, pixels.data(), light.data());
+    Spread spread;
+    for (int x = 0; x < 640; ++x) {
+        double column = 0;
+        for (int y = 0; y < 480; ++y) {
+            column += light[static_cast<std::size_t>((y * 640 + x) * 4)];
+        }
+        spread.light += column;
+        spread.columns += column > 1e-4 ? 1 : 0;
+    }
+    return spread;
+}
+
+TEST(Footage, AShutterDrawsTheStreakASparkTravelsWithTheSameLight)
+{
+    constexpr double kSpeed = 600; // points (pixels) per second
+    for (const double degrees : { 180.0, 360.0, 90.0 }) {
+        Footage sharp = singleSpark(kSpeed, 0);
+        Footage blurred = singleSpark(kSpeed, degrees);
+        const Spread still = spreadOf(sharp, 10);
+        const Spread streak = spreadOf(blurred, 10);
+        ASSERT_GT(still.light, 10.0);
+        // 600 px/s for (degrees / 360) / 30 s: 10 px at 180 degrees.
+        const double travelled = kSpeed * degrees / 360.0 / 30.0;
+        EXPECT_NEAR(streak.columns - still.columns, travelled, 1.0) << degrees;
+        EXPECT_NEAR(streak.light / still.light, 1.0, 0.01) << degrees;
+    }
+    // The same frames again: blur keeps rendering deterministic.
+    Footage a = singleSpark(kSpeed, 180);
+    Footage b = singleSpark(kSpeed, 180);
+    std::vector<std::uint8_t> pa(640 * 480 * 4);
+    std::vector<std::uint8_t> pb(640 * 480 * 4);
+    a.render(7, pa.data());
+    b.render(7, pb.data());
+    EXPECT_EQ(pa, pb);
+}
+
+TEST(Footage, TheLightIsTheFrameBeforeTheDisplayCurve)
+{
+    // Without blur the 8-bit frame is the light through the display curve, to the level.
+    Footage::Settings settings = busy(160, 120, 30);
+    settings.background = particles::Color { 0.1f, 0.0f, 0.2f, 1.0f };
+    Footage footage(settings, particles::testing::sparkSprite());
+    const std::size_t pixels = 160 * 120;
+    std::vector<std::uint8_t> rgba(pixels * 4);
+    std::vector<float> light(pixels * 4);
+    std::vector<float> display(pixels * 4);
+    std::vector<std::uint8_t> again(pixels * 4);
+    footage.render(20, rgba.data(), light.data());
+    displayLight(light.data(), display.data(), pixels, settings.background, settings.highlights);
+    toRgba8(display.data(), again.data(), pixels);
+    int off = 0;
+    for (std::size_t i = 0; i < rgba.size(); ++i) {
+        off += std::abs(int(rgba[i]) - int(again[i])) > 1 ? 1 : 0;
+    }
+    EXPECT_EQ(off, 0);
+    EXPECT_GT(*std::max_element(light.begin(), light.end()), 1.0f); // light beyond white
 }
 
 } // namespace

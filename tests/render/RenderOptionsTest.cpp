@@ -161,6 +161,8 @@ TEST(RenderOptions, BadArgumentsAreRefusedWithOneLine)
         { "--fps", "0", "a.mp4" },
         { "--fps", "241", "a.mp4" },
         { "--fps", "29.5", "a.mp4" },
+        { "--shutter", "400", "a.mp4" },
+        { "--shutter", "-1", "a.mp4" },
         { "--frames", "10-5", "a.mp4" },
         { "--frames", "-5", "a.mp4" },
         { "--frames", "3", "a.mp4" },

@@ -440,6 +440,16 @@ TEST_F(SettingsStoreTest, OptionsTableIsMadeOnItsFirstStore)
     expected[1].value = QStringLiteral("centre");
     EXPECT_EQ(readRows(path, Table::Options), expected);
     EXPECT_TRUE(MessageCapture::messages().isEmpty());
+
+    // A leading part of the rows (a table of an older version) is mended at launch.
+    execSql(path, "DELETE FROM Options WHERE ID > 2");
+    createAll();
+    expected[5].value = QStringLiteral("80");
+    // New IDs follow the highest ever given (7).
+    for (std::size_t i = 2; i < expected.size(); ++i) {
+        expected[i].id = static_cast<int>(i) + 6;
+    }
+    EXPECT_EQ(readRows(path, Table::Options), expected);
 }
 
 TEST_F(SettingsStoreTest, UpdateOnAFileWithoutItsTableLogsTheError)
