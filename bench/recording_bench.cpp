@@ -5,11 +5,13 @@
 //                      frame of the same size.
 //   CaptureToFile      640 x 480 at 30 fps for 10 s through the dialog's path: seconds from the
 //                      writing moment (length + 1.0 s) to the finished file.
-//   CreateToFile/W/H/L a recording of L seconds of a W x H stage at 30 fps through the dialog's
-//                      path: seconds from Create to the finished file, that time over the
-//                      movie's length, and the process's peak memory above idle. Run each size
-//                      in its own process (--benchmark_filter=CreateToFile/640/), the peak is
-//                      the process's.
+//   CreateToFile/W/H/L/B a recording of L seconds of a W x H stage at 30 fps through the
+//                      dialog's path, of the starting display (B = 0) or a busy one (B = 1: 5
+//                      rockets a second, bursts living 10 s, 500 glitter carriers a second
+//                      living 5 s): seconds from Create to the finished file, that time over
+//                      the movie's length, and the process's peak memory above idle. Run each
+//                      in its own process (--benchmark_filter=CreateToFile/640/480/10/0), the
+//                      peak is the process's.
 //   PeakRss/L          a recording of L seconds at 1280 x 720, 24 fps: resident memory before,
 //                      the peak, and the peak above idle. Run each length in its own process
 //                      (--benchmark_filter=PeakRss/5/, then PeakRss/30/), the peak is the
@@ -17,6 +19,8 @@
 #include "app/AppDelegate.h"
 #include "app/Application.h"
 #include "app/MainWindow.h"
+#include "emitter/EmitterSlider.h"
+#include "emitter/FireworksController.h"
 #include "movie/MovieController.h"
 #include "movie/MovieRecorder.h"
 #include "movie/RecordingRenderer.h"
@@ -206,6 +210,16 @@ void CreateToFile(benchmark::State& state)
     const int h = static_cast<int>(state.range(1));
     const double length = static_cast<double>(state.range(2));
     setStage(w, h);
+    if (state.range(3) != 0) {
+        FireworksController& fire = *app().firecontroller();
+        fire.slider(SliderId::RocketBirth)->setFloatValue(50.0F);
+        fire.slider(SliderId::ExplodeLife)->setFloatValue(100.0F);
+        fire.slider(SliderId::SparkleBirth)->setFloatValue(50.0F);
+        fire.slider(SliderId::SparkleLife)->setFloatValue(50.0F);
+        fire.slidersMoved();
+        // The display fills up before the movie starts.
+        runEvents(3000);
+    }
     runEvents(1000);
     const double idle = statusMegabytes("VmRSS");
     const QString path = g_home->filePath(QStringLiteral("create.m4v"));
@@ -224,9 +238,12 @@ void CreateToFile(benchmark::State& state)
     state.counters["above_idle_MB"] = peak - idle;
 }
 BENCHMARK(CreateToFile)
-    ->Args({ 640, 480, 10 })
-    ->Args({ 1920, 1080, 10 })
-    ->Args({ 3000, 2000, 10 })
+    ->Args({ 640, 480, 10, 0 })
+    ->Args({ 1920, 1080, 10, 0 })
+    ->Args({ 3000, 2000, 10, 0 })
+    ->Args({ 640, 480, 10, 1 })
+    ->Args({ 1920, 1080, 10, 1 })
+    ->Args({ 3000, 2000, 10, 1 })
     ->Iterations(1)
     ->UseManualTime()
     ->Unit(benchmark::kSecond);

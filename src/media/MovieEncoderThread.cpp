@@ -211,6 +211,10 @@ void MovieEncoderThread::end(const EncodeResult& outcome)
     const bool aborted = m_abort && !outcome.ok;
     const EncodeResult final
         = aborted ? EncodeResult::failure(QStringLiteral("The recording was aborted")) : outcome;
+    // Before the outcome is published, so whoever sees result() knows the callback has run.
+    if (!aborted && m_onEnded) {
+        m_onEnded(final);
+    }
     {
         const std::lock_guard lock(m_mutex);
         m_queue.clear();
@@ -218,9 +222,6 @@ void MovieEncoderThread::end(const EncodeResult& outcome)
         m_result = final;
     }
     m_room.notify_all();
-    if (!aborted && m_onEnded) {
-        m_onEnded(final);
-    }
 }
 
 namespace {

@@ -40,8 +40,9 @@ public:
         Stopped, // not recording (not started, finishing, failed or aborted); see result()
     };
 
-    // Called once on the encoder thread when the movie is complete or has failed, with the
-    // same outcome as result(). Not called for abort(). Keep it short (post to your thread).
+    // Called once on the encoder thread when the movie is complete or has failed, just before
+    // result() gives the same outcome. Not called for abort(). Keep it short (post to your
+    // thread).
     using Completion = std::function<void(const EncodeResult&)>;
 
     explicit MovieEncoderThread(int capacity = kDefaultQueueFrames);

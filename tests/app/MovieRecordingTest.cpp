@@ -105,6 +105,7 @@ QByteArray stageRgb(const RecordingSource& source,
     target.order = starbloom::particles::PixelOrder::Bgra8888;
     target.pixelsPerPoint = 1.0;
     target.background = source.background;
+    target.highlights = source.highlights;
     renderer.render(simulation, target);
     return packedRgb(image, image.width(), image.height());
 }
