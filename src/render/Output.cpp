@@ -69,15 +69,17 @@ FramePattern patternOf(const RenderOptions& options)
     return FramePattern::inFolder(options.output);
 }
 
-// One encoder per core, but no more frames in flight than fit in about 768 MiB (each
-// encoder holds one frame and may have one waiting).
+// One encoder per core, but no more frames in flight than fit in about 768 MiB: each
+// encoder holds one frame and may have one waiting, 4 bytes a pixel; a high-range frame
+// also carries its light (16 bytes) and is encoded through float and 16-bit copies of it
+// (about 24 bytes more while it is written).
 int pngEncoders(const RenderOptions& options)
 {
     constexpr double kBudgetBytes = 768.0 * 1024 * 1024;
-    // High-range frames also carry their light, 16 bytes a pixel.
     const bool highRange = options.outputKind == OutputKind::ExrSequence || options.depth == 16;
-    const double frameBytes = (highRange ? 20.0 : 4.0) * options.width * options.height;
-    const int byMemory = std::max(1, static_cast<int>(kBudgetBytes / (2 * frameBytes)));
+    const double pixels = static_cast<double>(options.width) * options.height;
+    const double perEncoder = pixels * (highRange ? 2 * 20.0 + 24.0 : 2 * 4.0);
+    const int byMemory = std::max(1, static_cast<int>(kBudgetBytes / perEncoder));
     const int cores
         = options.threads > 0 ? options.threads : particles::WorkerPool::availableCores();
     return std::clamp(cores, 1, byMemory);
