@@ -1,13 +1,13 @@
-#include "views/BackView1.h"
-#include "views/BackgroundView1.h"
-#include "views/BackgroundView10.h"
-#include "views/BackgroundView11.h"
-#include "views/BackgroundView12.h"
-#include "views/BackgroundView13.h"
-#include "views/BackgroundView14.h"
-#include "views/BackgroundView4.h"
-#include "views/DisplayView.h"
-#include "views/DropView.h"
+#include "ui/BackView1.h"
+#include "ui/BackgroundView1.h"
+#include "ui/BackgroundView10.h"
+#include "ui/BackgroundView11.h"
+#include "ui/BackgroundView12.h"
+#include "ui/BackgroundView13.h"
+#include "ui/BackgroundView14.h"
+#include "ui/BackgroundView4.h"
+#include "ui/DisplayView.h"
+#include "ui/DropView.h"
 
 #include <QDir>
 #include <QImage>

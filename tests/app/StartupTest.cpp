@@ -2,13 +2,12 @@
 #include "StoredRows.h"
 
 #include "app/ControlTitles.h"
-
 #include "app/MainWindow.h"
-#include "app/WindowFrames.h"
 #include "emitter/EmitterSlider.h"
 #include "emitter/FireworksController.h"
 #include "particles/Simulation.h"
 #include "stage/StageView.h"
+#include "state/WindowFrames.h"
 
 #include <QAbstractButton>
 #include <QApplication>

@@ -10,7 +10,7 @@
 #include "tour/IntroductionWindow.h"
 #include "tour/PageCounter.h"
 #include "tour/TourController.h"
-#include "views/DisplayView.h"
+#include "ui/DisplayView.h"
 
 #include <QAbstractButton>
 #include <QAction>
