@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds everything with warnings as errors and runs the whole test
 # suite (as root, the read-only folder cases once more as an unprivileged user, and the Debian
-# package built, installed, started and removed again), then runs the
-# library tests again under AddressSanitizer + UndefinedBehaviorSanitizer
-# and gives each fuzz target 20 seconds (when clang is present).
+# package built, installed, started and removed again), then runs everything again under
+# AddressSanitizer + UndefinedBehaviorSanitizer (the program and its widget tests too), the
+# libraries' and worker threads' tests under ThreadSanitizer, and gives each fuzz target
+# 20 seconds (when clang is present).
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 jobs="$(nproc)"
@@ -16,4 +17,5 @@ ctest --preset ci -j "$jobs"
 cmake --preset asan >/dev/null
 cmake --build --preset asan -j "$jobs"
 ctest --preset asan -j "$jobs"
+"$root/scripts/tsan.sh" "$jobs"
 "$root/scripts/fuzz.sh" 20

@@ -8,9 +8,7 @@
 
 #include "app/AppDelegate.h"
 #include "app/Application.h"
-#include "app/ColorWell.h"
 #include "app/MainWindow.h"
-#include "app/SegmentedControl.h"
 #include "app/ToolbarController.h"
 #include "emitter/FireworksController.h"
 #include "emitter/SettingsPanel.h"
@@ -25,6 +23,8 @@
 #include "tour/GuideController.h"
 #include "tour/GuideWindow.h"
 #include "tour/IntroductionWindow.h"
+#include "ui/ColorWell.h"
+#include "ui/SegmentedControl.h"
 #include "ui_MainWindow.h"
 
 #include <QApplication>

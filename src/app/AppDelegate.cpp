@@ -6,7 +6,6 @@
 #include "app/MainWindow.h"
 #include "app/MenuController.h"
 #include "app/ToolbarController.h"
-#include "app/WindowFrames.h"
 #include "emitter/FireworksController.h"
 #include "emitter/SettingsPanel.h"
 #include "movie/MovieController.h"
@@ -24,6 +23,9 @@
 #include "stage/StageSize.h"
 #include "stage/StageView.h"
 #include "state/AppState.h"
+#include "state/StageSizeModel.h"
+#include "state/ToolbarItem.h"
+#include "state/WindowFrames.h"
 #include "store/SettingsStore.h"
 #include "tour/GuideController.h"
 #include "tour/GuideWindow.h"
@@ -41,6 +43,7 @@
 AppDelegate::AppDelegate(QObject* parent)
     : QObject(parent)
     , m_state(std::make_unique<AppState>())
+    , m_stageSizeModel(std::make_unique<StageSizeModel>())
     , m_window(std::make_unique<MainWindow>())
     , m_firecontroller(std::make_unique<FireworksController>())
 {
@@ -52,10 +55,14 @@ AppDelegate::AppDelegate(QObject* parent)
     Ui::MainWindow& ui = window.ui();
     m_frames = std::make_unique<WindowFrames>(state, window);
     m_settingsWindow = std::make_unique<SettingsPanel>(state, window, *m_firecontroller);
-    m_stageSize = std::make_unique<StageSize>(
-        window, *ui.fireworksView, *ui.widthFieldT1, *ui.heightFieldT1, ui.stageClipView);
+    StageSizeModel& stageSize = *m_stageSizeModel;
+    m_stageSize = std::make_unique<StageSize>(window, *ui.fireworksView, *ui.widthFieldT1,
+        *ui.heightFieldT1, stageSize, ui.stageClipView);
     m_menus = std::make_unique<MenuController>(state, window);
-    m_picture = std::make_unique<PictureController>(state, window, *m_menus);
+    m_picture = std::make_unique<PictureController>(state, window, window, *m_menus, stageSize,
+        PictureCommands { *m_menus->item("fileExportsettings"), *m_menus->item("fileExport"),
+            *ui.savepictToolbar, *m_menus->item("fileExport2"), *ui.onoffControlT1,
+            *ui.pathControlT1 });
     m_exportFolder
         = std::make_unique<ExportFolder>(state, window, *ui.pathControlT1, *m_menus, *m_picture);
     m_openCommand = std::make_unique<OpenCommand>(state, window, *m_menus);
@@ -69,19 +76,17 @@ AppDelegate::AppDelegate(QObject* parent)
                                         : starbloom::particles::Highlights::Clip);
             }
         });
-    m_printing = std::make_unique<PrintController>(state, window, [&state, &ui] {
+    m_printing = std::make_unique<PrintController>(state, window, [&state, &stageSize] {
         // The stage as the toolbar's size fields give it, cut out of the main window.
-        const QSizeF stage(StageSnapshot::lengthFromText(ui.widthFieldT1->text()),
-            StageSnapshot::lengthFromText(ui.heightFieldT1->text()));
-        return StageSnapshot::take(state.appName(), stage);
+        return StageSnapshot::take(state.appName(), stageSize.points());
     });
     m_helpLinks = std::make_unique<HelpLinks>(window, *m_menus);
     m_movieRecorder = std::make_unique<MovieRecorder>(
-        state, window, *m_firecontroller, *m_settingsWindow, *m_menus);
+        state, window, stageSize, *m_firecontroller, *m_settingsWindow, *m_menus);
     ExportFolder* exportFolder = m_exportFolder.get();
     m_movieRecorder->setExportFolder([exportFolder] { return exportFolder->stringValue(); });
     m_movie = std::make_unique<MovieController>(
-        state, window, *m_firecontroller, *m_settingsWindow, *m_menus, *m_movieRecorder);
+        state, window, stageSize, *m_firecontroller, *m_settingsWindow, *m_menus, *m_movieRecorder);
     m_introductionWindow = std::make_unique<IntroductionWindow>();
     m_tour = std::make_unique<TourController>(
         state, *m_introductionWindow, window, *m_menus->item("appQuicktour"));
@@ -296,13 +301,13 @@ void AppDelegate::registerWindowObservers()
 void AppDelegate::settingsDidOpen()
 {
     m_menus->item("windowOpensettings")->setEnabled(false);
-    m_state->editToolItem(ToolbarController::kTagShowSettings, QStringLiteral("0"));
+    m_state->editToolItem(ToolbarItem::ShowSettings, QStringLiteral("0"));
 }
 
 void AppDelegate::settingsDidClose()
 {
     m_menus->item("windowOpensettings")->setEnabled(true);
-    m_state->editToolItem(ToolbarController::kTagShowSettings, QStringLiteral("1"));
+    m_state->editToolItem(ToolbarItem::ShowSettings, QStringLiteral("1"));
 }
 
 void AppDelegate::windowWillClose()

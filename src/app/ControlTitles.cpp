@@ -1,6 +1,6 @@
 #include "app/ControlTitles.h"
 
-#include "app/Strings.h"
+#include "ui/Strings.h"
 
 #include <QAbstractButton>
 #include <QAction>

@@ -1,10 +1,10 @@
 #include "app/EditHistory.h"
 
-#include "app/ColorWell.h"
-#include "app/Strings.h"
 #include "app/ToolbarController.h"
 #include "emitter/EmitterSlider.h"
 #include "emitter/FireworksController.h"
+#include "ui/ColorWell.h"
+#include "ui/Strings.h"
 
 #include <QAbstractButton>
 #include <QAction>

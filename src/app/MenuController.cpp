@@ -4,8 +4,8 @@
 #include "app/EditHistory.h"
 #include "app/HelpAddresses.h"
 #include "app/MainWindow.h"
-#include "app/Strings.h"
 #include "state/AppState.h"
+#include "ui/Strings.h"
 
 #include <QAction>
 #include <QApplication>

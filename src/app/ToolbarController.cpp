@@ -1,9 +1,6 @@
 #include "app/ToolbarController.h"
 
-#include "app/ColorWell.h"
 #include "app/MainWindow.h"
-#include "app/SegmentedControl.h"
-#include "app/Strings.h"
 #include "emitter/FireworksController.h"
 #include "emitter/SettingsPanel.h"
 #include "prefs/ExportFolder.h"
@@ -11,6 +8,9 @@
 #include "state/AppState.h"
 #include "state/ImageExportStatus.h"
 #include "store/ColorFile.h"
+#include "ui/ColorWell.h"
+#include "ui/SegmentedControl.h"
+#include "ui/Strings.h"
 #include "ui_MainWindow.h"
 
 #include <QAction>

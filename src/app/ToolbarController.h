@@ -28,13 +28,6 @@ class ToolbarController : public QObject {
     Q_OBJECT
 
 public:
-    // Slots of the toolbar state list, by item tag.
-    static constexpr int kStateSlots = 4;
-    static constexpr int kTagPlain = 0;
-    static constexpr int kTagSavePicture = 1;
-    static constexpr int kTagShowSettings = 2;
-    static constexpr int kTagSaveMovie = 3;
-
     // Sizes of the control groups in points (minimum = maximum).
     static constexpr QSize kSizeViewSize { 142, 32 };
     static constexpr QSize kOnoffViewSize { 98, 32 };

@@ -1,6 +1,5 @@
 #include "emitter/SettingsPanel.h"
 
-#include "app/WindowFrames.h"
 #include "emitter/EmitterReadout.h"
 #include "emitter/EmitterSlider.h"
 #include "emitter/FireworksController.h"
@@ -9,6 +8,7 @@
 #include "state/AppState.h"
 #include "state/Frame.h"
 #include "state/ScreenBounds.h"
+#include "state/WindowFrames.h"
 #include "store/StoredText.h"
 #include "ui_SettingsPanel.h"
 

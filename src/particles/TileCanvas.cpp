@@ -90,7 +90,14 @@ struct StampJob {
 // Adds a stamp into the canvas: each pixel mixes the 2 x 2 stamp pixels around it with the
 // job's weights, two pixels at a time in one register where the machine has 256-bit vectors
 // (the same arithmetic, so the same pixels either way).
-__attribute__((target_clones("avx2", "default"))) void addStamp(const StampJob& job)
+// ThreadSanitizer instruments the resolver that picks a clone, which runs before the sanitizer
+// has started: its builds keep the default version only.
+#if defined(__SANITIZE_THREAD__)
+#define STARBLOOM_VECTOR_CLONES
+#else
+#define STARBLOOM_VECTOR_CLONES __attribute__((target_clones("avx2", "default")))
+#endif
+STARBLOOM_VECTOR_CLONES void addStamp(const StampJob& job)
 {
     const Float8 v00 = __builtin_shufflevector(job.w00, job.w00, 0, 1, 2, 3, 0, 1, 2, 3);
     const Float8 v10 = __builtin_shufflevector(job.w10, job.w10, 0, 1, 2, 3, 0, 1, 2, 3);

@@ -3,12 +3,14 @@
 #include "media/PictureFormat.h"
 
 #include <QImage>
-#include <QMutex>
 #include <QSet>
 #include <QString>
-#include <QThreadPool>
 
+#include <condition_variable>
+#include <deque>
 #include <functional>
+#include <mutex>
+#include <thread>
 
 // Encodes and writes pictures on one background thread, in the order they were queued, so
 // that slow encoders (GIF, JPEG 2000 at large sizes) never hold the window. A queued path is
@@ -45,11 +47,25 @@ public:
     void waitForDone();
 
 private:
+    struct Job {
+        QImage image;
+        QString path;
+        PictureFormat format = PictureFormat::Png;
+        float compressionFactor = 0.0f;
+        NextPath nextPath;
+    };
+    void run();
     void reserve(const QString& path);
     void release(const QString& path);
 
-    mutable QMutex m_mutex;
+    // Standard locks only, so that ThreadSanitizer sees every hand-over (Qt's are opaque to it).
+    mutable std::mutex m_mutex;
+    std::condition_variable m_wake; // a job was queued, or the queue is closing
+    std::condition_variable m_idle; // the last queued job has ended
+    std::deque<Job> m_jobs; // guarded by m_mutex, as are the next three
+    bool m_busy = false; // a job is being written
+    bool m_closing = false;
     QSet<QString> m_reserved;
     FailureHandler m_failed;
-    QThreadPool m_pool;
+    std::thread m_thread; // started with the first picture
 };

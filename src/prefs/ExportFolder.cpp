@@ -1,6 +1,5 @@
 #include "prefs/ExportFolder.h"
 
-#include "app/Strings.h"
 #include "prefs/OpenPanel.h"
 #include "prefs/UserFolders.h"
 #include "state/AppState.h"
@@ -9,6 +8,7 @@
 #include "store/ExportFolderFile.h"
 #include "store/FolderBookmark.h"
 #include "store/SettingsStore.h"
+#include "ui/Strings.h"
 
 #include <QEvent>
 #include <QLineEdit>

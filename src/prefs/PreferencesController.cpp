@@ -1,6 +1,5 @@
 #include "prefs/PreferencesController.h"
 
-#include "app/Strings.h"
 #include "prefs/OpenPanel.h"
 #include "prefs/PreferencesWindow.h"
 #include "prefs/UserFolders.h"
@@ -8,6 +7,7 @@
 #include "state/DialogPlacement.h"
 #include "state/MenuStatus.h"
 #include "store/StoredText.h"
+#include "ui/Strings.h"
 
 #include <QApplication>
 #include <QCheckBox>

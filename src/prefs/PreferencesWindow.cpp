@@ -1,6 +1,6 @@
 #include "prefs/PreferencesWindow.h"
 
-#include "app/Strings.h"
+#include "ui/Strings.h"
 #include "ui_PreferencesWindow.h"
 
 #include <QCheckBox>

@@ -5,6 +5,7 @@
 #include "app/MenuController.h"
 #include "app/ToolbarController.h"
 #include "prefs/ExportFolder.h"
+#include "state/ToolbarItem.h"
 #include "store/ExportFolderFile.h"
 #include "store/FolderBookmark.h"
 #include "store/PlistFile.h"
@@ -179,7 +180,7 @@ TEST_F(ExportFolderTest, AFolderDeletedBetweenRunsShowsThePlaceholderAndDisables
     EXPECT_EQ(exportFolder().stringValue(), kPlaceholder);
     EXPECT_EQ(pathControl().text(), kPlaceholder);
     EXPECT_FALSE(exportEnabled());
-    EXPECT_EQ(m_app->toolbar()->toolbarItemState().at(ToolbarController::kTagSavePicture),
+    EXPECT_EQ(m_app->toolbar()->toolbarItemState().at(static_cast<int>(ToolbarItem::SavePicture)),
         QStringLiteral("0"));
     // The stale file stays until the next choice.
     EXPECT_EQ(contents(data3()), file);

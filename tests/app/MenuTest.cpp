@@ -3,13 +3,13 @@
 
 #include "app/MainWindow.h"
 #include "app/MenuController.h"
-#include "app/Strings.h"
 #include "app/ToolbarController.h"
 #include "emitter/EmitterSlider.h"
 #include "emitter/EmitterSliders.h"
 #include "emitter/FireworksController.h"
 #include "emitter/SettingsPanel.h"
 #include "stage/StageView.h"
+#include "ui/Strings.h"
 
 #include <QAction>
 #include <QApplication>

@@ -2,13 +2,13 @@
 
 #include "app/MainWindow.h"
 #include "app/MenuController.h"
-#include "app/SegmentedControl.h"
 #include "app/ToolbarController.h"
 #include "picture/ExportDialog.h"
 #include "picture/PictureController.h"
 #include "picture/PictureName.h"
 #include "state/Frame.h"
 #include "store/PlistFile.h"
+#include "ui/SegmentedControl.h"
 
 #include <QAction>
 #include <QApplication>

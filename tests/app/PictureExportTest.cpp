@@ -10,6 +10,7 @@
 #include "picture/StageSnapshot.h"
 #include "stage/StageSize.h"
 #include "stage/StageView.h"
+#include "state/StageSizeModel.h"
 #include "store/PlistFile.h"
 
 #include <QAction>
@@ -281,13 +282,13 @@ TEST(StageSnapshot, HalvingBringsAHighDensityCaptureToPoints)
     EXPECT_EQ(StageSnapshot::crop(half, QRectF(5, 2, 10, 6)).pixel(9, 0), qRgb(0, 0, 0));
 }
 
-TEST(StageSnapshot, SizeFieldsReadAsNumbers)
+TEST(StageSizeModel, SizeFieldsReadAsNumbers)
 {
-    EXPECT_EQ(StageSnapshot::lengthFromText("640"), 640.0F);
-    EXPECT_EQ(StageSnapshot::lengthFromText(" 700.5px"), 700.5F);
-    EXPECT_EQ(StageSnapshot::lengthFromText("abc"), 0.0F);
-    EXPECT_EQ(StageSnapshot::lengthFromText("-480"), 0.0F);
-    EXPECT_EQ(StageSnapshot::lengthFromText("inf"), 0.0F);
+    EXPECT_EQ(StageSizeModel::lengthFromText("640"), 640.0F);
+    EXPECT_EQ(StageSizeModel::lengthFromText(" 700.5px"), 700.5F);
+    EXPECT_EQ(StageSizeModel::lengthFromText("abc"), 0.0F);
+    EXPECT_EQ(StageSizeModel::lengthFromText("-480"), 0.0F);
+    EXPECT_EQ(StageSizeModel::lengthFromText("inf"), 0.0F);
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -2,11 +2,11 @@
 #include "StoredRows.h"
 
 #include "app/MainWindow.h"
-#include "app/WindowFrames.h"
 #include "emitter/EmitterSlider.h"
 #include "emitter/FireworksController.h"
 #include "emitter/SettingsPanel.h"
 #include "state/Frame.h"
+#include "state/WindowFrames.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

@@ -1,6 +1,7 @@
 #include "stage/StageSize.h"
 #include "app/MainWindow.h"
 #include "state/Frame.h"
+#include "state/StageSizeModel.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -45,7 +46,8 @@ struct Stage {
     QWidget* stage = new QWidget(&window);
     QLineEdit width;
     QLineEdit height;
-    StageSize size { window, *stage, width, height };
+    StageSizeModel model;
+    StageSize size { window, *stage, width, height, model };
 
     Stage()
     {
@@ -62,6 +64,21 @@ struct Stage {
 };
 
 } // namespace
+
+TEST(StageSize, TheModelIsWhatTheFieldsSayAlsoWhileTyped)
+{
+    Stage s;
+    EXPECT_EQ(s.model.points(), QSizeF(640, 480));
+    QSignalSpy changed(&s.model, &StageSizeModel::changed);
+    // Text set from code counts as much as typing: the crop follows the fields.
+    s.width.setText(QStringLiteral("700.5"));
+    EXPECT_EQ(s.model.points(), QSizeF(700.5, 480));
+    s.height.setText(QStringLiteral("abc"));
+    EXPECT_EQ(s.model.points(), QSizeF(700.5, 0));
+    EXPECT_EQ(changed.count(), 2);
+    s.size.showStageSize();
+    EXPECT_EQ(s.model.points(), QSizeF(640, 480));
+}
 
 TEST(StageSize, LimitsAndColours)
 {

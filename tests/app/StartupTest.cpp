@@ -2,12 +2,12 @@
 #include "StoredRows.h"
 
 #include "app/ControlTitles.h"
-
 #include "app/MainWindow.h"
-#include "app/WindowFrames.h"
+#include "emitter/EmitterSlider.h"
 #include "emitter/FireworksController.h"
 #include "particles/Simulation.h"
 #include "stage/StageView.h"
+#include "state/WindowFrames.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -15,6 +15,7 @@
 #include <QFile>
 #include <QFontDatabase>
 #include <QImage>
+#include <QMap>
 #include <QSignalSpy>
 
 #include <sqlite3.h>
@@ -139,6 +140,40 @@ TEST_F(AppFixture, DamagedTableFileDoesNotStopTheLaunchAndIsKept)
     QFile f(dataFolder() + "/Data0.data");
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(f.readAll(), garbage);
+}
+
+// Tables made to never end: the launch reads them as the defaults and goes on.
+TEST_F(AppFixture, LaunchGoesOnPastTablesThatNeverEnd)
+{
+    ASSERT_TRUE(QDir().mkpath(dataFolder()));
+    QMap<QString, QByteArray> before;
+    for (const char* table : { "Windows", "Preferences", "General" }) {
+        const QString file = dataFolder() + "/"
+            + QString::fromLatin1(SettingsSchema::fileName(table[0] == 'W' ? SettingsTable::Windows
+                    : table[0] == 'P' ? SettingsTable::Preferences
+                                      : SettingsTable::General));
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open(file.toUtf8().constData(), &db), SQLITE_OK);
+        const QByteArray view = QByteArray("create view ") + table
+            + " as with recursive r(ID,field,value) as (select 1,'a','1' union all select "
+              "ID+1,'a','1' from r) select * from r";
+        EXPECT_EQ(sqlite3_exec(db, view.constData(), nullptr, nullptr, nullptr), SQLITE_OK);
+        sqlite3_close(db);
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        before[file] = f.readAll();
+    }
+    AppDelegate& app = launch();
+    EXPECT_TRUE(app.window()->isVisible());
+    EXPECT_EQ(app.firecontroller()->rocketVelocitySlider()->floatValue(), 400.0F);
+    // The first two hold the folders the preferences window resolved.
+    EXPECT_EQ(app.state().values(SettingsTable::Preferences).mid(2),
+        SettingsSchema::defaults(SettingsTable::Preferences).mid(2));
+    for (auto it = before.cbegin(); it != before.cend(); ++it) {
+        QFile f(it.key());
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        EXPECT_EQ(f.readAll(), it.value()) << it.key().toStdString();
+    }
 }
 
 TEST_F(AppFixture, LaunchRemovesLeftoverTemporaryFilesAndKeepsItsOwn)

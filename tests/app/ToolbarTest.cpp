@@ -1,16 +1,17 @@
 #include "AppFixture.h"
 
-#include "app/ColorWell.h"
 #include "app/MainWindow.h"
 #include "app/MenuController.h"
-#include "app/SegmentedControl.h"
 #include "app/ToolbarController.h"
 #include "emitter/FireworksController.h"
 #include "emitter/SettingsPanel.h"
 #include "particles/Simulation.h"
 #include "picture/PictureController.h"
 #include "stage/StageView.h"
+#include "state/ToolbarItem.h"
 #include "store/ColorFile.h"
+#include "ui/ColorWell.h"
+#include "ui/SegmentedControl.h"
 
 #include <QAction>
 #include <QApplication>
@@ -84,7 +85,7 @@ TEST_F(ToolbarTest, ButtonsFollowTheToolbarStateList)
         app.state().editToolItem(s.index, QString::fromLatin1(s.value));
         EXPECT_EQ(buttonStates(), s.expected) << s.index << " = " << s.value;
     }
-    EXPECT_EQ(toolbar.toolbarItemState().size(), ToolbarController::kStateSlots);
+    EXPECT_EQ(toolbar.toolbarItemState().size(), kToolbarItemSlots);
 }
 
 TEST_F(ToolbarTest, ControlGroupsSitInTheToolbarAtTheirFixedSizes)
