@@ -121,7 +121,7 @@ const QList<ControlTitles::Row>& ControlTitles::rows()
     return table;
 }
 
-void ControlTitles::makeNSControls(const QList<QObject*>& windows)
+void ControlTitles::applyTo(const QList<QObject*>& windows)
 {
     for (const Row& row : rows()) {
         if (QObject* control = findOutlet(windows, row.outlet); control != nullptr) {
@@ -169,8 +169,8 @@ void ControlTitles::styleButtons(const QList<QObject*>& windows)
         { "saveButton3", saveTitleColor() },
         { "loadButton4", loadTitleColor() },
         { "saveButton4", saveTitleColor() },
-        { "loadButton6", loadTitleColor() },
-        { "saveButton6", saveTitleColor() },
+        { "loadPositionsButton", loadTitleColor() },
+        { "savePositionsButton", saveTitleColor() },
     };
     for (const auto& b : buttons) {
         setButtonText(b.color, system.family(), size,

@@ -9,7 +9,7 @@ DisplayView::DisplayView(QWidget* parent)
 
 void DisplayView::setImage(const QImage& image)
 {
-    m_myImage = image;
+    m_picture = image;
     update();
 }
 
@@ -20,10 +20,10 @@ QPointF DisplayView::imageOrigin(QSizeF view, QSizeF image)
 
 void DisplayView::paintEvent(QPaintEvent* /*event*/)
 {
-    if (m_myImage.isNull()) {
+    if (m_picture.isNull()) {
         return;
     }
-    const QSizeF image = m_myImage.deviceIndependentSize();
+    const QSizeF image = m_picture.deviceIndependentSize();
     QPainter painter(this);
-    painter.drawImage(imageOrigin(size(), image), m_myImage);
+    painter.drawImage(imageOrigin(size(), image), m_picture);
 }

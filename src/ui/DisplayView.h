@@ -12,7 +12,7 @@ public:
     explicit DisplayView(QWidget* parent = nullptr);
 
     void setImage(const QImage& image);
-    const QImage& myImage() const { return m_myImage; }
+    const QImage& picture() const { return m_picture; }
 
     // Where the picture's top-left corner goes for a view of `view` size.
     static QPointF imageOrigin(QSizeF view, QSizeF image);
@@ -21,5 +21,5 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    QImage m_myImage;
+    QImage m_picture;
 };

@@ -15,7 +15,7 @@ DropView::DropView(QWidget* parent)
 {
     setAcceptDrops(true);
     m_canDrop = true;
-    m_myImage = QImage(QString::fromLatin1(kImageResource));
+    m_picture = QImage(QString::fromLatin1(kImageResource));
 }
 
 bool DropView::performDragOperation(const QMimeData& drag)
@@ -58,12 +58,12 @@ QSizeF DropView::getImageSize(const QString& path)
 
 void DropView::paintEvent(QPaintEvent* /*event*/)
 {
-    if (m_myImage.isNull()) {
+    if (m_picture.isNull()) {
         return;
     }
     QPainter painter(this);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    painter.drawImage(QRectF(rect()), m_myImage);
+    painter.drawImage(QRectF(rect()), m_picture);
 }
 
 void DropView::dragEnterEvent(QDragEnterEvent* event)

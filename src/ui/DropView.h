@@ -21,7 +21,7 @@ public:
     explicit DropView(QWidget* parent = nullptr);
 
     bool canDrop() const { return m_canDrop; }
-    const QImage& myImage() const { return m_myImage; }
+    const QImage& picture() const { return m_picture; }
 
     // The drop's files, as described above; true whatever the drop carried.
     bool performDragOperation(const QMimeData& drag);
@@ -44,6 +44,6 @@ protected:
     void dropEvent(QDropEvent* event) override;
 
 private:
-    QImage m_myImage;
+    QImage m_picture;
     bool m_canDrop = false;
 };

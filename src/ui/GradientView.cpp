@@ -16,24 +16,18 @@ GradientView::GradientView(QWidget* parent)
 {
 }
 
-void GradientView::makeGradation()
+void GradientView::renderGradient()
 {
-    m_key1a = QStringLiteral("red");
-    m_key1b = QStringLiteral("green");
-    m_key1c = QStringLiteral("blue");
-    m_key1d = QStringLiteral("alpha");
-    m_key1e = QStringLiteral("position");
-
-    m_colorArray.clear();
+    m_stopRecords.clear();
     for (const Stop& stop : stops()) {
-        m_dict = StopRecord { { m_key1a, QString::fromLatin1(stop.red) },
-            { m_key1b, QString::fromLatin1(stop.green) },
-            { m_key1c, QString::fromLatin1(stop.blue) },
-            { m_key1d, QString::fromLatin1(stop.alpha) },
-            { m_key1e, QString::fromLatin1(stop.position) } };
-        m_colorArray.append(m_dict);
+        m_stopRecords.append(
+            StopRecord { { QString::fromLatin1(kRedKey), QString::fromLatin1(stop.red) },
+                { QString::fromLatin1(kGreenKey), QString::fromLatin1(stop.green) },
+                { QString::fromLatin1(kBlueKey), QString::fromLatin1(stop.blue) },
+                { QString::fromLatin1(kAlphaKey), QString::fromLatin1(stop.alpha) },
+                { QString::fromLatin1(kPositionKey), QString::fromLatin1(stop.position) } });
     }
-    m_myImage = createGradientImage(imageSize(), angle());
+    m_gradientImage = createGradientImage(imageSize(), angle());
     m_made = true;
     update();
 }
@@ -59,12 +53,15 @@ QImage GradientView::createGradientImage(QSizeF size, double angleDegrees) const
 
     const auto whole
         = [](const QString& text) { return static_cast<int>(StoredText::leadingFloat(text)); };
-    for (const StopRecord& record : m_colorArray) {
-        const int red = whole(record.value(m_key1a));
-        const int green = whole(record.value(m_key1b));
-        const int blue = whole(record.value(m_key1c));
-        const int alpha = whole(record.value(m_key1d));
-        const float position = StoredText::leadingFloat(record.value(m_key1e));
+    const auto text = [](const StopRecord& record, const char* key) {
+        return record.value(QString::fromLatin1(key));
+    };
+    for (const StopRecord& record : m_stopRecords) {
+        const int red = whole(text(record, kRedKey));
+        const int green = whole(text(record, kGreenKey));
+        const int blue = whole(text(record, kBlueKey));
+        const int alpha = whole(text(record, kAlphaKey));
+        const float position = StoredText::leadingFloat(text(record, kPositionKey));
         const QColor colour
             = QColor::fromRgbF(static_cast<float>(red) / 255.0F, static_cast<float>(green) / 255.0F,
                 static_cast<float>(blue) / 255.0F, static_cast<float>(alpha) / 100.0F);
@@ -79,7 +76,7 @@ void GradientView::showEvent(QShowEvent* event)
 {
     // The first showing is when the layout has given the view its size.
     if (!m_made) {
-        makeGradation();
+        renderGradient();
     }
     QWidget::showEvent(event);
 }
@@ -87,12 +84,12 @@ void GradientView::showEvent(QShowEvent* event)
 void GradientView::paintEvent(QPaintEvent* /*event*/)
 {
     if (!m_made) {
-        makeGradation();
+        renderGradient();
     }
-    if (m_myImage.isNull()) {
+    if (m_gradientImage.isNull()) {
         return;
     }
     // The image's bottom-left corner sits at the view's bottom-left corner.
     QPainter painter(this);
-    painter.drawImage(QPointF(0, height() - m_myImage.height()), m_myImage);
+    painter.drawImage(QPointF(0, height() - m_gradientImage.height()), m_gradientImage);
 }

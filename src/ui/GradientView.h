@@ -22,32 +22,26 @@ public:
 
     explicit GradientView(QWidget* parent = nullptr);
 
+    // The keys of a stop record.
+    static constexpr const char* kRedKey = "red";
+    static constexpr const char* kGreenKey = "green";
+    static constexpr const char* kBlueKey = "blue";
+    static constexpr const char* kAlphaKey = "alpha";
+    static constexpr const char* kPositionKey = "position";
+
     // Fills the stops of the class and renders the gradient image at the view's present size.
-    void makeGradation();
-    void refresh() { makeGradation(); }
+    void renderGradient();
 
     // The gradient of `size` (points, truncated to whole pixels) at `angleDegrees`,
     // counter-clockwise from +x with y upwards: 270 runs from the top edge (first stop) to
     // the bottom edge (last stop), 0 from the left edge to the right edge.
     QImage createGradientImage(QSizeF size, double angleDegrees) const;
 
-    const QList<StopRecord>& colorArray() const { return m_colorArray; }
-    void setColorArray(const QList<StopRecord>& stops) { m_colorArray = stops; }
-    const StopRecord& dict() const { return m_dict; }
-    void setDict(const StopRecord& record) { m_dict = record; }
-    const QImage& myImage() const { return m_myImage; }
-
-    // The keys of a stop record.
-    QString key1a() const { return m_key1a; }
-    QString key1b() const { return m_key1b; }
-    QString key1c() const { return m_key1c; }
-    QString key1d() const { return m_key1d; }
-    QString key1e() const { return m_key1e; }
-    void setKey1a(const QString& key) { m_key1a = key; }
-    void setKey1b(const QString& key) { m_key1b = key; }
-    void setKey1c(const QString& key) { m_key1c = key; }
-    void setKey1d(const QString& key) { m_key1d = key; }
-    void setKey1e(const QString& key) { m_key1e = key; }
+    // The stops as renderGradient() last filled them, in gradient order; createGradientImage
+    // draws these.
+    const QList<StopRecord>& stopRecords() const { return m_stopRecords; }
+    void setStopRecords(const QList<StopRecord>& stops) { m_stopRecords = stops; }
+    const QImage& gradientImage() const { return m_gradientImage; }
 
 protected:
     struct Stop {
@@ -67,13 +61,7 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
-    QList<StopRecord> m_colorArray;
-    StopRecord m_dict;
-    QString m_key1a;
-    QString m_key1b;
-    QString m_key1c;
-    QString m_key1d;
-    QString m_key1e;
-    QImage m_myImage;
+    QList<StopRecord> m_stopRecords;
+    QImage m_gradientImage;
     bool m_made = false;
 };

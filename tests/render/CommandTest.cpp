@@ -925,4 +925,37 @@ TEST_F(RenderCommand, SixteenBitPngsAreTheFramesFiner)
     EXPECT_NE(probed.find("pix_fmt=rgb48be"), std::string::npos) << probed;
 }
 
+TEST_F(RenderCommand, EncodingOptionsMakeTheStreamsTheyName)
+{
+    struct Case {
+        const char* name;
+        Args options;
+        const char* expected; // lines ffprobe prints
+    };
+    for (const Case& c : {
+             Case { "ten.mp4", { "--depth", "10" }, "codec_name=h264\nprofile=High 10\n" },
+             Case { "hevc.mp4", { "--codec", "hevc", "--depth", "10", "--preset", "fast" },
+                 "codec_name=hevc\nprofile=Main 10\ncodec_tag_string=hvc1\n" },
+             Case { "hq.mov", { "--prores", "hq" }, "codec_name=prores\nprofile=HQ\n" },
+             Case { "xq.mov", { "--prores", "4444xq", "--transparent" },
+                 "codec_name=prores\nprofile=XQ\n" },
+         }) {
+        Args args = { "--size", "64x48", "--fps", "10", "--seconds", "0.5", "--seed", "2", "-q" };
+        args.insert(args.end(), c.options.begin(), c.options.end());
+        args.push_back(path(c.name));
+        const Outcome outcome = run(args);
+        ASSERT_EQ(outcome.status, 0) << c.name << ": " << outcome.stdErr;
+        const std::string probed = shellOutput("ffprobe -v error -select_streams v:0 "
+                                               "-show_entries stream=codec_name,profile,"
+                                               "codec_tag_string -of default=nw=1 '"
+            + path(c.name) + "'");
+        std::string expected = c.expected;
+        for (std::size_t at = 0, next = 0; (next = expected.find('\n', at)) != std::string::npos;
+             at = next + 1) {
+            const std::string line = expected.substr(at, next - at + 1);
+            EXPECT_NE(probed.find(line), std::string::npos) << c.name << ": " << line << probed;
+        }
+    }
+}
+
 } // namespace

@@ -1,6 +1,6 @@
-#include "ui/BackgroundView11.h"
+#include "ui/OrangeToYellowGradient.h"
 
-QList<GradientView::Stop> BackgroundView11::stops() const
+QList<GradientView::Stop> OrangeToYellowGradient::stops() const
 {
     return {
         { "255", "173", "0", "100", "0.000000" },
@@ -8,7 +8,7 @@ QList<GradientView::Stop> BackgroundView11::stops() const
     };
 }
 
-QSizeF BackgroundView11::imageSize() const
+QSizeF OrangeToYellowGradient::imageSize() const
 {
     return QSizeF(230, height());
 }

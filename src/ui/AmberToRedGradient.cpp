@@ -1,6 +1,6 @@
-#include "ui/BackgroundView1.h"
+#include "ui/AmberToRedGradient.h"
 
-QList<GradientView::Stop> BackgroundView1::stops() const
+QList<GradientView::Stop> AmberToRedGradient::stops() const
 {
     return {
         { "195", "148", "56", "100", "0.000000" },
@@ -9,7 +9,7 @@ QList<GradientView::Stop> BackgroundView1::stops() const
     };
 }
 
-QSizeF BackgroundView1::imageSize() const
+QSizeF AmberToRedGradient::imageSize() const
 {
     return QSizeF(width(), height());
 }

@@ -2,8 +2,8 @@
 
 #include "ui/PlainBackgroundView.h"
 
-// Very pale blue, the colour of the rounded panels.
-class BackgroundView3 : public PlainBackgroundView {
+// Light grey.
+class LightGreyBackground : public PlainBackgroundView {
     Q_OBJECT
 
 public:

@@ -2,8 +2,8 @@
 
 #include "ui/GradientView.h"
 
-// Amber at the lower left through orange to dark red, 60 degrees above the horizontal.
-class BackgroundView1 : public GradientView {
+// Pale blue from top to bottom, 356 × 6500 points.
+class PaleBlueGradient : public GradientView {
     Q_OBJECT
 
 public:
@@ -12,5 +12,5 @@ public:
 protected:
     QList<Stop> stops() const override;
     QSizeF imageSize() const override;
-    double angle() const override { return 60; }
+    double angle() const override { return 270; }
 };

@@ -2,8 +2,9 @@
 
 #include "ui/GradientView.h"
 
-// Lime green at the top to olive green at the bottom.
-class BackgroundView13 : public GradientView {
+// Mid grey at the top fading to black, a little lighter at the bottom; 6400 points wide so
+// it covers any width.
+class GreyToBlackGradient : public GradientView {
     Q_OBJECT
 
 public:

@@ -2,8 +2,8 @@
 
 #include "ui/GradientView.h"
 
-// Orange at the left to yellow, a band 230 points wide.
-class BackgroundView11 : public GradientView {
+// Amber at the lower left through orange to dark red, 60 degrees above the horizontal.
+class AmberToRedGradient : public GradientView {
     Q_OBJECT
 
 public:
@@ -12,5 +12,5 @@ public:
 protected:
     QList<Stop> stops() const override;
     QSizeF imageSize() const override;
-    double angle() const override { return 0; }
+    double angle() const override { return 60; }
 };

@@ -3,7 +3,7 @@
 #include "ui/PlainBackgroundView.h"
 
 // Greyish blue.
-class BackgroundView2 : public PlainBackgroundView {
+class GreyBlueBackground : public PlainBackgroundView {
     Q_OBJECT
 
 public:

@@ -1,6 +1,6 @@
-#include "ui/BackgroundView14.h"
+#include "ui/PaleBlueGradient.h"
 
-QList<GradientView::Stop> BackgroundView14::stops() const
+QList<GradientView::Stop> PaleBlueGradient::stops() const
 {
     return {
         { "218", "236", "252", "100", "0.000000" },
@@ -9,7 +9,7 @@ QList<GradientView::Stop> BackgroundView14::stops() const
     };
 }
 
-QSizeF BackgroundView14::imageSize() const
+QSizeF PaleBlueGradient::imageSize() const
 {
     return QSizeF(356, 6500);
 }

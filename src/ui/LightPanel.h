@@ -3,7 +3,7 @@
 #include "ui/RoundedPanelView.h"
 
 // A rounded light panel.
-class BackView2 : public RoundedPanelView {
+class LightPanel : public RoundedPanelView {
     Q_OBJECT
 
 public:

@@ -2,8 +2,8 @@
 
 #include "ui/PlainBackgroundView.h"
 
-// Light grey.
-class BackgroundView0 : public PlainBackgroundView {
+// Dark olive.
+class DarkOliveBackground : public PlainBackgroundView {
     Q_OBJECT
 
 public:

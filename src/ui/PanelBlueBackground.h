@@ -2,8 +2,8 @@
 
 #include "ui/PlainBackgroundView.h"
 
-// Dark grey.
-class BackgroundView5 : public PlainBackgroundView {
+// Very pale blue, the colour of the rounded panels.
+class PanelBlueBackground : public PlainBackgroundView {
     Q_OBJECT
 
 public:

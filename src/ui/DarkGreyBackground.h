@@ -2,8 +2,8 @@
 
 #include "ui/PlainBackgroundView.h"
 
-// Dark olive.
-class BackgroundView4 : public PlainBackgroundView {
+// Dark grey.
+class DarkGreyBackground : public PlainBackgroundView {
     Q_OBJECT
 
 public:

@@ -1,6 +1,6 @@
-#include "ui/BackgroundView12.h"
+#include "ui/GreyToBlackGradient.h"
 
-QList<GradientView::Stop> BackgroundView12::stops() const
+QList<GradientView::Stop> GreyToBlackGradient::stops() const
 {
     return {
         { "127", "127", "127", "100", "0.000000" },
@@ -9,7 +9,7 @@ QList<GradientView::Stop> BackgroundView12::stops() const
     };
 }
 
-QSizeF BackgroundView12::imageSize() const
+QSizeF GreyToBlackGradient::imageSize() const
 {
     return QSizeF(6400, height());
 }

@@ -1,6 +1,6 @@
-#include "ui/BackgroundView13.h"
+#include "ui/LimeToOliveGradient.h"
 
-QList<GradientView::Stop> BackgroundView13::stops() const
+QList<GradientView::Stop> LimeToOliveGradient::stops() const
 {
     return {
         { "181", "254", "1", "100", "0.0f" },
@@ -8,7 +8,7 @@ QList<GradientView::Stop> BackgroundView13::stops() const
     };
 }
 
-QSizeF BackgroundView13::imageSize() const
+QSizeF LimeToOliveGradient::imageSize() const
 {
     return QSizeF(width(), height());
 }

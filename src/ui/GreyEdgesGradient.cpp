@@ -1,6 +1,6 @@
-#include "ui/BackgroundView10.h"
+#include "ui/GreyEdgesGradient.h"
 
-QList<GradientView::Stop> BackgroundView10::stops() const
+QList<GradientView::Stop> GreyEdgesGradient::stops() const
 {
     return {
         { "47", "47", "47", "100", "0.000000" },
@@ -11,7 +11,7 @@ QList<GradientView::Stop> BackgroundView10::stops() const
     };
 }
 
-QSizeF BackgroundView10::imageSize() const
+QSizeF GreyEdgesGradient::imageSize() const
 {
     return QSizeF(width(), height());
 }

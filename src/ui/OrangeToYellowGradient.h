@@ -2,8 +2,8 @@
 
 #include "ui/GradientView.h"
 
-// Pale blue from top to bottom, 356 × 6500 points.
-class BackgroundView14 : public GradientView {
+// Orange at the left to yellow, a band 230 points wide.
+class OrangeToYellowGradient : public GradientView {
     Q_OBJECT
 
 public:
@@ -12,5 +12,5 @@ public:
 protected:
     QList<Stop> stops() const override;
     QSizeF imageSize() const override;
-    double angle() const override { return 270; }
+    double angle() const override { return 0; }
 };

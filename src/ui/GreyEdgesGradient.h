@@ -2,9 +2,8 @@
 
 #include "ui/GradientView.h"
 
-// Mid grey at the top fading to black, a little lighter at the bottom; 6400 points wide so
-// it covers any width.
-class BackgroundView12 : public GradientView {
+// Dark grey at the top and bottom edges, black across the middle.
+class GreyEdgesGradient : public GradientView {
     Q_OBJECT
 
 public:

@@ -1,6 +1,6 @@
-#include "ui/BackgroundView5.h"
+#include "ui/DarkGreyBackground.h"
 
-QColor BackgroundView5::fillColor() const
+QColor DarkGreyBackground::fillColor() const
 {
     return QColor::fromRgbF(component(70), component(70), component(70), 1.0F);
 }

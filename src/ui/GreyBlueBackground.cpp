@@ -1,6 +1,6 @@
-#include "ui/BackgroundView2.h"
+#include "ui/GreyBlueBackground.h"
 
-QColor BackgroundView2::fillColor() const
+QColor GreyBlueBackground::fillColor() const
 {
     return QColor::fromRgbF(component(167), component(181), component(195), 1.0F);
 }

@@ -2,8 +2,8 @@
 
 #include "ui/GradientView.h"
 
-// Dark grey at the top and bottom edges, black across the middle.
-class BackgroundView10 : public GradientView {
+// Lime green at the top to olive green at the bottom.
+class LimeToOliveGradient : public GradientView {
     Q_OBJECT
 
 public:

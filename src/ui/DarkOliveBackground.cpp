@@ -1,6 +1,6 @@
-#include "ui/BackgroundView4.h"
+#include "ui/DarkOliveBackground.h"
 
-QColor BackgroundView4::fillColor() const
+QColor DarkOliveBackground::fillColor() const
 {
     return QColor::fromRgbF(component(66), component(65), component(6), 1.0F);
 }
