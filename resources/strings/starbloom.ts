@@ -460,5 +460,9 @@ Use the arrows below to step through the pages.</translation>
         <source>Background Colour</source>
         <translation>Background Colour</translation>
     </message>
+    <message id="exportFolderPlaceholder">
+        <source>No export folder: choose one</source>
+        <translation>No export folder: choose one</translation>
+    </message>
 </context>
 </TS>
