@@ -203,6 +203,14 @@ RecordingSource MovieRecorder::takeSource(const MovieSettings& settings) const
     source.pixelRatio = view != nullptr ? view->devicePixelRatioF() : 1.0;
     if (view != nullptr) {
         source.highlights = view->highlights();
+        if (!view->backdropPicture().isNull() && source.frameSize.isValid()) {
+            const double ratio = source.pixelRatio > 0.0 ? source.pixelRatio : 1.0;
+            const QSize pixels(
+                std::max(1, static_cast<int>(std::lround(source.frameSize.width() * ratio))),
+                std::max(1, static_cast<int>(std::lround(source.frameSize.height() * ratio))));
+            source.backdrop = backdropFrame(
+                view->backdropPicture(), pixels, view->backdropFit(), view->backdropDim(), ratio);
+        }
     }
     const QColor background = m_firecontroller.rootLayerBackground();
     const double alpha = background.alphaF();
