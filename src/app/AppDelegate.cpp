@@ -1,5 +1,6 @@
 #include "app/AppDelegate.h"
 
+#include "app/BackdropController.h"
 #include "app/ControlTitles.h"
 #include "app/EditHistory.h"
 #include "app/HelpLinks.h"
@@ -66,6 +67,8 @@ AppDelegate::AppDelegate(QObject* parent)
     m_exportFolder = std::make_unique<ExportFolder>(
         state, window, *ui.exportFolderField, *m_menus, *m_picture);
     m_openCommand = std::make_unique<OpenCommand>(state, window, *m_menus);
+    m_backdrop = std::make_unique<BackdropController>(
+        state, m_firecontroller->fireworksView(), *m_menus, *m_openCommand, window);
     m_toolbar = std::make_unique<ToolbarController>(state, window, *m_firecontroller, *m_stageSize,
         *m_settingsWindow, *m_exportFolder, *m_picture);
     m_preferences = std::make_unique<PreferencesController>(state, window, *m_menus);
@@ -183,6 +186,7 @@ void AppDelegate::launch()
                 ? starbloom::particles::Highlights::Soft
                 : starbloom::particles::Highlights::Clip);
     }
+    m_backdrop->restore();
     m_frames->launchPlacement();
 
     // The main window becomes visible.
