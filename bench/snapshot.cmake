@@ -1,5 +1,5 @@
-if(TARGET starbloom_windows)
+if(STARBLOOM_BUILD_APP)
   add_executable(bench_snapshot ${CMAKE_CURRENT_LIST_DIR}/stage_snapshot.cpp)
-  target_link_libraries(bench_snapshot PRIVATE starbloom_windows benchmark::benchmark)
+  target_link_libraries(bench_snapshot PRIVATE starbloom_shell benchmark::benchmark)
   starbloom_target_options(bench_snapshot)
 endif()

@@ -1,12 +1,12 @@
 # Frame pacing of the stage on a real display (run under Xvfb by scripts/measure-cpu.sh).
-if(TARGET starbloom_windows)
+if(STARBLOOM_BUILD_APP)
   add_executable(bench_stage_pacing
     ${CMAKE_CURRENT_LIST_DIR}/stage_pacing.cpp
     ${PROJECT_SOURCE_DIR}/tests/particles/FireworksTree.cpp
   )
   target_include_directories(bench_stage_pacing PRIVATE ${PROJECT_SOURCE_DIR}/tests/particles
                                                         ${PROJECT_SOURCE_DIR})
-  target_link_libraries(bench_stage_pacing PRIVATE starbloom_windows)
+  target_link_libraries(bench_stage_pacing PRIVATE starbloom_shell)
   starbloom_target_options(bench_stage_pacing)
 endif()
 

@@ -29,3 +29,18 @@ if(STARBLOOM_FUZZ)
                       -fno-sanitize-recover=undefined)
   add_link_options(-fsanitize=address,undefined)
 endif()
+
+# A library of the window layer, one per folder of src/: its sources (Designer files among
+# them) and the targets it may use. A folder that uses one it was not given fails to link, so
+# the build holds the layer rule that tests/layers checks include by include.
+function(starbloom_window_library target)
+  cmake_parse_arguments(PARSE_ARGV 1 arg "" "" "SOURCES;USES")
+  add_library(${target} STATIC ${arg_SOURCES})
+  set_target_properties(${target} PROPERTIES AUTOMOC ON AUTOUIC ON AUTORCC ON
+                        AUTOUIC_SEARCH_PATHS ${PROJECT_SOURCE_DIR}/resources/ui)
+  # The generated ui_*.h headers are public so that widget tests can reach the outlets.
+  target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR}/src
+                                              ${CMAKE_CURRENT_BINARY_DIR}/${target}_autogen/include)
+  target_link_libraries(${target} PUBLIC ${arg_USES})
+  starbloom_target_options(${target})
+endfunction()

@@ -1,6 +1,6 @@
 #include "app/AboutBox.h"
 
-#include "app/Strings.h"
+#include "ui/Strings.h"
 
 #include <QDialogButtonBox>
 #include <QHBoxLayout>

@@ -6,7 +6,6 @@
 #include "app/MainWindow.h"
 #include "app/MenuController.h"
 #include "app/ToolbarController.h"
-#include "app/WindowFrames.h"
 #include "emitter/FireworksController.h"
 #include "emitter/SettingsPanel.h"
 #include "movie/MovieController.h"
@@ -24,6 +23,9 @@
 #include "stage/StageSize.h"
 #include "stage/StageView.h"
 #include "state/AppState.h"
+#include "state/StageSizeModel.h"
+#include "state/ToolbarItem.h"
+#include "state/WindowFrames.h"
 #include "store/SettingsStore.h"
 #include "tour/GuideController.h"
 #include "tour/GuideWindow.h"
@@ -41,23 +43,28 @@
 AppDelegate::AppDelegate(QObject* parent)
     : QObject(parent)
     , m_state(std::make_unique<AppState>())
+    , m_stageSizeModel(std::make_unique<StageSizeModel>())
     , m_window(std::make_unique<MainWindow>())
     , m_firecontroller(std::make_unique<FireworksController>())
 {
     // What the interface file would create and wire up before launching finishes.
     m_firecontroller->setFireworksView(m_window->fireworksView());
-    m_firecontroller->awakeFromNib();
+    m_firecontroller->buildEmitterTree();
     AppState& state = *m_state;
     MainWindow& window = *m_window;
     Ui::MainWindow& ui = window.ui();
     m_frames = std::make_unique<WindowFrames>(state, window);
     m_settingsWindow = std::make_unique<SettingsPanel>(state, window, *m_firecontroller);
-    m_stageSize = std::make_unique<StageSize>(
-        window, *ui.fireworksView, *ui.widthFieldT1, *ui.heightFieldT1, ui.stageClipView);
+    StageSizeModel& stageSize = *m_stageSizeModel;
+    m_stageSize = std::make_unique<StageSize>(window, *ui.fireworksView, *ui.stageWidthField,
+        *ui.stageHeightField, stageSize, ui.stageClipView);
     m_menus = std::make_unique<MenuController>(state, window);
-    m_picture = std::make_unique<PictureController>(state, window, *m_menus);
-    m_exportFolder
-        = std::make_unique<ExportFolder>(state, window, *ui.pathControlT1, *m_menus, *m_picture);
+    m_picture = std::make_unique<PictureController>(state, window, window, *m_menus, stageSize,
+        PictureCommands { *m_menus->item("fileExportsettings"), *m_menus->item("fileExport"),
+            *ui.savepictToolbar, *m_menus->item("fileExport2"), *ui.animationSwitch,
+            *ui.exportFolderField });
+    m_exportFolder = std::make_unique<ExportFolder>(
+        state, window, *ui.exportFolderField, *m_menus, *m_picture);
     m_openCommand = std::make_unique<OpenCommand>(state, window, *m_menus);
     m_toolbar = std::make_unique<ToolbarController>(state, window, *m_firecontroller, *m_stageSize,
         *m_settingsWindow, *m_exportFolder, *m_picture);
@@ -69,19 +76,17 @@ AppDelegate::AppDelegate(QObject* parent)
                                         : starbloom::particles::Highlights::Clip);
             }
         });
-    m_printing = std::make_unique<PrintController>(state, window, [&state, &ui] {
+    m_printing = std::make_unique<PrintController>(state, window, [&state, &stageSize] {
         // The stage as the toolbar's size fields give it, cut out of the main window.
-        const QSizeF stage(StageSnapshot::lengthFromText(ui.widthFieldT1->text()),
-            StageSnapshot::lengthFromText(ui.heightFieldT1->text()));
-        return StageSnapshot::take(state.appName(), stage);
+        return StageSnapshot::take(state.appName(), stageSize.points());
     });
     m_helpLinks = std::make_unique<HelpLinks>(window, *m_menus);
     m_movieRecorder = std::make_unique<MovieRecorder>(
-        state, window, *m_firecontroller, *m_settingsWindow, *m_menus);
+        state, window, stageSize, *m_firecontroller, *m_settingsWindow, *m_menus);
     ExportFolder* exportFolder = m_exportFolder.get();
     m_movieRecorder->setExportFolder([exportFolder] { return exportFolder->stringValue(); });
     m_movie = std::make_unique<MovieController>(
-        state, window, *m_firecontroller, *m_settingsWindow, *m_menus, *m_movieRecorder);
+        state, window, stageSize, *m_firecontroller, *m_settingsWindow, *m_menus, *m_movieRecorder);
     m_introductionWindow = std::make_unique<IntroductionWindow>();
     m_tour = std::make_unique<TourController>(
         state, *m_introductionWindow, window, *m_menus->item("appQuicktour"));
@@ -118,9 +123,9 @@ void AppDelegate::connectMenuCommands()
     MenuController& menus = *m_menus;
     SettingsPanel* panel = m_settingsWindow.get();
     connect(
-        menus.item("appSavesettings"), &QAction::triggered, panel, &SettingsPanel::saveSettings6a);
-    connect(
-        menus.item("appLoadsettings"), &QAction::triggered, panel, &SettingsPanel::loadSettings6);
+        menus.item("appSavesettings"), &QAction::triggered, panel, &SettingsPanel::scheduleSave);
+    connect(menus.item("appLoadsettings"), &QAction::triggered, panel,
+        &SettingsPanel::loadStoredPositions);
     FireworksController* fire = m_firecontroller.get();
     connect(menus.item("appDefaultsettings"), &QAction::triggered, fire,
         [fire] { fire->resetSliders(); });
@@ -153,7 +158,7 @@ void AppDelegate::connectMenuCommands()
         &MovieController::openMovieSettings);
 }
 
-void AppDelegate::applicationWillFinishLaunching()
+void AppDelegate::launch()
 {
     AppState& state = *m_state;
 
@@ -188,11 +193,11 @@ void AppDelegate::applicationWillFinishLaunching()
     m_tour->showAtLaunch();
 
     // Menu titles.
-    m_menus->makeNSMenu();
+    m_menus->applyMenuTitles();
 
     // Control titles of every window that exists.
-    ControlTitles::makeNSControls({ m_window.get(), m_settingsWindow.get(),
-        m_picture->exportWindow(), m_preferences->preferencesWindow(), m_movie->makemovieWindow(),
+    ControlTitles::applyTo({ m_window.get(), m_settingsWindow.get(), m_picture->exportWindow(),
+        m_preferences->preferencesWindow(), m_movie->makemovieWindow(),
         m_movieRecorder->progress().progressView5(), m_introductionWindow.get(),
         m_guideWindow.get() });
 
@@ -243,7 +248,7 @@ void AppDelegate::applicationWillFinishLaunching()
     m_movie->addPopupItems();
 
     // The stored emitter values go to the sliders and the display.
-    m_settingsWindow->loadSettings6();
+    m_settingsWindow->loadStoredPositions();
 
     // Coloured titles of the load and save buttons.
     ControlTitles::styleButtons({ m_settingsWindow.get(), m_picture->exportWindow(),
@@ -263,7 +268,8 @@ void AppDelegate::applicationWillFinishLaunching()
         *m_toolbar->colorWell(), *m_toolbar, *m_menus->item("editUndo"),
         *m_menus->item("editRedo"));
     m_history->watchReset(*m_settingsWindow->resetButton(), *m_menus->item("appDefaultsettings"));
-    m_history->watchLoad(*m_settingsWindow->loadButton6(), *m_menus->item("appLoadsettings"));
+    m_history->watchLoad(
+        *m_settingsWindow->loadPositionsButton(), *m_menus->item("appLoadsettings"));
     m_menus->setHistory(m_history.get());
 }
 
@@ -296,13 +302,13 @@ void AppDelegate::registerWindowObservers()
 void AppDelegate::settingsDidOpen()
 {
     m_menus->item("windowOpensettings")->setEnabled(false);
-    m_state->editToolItem(ToolbarController::kTagShowSettings, QStringLiteral("0"));
+    m_state->editToolItem(ToolbarItem::ShowSettings, QStringLiteral("0"));
 }
 
 void AppDelegate::settingsDidClose()
 {
     m_menus->item("windowOpensettings")->setEnabled(true);
-    m_state->editToolItem(ToolbarController::kTagShowSettings, QStringLiteral("1"));
+    m_state->editToolItem(ToolbarItem::ShowSettings, QStringLiteral("1"));
 }
 
 void AppDelegate::windowWillClose()

@@ -18,6 +18,7 @@ class MovieController;
 class MovieRecorder;
 class OpenCommand;
 class StageSize;
+class StageSizeModel;
 class PictureController;
 class PreferencesController;
 class PrintController;
@@ -36,7 +37,7 @@ public:
     ~AppDelegate() override;
 
     // The startup sequence; call once, before the event loop starts.
-    void applicationWillFinishLaunching();
+    void launch();
 
     // Sets `appName` from the application object.
     void screenOptions(bool flag);
@@ -55,8 +56,9 @@ public:
     // The export folder (its stringValue() is the folder) and the File Open command.
     ExportFolder* exportFolder() const { return m_exportFolder.get(); }
     OpenCommand* openCommand() const { return m_openCommand.get(); }
-    // The stage size fields of the toolbar.
+    // The stage size fields of the toolbar, and the size they give, which everyone asks.
     StageSize* stageSize() const { return m_stageSize.get(); }
+    StageSizeModel& stageSizeModel() { return *m_stageSizeModel; }
     PreferencesController* preferences() const { return m_preferences.get(); }
     PrintController* printing() const { return m_printing.get(); }
     HelpLinks* helpLinks() const { return m_helpLinks.get(); }
@@ -83,6 +85,7 @@ private:
     void settingsDidClose();
 
     std::unique_ptr<AppState> m_state;
+    std::unique_ptr<StageSizeModel> m_stageSizeModel;
     std::unique_ptr<MainWindow> m_window;
     std::unique_ptr<FireworksController> m_firecontroller;
     std::unique_ptr<WindowFrames> m_frames;

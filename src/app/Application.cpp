@@ -1,7 +1,7 @@
 #include "app/Application.h"
 
-#include "app/Strings.h"
 #include "starbloom_version.h"
+#include "ui/Strings.h"
 
 #include <QApplication>
 #include <QIcon>

@@ -1,6 +1,6 @@
 #include "app/ControlTitles.h"
 
-#include "app/Strings.h"
+#include "ui/Strings.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -113,15 +113,12 @@ const QList<ControlTitles::Row>& ControlTitles::rows()
         { "exportBox1p", "controlPreferencesExportfolderTitle", Kind::Title, 0 },
         { "boxLabel2p", "controlPreferencesExportfolderLabel", Kind::Text, 0 },
         { "defaultButton2p", "controlPreferencesExportfolderDefault", Kind::Title, 0 },
-        { "exportingBox1p", "controlPreferencesExportingBox", Kind::Title, 0 },
-        { "exportingLabel1p", "controlPreferencesExportingLabel1", Kind::Text, 0 },
-        { "exportingLabel2p", "controlPreferencesExportingLabel2", Kind::Text, 0 },
         { "preferencesToolbar", "controlToolbarPreferences", Kind::Label, 0 },
     };
     return table;
 }
 
-void ControlTitles::makeNSControls(const QList<QObject*>& windows)
+void ControlTitles::applyTo(const QList<QObject*>& windows)
 {
     for (const Row& row : rows()) {
         if (QObject* control = findOutlet(windows, row.outlet); control != nullptr) {
@@ -169,8 +166,8 @@ void ControlTitles::styleButtons(const QList<QObject*>& windows)
         { "saveButton3", saveTitleColor() },
         { "loadButton4", loadTitleColor() },
         { "saveButton4", saveTitleColor() },
-        { "loadButton6", loadTitleColor() },
-        { "saveButton6", saveTitleColor() },
+        { "loadPositionsButton", loadTitleColor() },
+        { "savePositionsButton", saveTitleColor() },
     };
     for (const auto& b : buttons) {
         setButtonText(b.color, system.family(), size,

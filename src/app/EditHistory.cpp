@@ -1,10 +1,10 @@
 #include "app/EditHistory.h"
 
-#include "app/ColorWell.h"
-#include "app/Strings.h"
 #include "app/ToolbarController.h"
 #include "emitter/EmitterSlider.h"
 #include "emitter/FireworksController.h"
+#include "ui/ColorWell.h"
+#include "ui/Strings.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -241,7 +241,7 @@ void EditHistory::applyColor(const QColor& color)
     m_applying = true;
     m_colorWell.setColor(color);
     // The stage takes it and the colour file keeps it, as for a colour the user picks.
-    m_toolbar.toolBackcolorT1Changed();
+    m_toolbar.backgroundColorChanged();
     m_color = color;
     m_applying = false;
 }

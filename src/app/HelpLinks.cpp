@@ -2,8 +2,8 @@
 
 #include "app/HelpAddresses.h"
 #include "app/HelpWindow.h"
-#include "app/Strings.h"
 #include "state/MenuStatus.h"
+#include "ui/Strings.h"
 
 #include <QDesktopServices>
 #include <QMessageBox>

@@ -1,6 +1,6 @@
 #include "app/HelpWindow.h"
 
-#include "app/Strings.h"
+#include "ui/Strings.h"
 
 #include <QDesktopServices>
 #include <QHBoxLayout>

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "state/StageMargins.h"
+#include "state/WindowMessages.h"
 
 #include <QMainWindow>
 #include <QTimer>
@@ -17,7 +18,7 @@ class StageView;
 // points wider and kStageMarginHeight points taller than the stage, with the stage
 // kStageLeft points from the left edge and kStageBottom points above the bottom edge; the
 // picture capture relies on these numbers.
-class MainWindow : public QMainWindow {
+class MainWindow : public QMainWindow, public WindowMessages {
     Q_OBJECT
 
 public:
@@ -44,7 +45,7 @@ public:
     // A short note in the window's bottom border that goes away by itself after kMessageMs
     // (or with the next note); it never blocks. For failures the user must know about.
     static constexpr int kMessageMs = 10000;
-    void showMessage(const QString& text);
+    void showMessage(const QString& text) override;
     QString message() const;
 
 signals:

@@ -28,22 +28,11 @@ class ToolbarController : public QObject {
     Q_OBJECT
 
 public:
-    // Slots of the toolbar state list, by item tag.
-    static constexpr int kStateSlots = 4;
-    static constexpr int kTagPlain = 0;
-    static constexpr int kTagSavePicture = 1;
-    static constexpr int kTagShowSettings = 2;
-    static constexpr int kTagSaveMovie = 3;
-
     // Sizes of the control groups in points (minimum = maximum).
     static constexpr QSize kSizeViewSize { 142, 32 };
     static constexpr QSize kOnoffViewSize { 98, 32 };
     static constexpr QSize kFolderViewSize { 180, 32 };
     static constexpr QSize kBackcolorViewSize { 56, 32 };
-
-    // The path control's text while no export folder is known.
-    static constexpr const char* kNoFolderText = "/Users/???"
-                                                 "/???";
 
     ToolbarController(AppState& state, MainWindow& window, FireworksController& firecontroller,
         StageSize& stageSize, SettingsPanel& settingsWindow, ExportFolder& exportFolder,
@@ -80,10 +69,10 @@ public:
     void showCustomizeMenu();
 
 public slots:
-    void toolShowsettingsClicked();
-    void toolOnoffT1Changed();
-    void toolBackcolorT1Changed();
-    void toolFolderselectClicked();
+    void showSettingsClicked();
+    void animationSwitchClicked();
+    void backgroundColorChanged();
+    void selectFolderClicked();
 
 private:
     void styleOverflowButton();

@@ -498,9 +498,10 @@ void setHevcOptions(AVCodecContext* enc, const VideoWriterOptions& options)
     av_opt_set(enc->priv_data, "preset", preset.toLatin1().constData(), 0);
     av_opt_set_double(enc->priv_data, "crf", std::clamp(options.crf, 0, 51), 0);
     av_opt_set(enc->priv_data, "tune", "psnr", 0);
-    // More chroma bits as for H.264; log-level keeps x265's banner out of the log.
+    // More chroma bits as for H.264. x265 prints to the terminal itself, past FFmpeg's log:
+    // only its errors (its notes on small pictures are no news to the user).
     av_opt_set(enc->priv_data, "x265-params",
-        "cbqpoffs=-6:crqpoffs=-6:log-level=warning:rc-lookahead=10", 0);
+        "cbqpoffs=-6:crqpoffs=-6:log-level=error:rc-lookahead=10", 0);
     // "hvc1", the tag players need to open HEVC in MPEG-4.
     enc->codec_tag = MKTAG('h', 'v', 'c', '1');
 }

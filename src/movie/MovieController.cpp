@@ -1,23 +1,20 @@
 #include "movie/MovieController.h"
 
-#include "app/MainWindow.h"
 #include "emitter/EmitterSlider.h"
 #include "emitter/FireworksController.h"
 #include "emitter/SettingsPanel.h"
 #include "media/MovieEncoderThread.h"
 #include "movie/MovieDialog.h"
 #include "movie/MovieRecorder.h"
-#include "picture/StageSnapshot.h"
 #include "state/AppState.h"
 #include "state/DialogPlacement.h"
 #include "state/MenuStatus.h"
+#include "state/StageSizeModel.h"
 #include "store/StoredText.h"
-#include "ui_MainWindow.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
-#include <QLineEdit>
 #include <QPushButton>
 #include <QTimer>
 
@@ -37,11 +34,12 @@ void selectStored(QComboBox& popup, std::optional<int> index)
 
 } // namespace
 
-MovieController::MovieController(AppState& state, MainWindow& window,
+MovieController::MovieController(AppState& state, QWidget& window, const StageSizeModel& stageSize,
     FireworksController& firecontroller, SettingsPanel& settingsWindow, MenuStatus& menus,
     MovieRecorder& recorder)
     : m_state(state)
     , m_window(window)
+    , m_stageSize(stageSize)
     , m_firecontroller(firecontroller)
     , m_settingsWindow(settingsWindow)
     , m_menus(menus)
@@ -72,8 +70,8 @@ void MovieController::openMovieSettings()
         return;
     }
     m_firecontroller.setControls(false);
-    m_settingsWindow.loadButton6()->setEnabled(false);
-    m_settingsWindow.saveButton6()->setEnabled(false);
+    m_settingsWindow.loadPositionsButton()->setEnabled(false);
+    m_settingsWindow.savePositionsButton()->setEnabled(false);
     const EmitterSlider* birth = m_firecontroller.rocketBirthSlider();
     m_recorder.setBirthRate(birth != nullptr ? static_cast<double>(birth->floatValue()) : 0.0);
     validateCreate();
@@ -135,11 +133,10 @@ QString MovieController::makeMemoryString() const
 {
     // Frames are streamed to the encoder, so the need is the encoder's and the queue's at this
     // stage size; it does not grow with the length.
-    const Ui::MainWindow& ui = m_window.ui();
-    const double w = StageSnapshot::lengthFromText(ui.widthFieldT1->text());
-    const double h = StageSnapshot::lengthFromText(ui.heightFieldT1->text());
+    const QSizeF stage = m_stageSize.points();
     const auto rate = static_cast<int>(MovieDialog::leadingNumber(*m_dialog->popupButton4a()));
-    return QString::asprintf(kMemoryFormat, memoryMegabytes(w, h, rate > 0 ? rate : 24));
+    return QString::asprintf(
+        kMemoryFormat, memoryMegabytes(stage.width(), stage.height(), rate > 0 ? rate : 24));
 }
 
 void MovieController::popup4aSelected()
@@ -205,8 +202,8 @@ void MovieController::close4Clicked()
 {
     m_firecontroller.setLaunchBirth(m_recorder.birthRate());
     m_firecontroller.setControls(true);
-    m_settingsWindow.loadButton6()->setEnabled(true);
-    m_settingsWindow.saveButton6()->setEnabled(true);
+    m_settingsWindow.loadPositionsButton()->setEnabled(true);
+    m_settingsWindow.savePositionsButton()->setEnabled(true);
     m_menus.loadMenuStatus();
     m_dialog->hide();
     m_state.setMakeMovieOpen(false);

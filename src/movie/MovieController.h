@@ -7,11 +7,12 @@
 
 class AppState;
 class FireworksController;
-class MainWindow;
 class MenuStatus;
 class MovieDialog;
 class MovieRecorder;
+class QWidget;
 class SettingsPanel;
+class StageSizeModel;
 
 // The movie dialog: opens it over the main window with the stored choices (Preferences rows
 // Value04 to Value07), locks the emitter sliders and the settings panel's load and save
@@ -29,8 +30,10 @@ public:
     static constexpr const char* kMemoryFormat
         = "Saving a movie to your disk can require a temporary RAM increase up to %0.1f MB";
 
-    MovieController(AppState& state, MainWindow& window, FireworksController& firecontroller,
-        SettingsPanel& settingsWindow, MenuStatus& menus, MovieRecorder& recorder);
+    // `window` is the main window, which the dialog is placed over.
+    MovieController(AppState& state, QWidget& window, const StageSizeModel& stageSize,
+        FireworksController& firecontroller, SettingsPanel& settingsWindow, MenuStatus& menus,
+        MovieRecorder& recorder);
     ~MovieController() override;
 
     MovieDialog* makemovieWindow() const { return m_dialog.get(); }
@@ -61,7 +64,8 @@ public:
 
 private:
     AppState& m_state;
-    MainWindow& m_window;
+    QWidget& m_window;
+    const StageSizeModel& m_stageSize;
     FireworksController& m_firecontroller;
     SettingsPanel& m_settingsWindow;
     MenuStatus& m_menus;

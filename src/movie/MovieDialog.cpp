@@ -1,7 +1,7 @@
 #include "movie/MovieDialog.h"
 
-#include "app/Strings.h"
 #include "store/StoredText.h"
+#include "ui/Strings.h"
 #include "ui_MovieDialog.h"
 
 #include <QCheckBox>

@@ -1,6 +1,6 @@
 #include "movie/MovieProgress.h"
 
-#include "app/Strings.h"
+#include "ui/Strings.h"
 #include "ui_MovieProgress.h"
 
 #include <QCloseEvent>

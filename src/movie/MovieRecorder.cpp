@@ -1,7 +1,5 @@
 #include "movie/MovieRecorder.h"
 
-#include "app/MainWindow.h"
-#include "app/Strings.h"
 #include "emitter/FireworksController.h"
 #include "emitter/SettingsPanel.h"
 #include "media/LeftoverFiles.h"
@@ -12,11 +10,11 @@
 #include "stage/StageView.h"
 #include "state/AppState.h"
 #include "state/MenuStatus.h"
-#include "ui_MainWindow.h"
+#include "state/StageSizeModel.h"
+#include "ui/Strings.h"
 
 #include <QDir>
 #include <QFileInfo>
-#include <QLineEdit>
 #include <QMessageBox>
 #include <QProgressBar>
 #include <QPushButton>
@@ -30,10 +28,11 @@ std::int64_t MovieSettings::frameCount() const
     return static_cast<std::int64_t>(lengthSeconds * static_cast<double>(framesPerSecond));
 }
 
-MovieRecorder::MovieRecorder(AppState& state, MainWindow& window,
+MovieRecorder::MovieRecorder(AppState& state, QWidget& window, const StageSizeModel& stageSize,
     FireworksController& firecontroller, SettingsPanel& settingsWindow, MenuStatus& menus)
     : m_state(state)
     , m_window(window)
+    , m_stageSize(stageSize)
     , m_firecontroller(firecontroller)
     , m_settingsWindow(settingsWindow)
     , m_menus(menus)
@@ -111,8 +110,8 @@ void MovieRecorder::restoreDisplay()
 {
     m_firecontroller.setLaunchBirth(m_birthRate);
     m_firecontroller.setControls(true);
-    m_settingsWindow.loadButton6()->setEnabled(true);
-    m_settingsWindow.saveButton6()->setEnabled(true);
+    m_settingsWindow.loadPositionsButton()->setEnabled(true);
+    m_settingsWindow.savePositionsButton()->setEnabled(true);
 }
 
 void MovieRecorder::exportMovie1(const MovieSettings& settings)
@@ -193,9 +192,7 @@ void MovieRecorder::exportMovie2(const QString& path)
 RecordingSource MovieRecorder::takeSource(const MovieSettings& settings) const
 {
     RecordingSource source { m_firecontroller.simulation() };
-    const Ui::MainWindow& ui = m_window.ui();
-    const QSizeF stage(StageSnapshot::lengthFromText(ui.widthFieldT1->text()),
-        StageSnapshot::lengthFromText(ui.heightFieldT1->text()));
+    const QSizeF stage = m_stageSize.points();
     // Whole pixels as a crop of the stage would have them.
     source.frameSize = QSize(static_cast<int>(std::lround(stage.width())),
         static_cast<int>(std::lround(stage.height())));

@@ -20,11 +20,11 @@
 
 class AppState;
 class FireworksController;
-class MainWindow;
 class MenuStatus;
 class MovieProgress;
-
+class QWidget;
 class SettingsPanel;
+class StageSizeModel;
 
 // What the movie dialog chose when Create was pressed.
 struct MovieSettings {
@@ -65,8 +65,9 @@ public:
     // The progress sheet and the outcome are looked at this often.
     static constexpr int kPollMs = 50;
 
-    MovieRecorder(AppState& state, MainWindow& window, FireworksController& firecontroller,
-        SettingsPanel& settingsWindow, MenuStatus& menus);
+    // `window` is the main window: the save panel, the sheet and failures are shown over it.
+    MovieRecorder(AppState& state, QWidget& window, const StageSizeModel& stageSize,
+        FireworksController& firecontroller, SettingsPanel& settingsWindow, MenuStatus& menus);
     ~MovieRecorder() override;
 
     MovieProgress& progress() const { return *m_progress; }
@@ -128,7 +129,8 @@ private:
     void updateProgress();
 
     AppState& m_state;
-    MainWindow& m_window;
+    QWidget& m_window;
+    const StageSizeModel& m_stageSize;
     FireworksController& m_firecontroller;
     SettingsPanel& m_settingsWindow;
     MenuStatus& m_menus;

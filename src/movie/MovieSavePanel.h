@@ -1,6 +1,6 @@
 #pragma once
 
-#include "prefs/FilePanel.h"
+#include "ui/FilePanel.h"
 
 // The save panel of a movie: movie files only, proposing "Untitled". A name typed without the
 // movie extension gets it before the usual question whether to replace an existing file.

@@ -1,6 +1,6 @@
 #include "picture/ExportDialog.h"
 
-#include "app/Strings.h"
+#include "ui/Strings.h"
 #include "ui_ExportDialog.h"
 
 #include <QCloseEvent>

@@ -1,10 +1,5 @@
 #include "picture/PictureController.h"
 
-#include "app/MainWindow.h"
-#include "app/MenuController.h"
-#include "app/SegmentedControl.h"
-#include "app/Strings.h"
-#include "app/ToolbarController.h"
 #include "media/PictureFormat.h"
 #include "picture/ExportDialog.h"
 #include "picture/PictureName.h"
@@ -12,9 +7,14 @@
 #include "picture/StageSnapshot.h"
 #include "state/AppState.h"
 #include "state/DialogPlacement.h"
+#include "state/MenuStatus.h"
+#include "state/StageSizeModel.h"
+#include "state/ToolbarItem.h"
+#include "state/WindowMessages.h"
 #include "store/ExportFolderFile.h"
 #include "store/PictureSettingsFile.h"
-#include "ui_MainWindow.h"
+#include "ui/SegmentedControl.h"
+#include "ui/Strings.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -37,10 +37,14 @@ QString nameProblemText(const QString& name)
 
 } // namespace
 
-PictureController::PictureController(AppState& state, MainWindow& window, MenuController& menus)
+PictureController::PictureController(AppState& state, QWidget& window, WindowMessages& messages,
+    MenuStatus& menus, const StageSizeModel& stageSize, const PictureCommands& commands)
     : m_state(state)
     , m_window(window)
+    , m_messages(messages)
     , m_menus(menus)
+    , m_stageSize(stageSize)
+    , m_commands(commands)
     , m_dialog(std::make_unique<ExportDialog>())
     , m_writer(std::make_unique<PictureWriterQueue>())
 {
@@ -50,11 +54,11 @@ PictureController::PictureController(AppState& state, MainWindow& window, MenuCo
     connect(m_dialog.get(), &ExportDialog::fileField3Edited, this,
         &PictureController::fileField3Changed);
 
-    connect(m_menus.item("fileExportsettings"), &QAction::triggered, this,
-        &PictureController::showExportFrame);
-    connect(m_menus.item("fileExport"), &QAction::triggered, this, &PictureController::savePicture);
     connect(
-        m_window.ui().savepictToolbar, &QAction::triggered, this, &PictureController::savePicture);
+        &m_commands.exportSettings, &QAction::triggered, this, &PictureController::showExportFrame);
+    connect(&m_commands.savePicture, &QAction::triggered, this, &PictureController::savePicture);
+    connect(
+        &m_commands.toolbarSavePicture, &QAction::triggered, this, &PictureController::savePicture);
     // The user must know that a picture they asked for does not exist. The queue has logged
     // it; the message is shown on the GUI thread.
     m_writer->setFailureHandler([this](const QString& /*path*/, const QString& reason) {
@@ -73,7 +77,7 @@ void PictureController::showNotSaved(const QString& reason)
 {
     QString text = qtTrId("pictureNotSaved");
     text = text.contains(QLatin1String("%1")) ? text.arg(reason) : text + u' ' + reason;
-    m_window.showMessage(text);
+    m_messages.showMessage(text);
 }
 
 PictureController::~PictureController()
@@ -152,7 +156,7 @@ void PictureController::fileField3Changed(const QString& text)
 bool PictureController::exportConditionsHold() const
 {
     // Segment 0 of the on/off switch runs the animation.
-    const bool animationOn = m_window.ui().onoffControlT1->selectedSegment() == 0;
+    const bool animationOn = m_commands.animationSwitch.selectedSegment() == 0;
     return exportFolderExists() && animationOn
         && PictureName::validateName4(m_dialog->fileField3()->text(), 1);
 }
@@ -167,22 +171,21 @@ bool PictureController::exportFolderExists() const
 void PictureController::validateImageExport()
 {
     const bool possible = exportConditionsHold();
-    m_menus.item("fileExport")->setEnabled(possible);
-    m_menus.item("fileExport2")->setEnabled(possible);
+    m_commands.savePicture.setEnabled(possible);
+    m_commands.saveMovie.setEnabled(possible);
     const QString flag = possible ? QStringLiteral("1") : QStringLiteral("0");
-    m_state.editToolItem(ToolbarController::kTagSavePicture, flag);
-    m_state.editToolItem(ToolbarController::kTagSaveMovie, flag);
+    m_state.editToolItem(ToolbarItem::SavePicture, flag);
+    m_state.editToolItem(ToolbarItem::SaveMovie, flag);
 }
 
 void PictureController::savePicture()
 {
     const ExportDialog& dialog = *m_dialog;
-    const Ui::MainWindow& ui = m_window.ui();
 
     const QString base = PictureName::baseName(dialog.fileField3()->text());
     const PictureFormat format = pictureFormatFromIndex(dialog.formatPButton3()->currentIndex())
                                      .value_or(PictureFormat::Png);
-    const QString folder = ui.pathControlT1->text();
+    const QString folder = m_commands.exportFolderField.text();
     // An empty or placeholder folder would put the file somewhere nobody chose.
     if (const QFileInfo info(folder); !info.isDir()) {
         notSaved(info.exists() ? QStringLiteral("The export folder %1 is not a folder").arg(folder)
@@ -202,8 +205,7 @@ void PictureController::savePicture()
     const double factor
         = PictureName::compressionFactor(std::max(0, dialog.compressPButton3()->currentIndex()));
 
-    const QSizeF stage(StageSnapshot::lengthFromText(ui.widthFieldT1->text()),
-        StageSnapshot::lengthFromText(ui.heightFieldT1->text()));
+    const QSizeF stage = m_stageSize.points();
     if (StageSnapshot::refused(stage)) {
         notSaved(QStringLiteral("Cannot capture %1: a stage of %2 x %3 points is empty or "
                                 "larger than a picture may be (%4 pixels)")

@@ -9,9 +9,29 @@
 
 class AppState;
 class ExportDialog;
-class MainWindow;
-class MenuController;
+class MenuStatus;
 class PictureWriterQueue;
+class QAction;
+class QLineEdit;
+class QWidget;
+class SegmentedControl;
+class StageSizeModel;
+class WindowMessages;
+
+// The main window's commands and controls that the picture export drives or reads.
+struct PictureCommands {
+    // Opens the picture export dialog.
+    QAction& exportSettings;
+    // The picture command of the menu and of the toolbar.
+    QAction& savePicture;
+    QAction& toolbarSavePicture;
+    // The movie command, enabled by the same rule.
+    QAction& saveMovie;
+    // Segment 0 runs the animation.
+    const SegmentedControl& animationSwitch;
+    // The export folder as the toolbar shows it.
+    const QLineEdit& exportFolderField;
+};
 
 // Picture export: the picture command (base name, free numbered file name, stage snapshot,
 // encoding and writing off the GUI thread), the picture export dialog with its stored choices
@@ -25,8 +45,10 @@ public:
     // Save stays disabled this long after a store.
     static constexpr int kSaveReenableMs = 1500;
 
-    // Builds the dialog and connects the picture items of the menu and the toolbar.
-    PictureController(AppState& state, MainWindow& window, MenuController& menus);
+    // Builds the dialog and connects the picture items of the menu and the toolbar. `window`
+    // is the main window, which the dialog is placed over.
+    PictureController(AppState& state, QWidget& window, WindowMessages& messages, MenuStatus& menus,
+        const StageSizeModel& stageSize, const PictureCommands& commands);
     ~PictureController() override;
 
     ExportDialog* exportWindow() const { return m_dialog.get(); }
@@ -65,8 +87,11 @@ private:
     void showNotSaved(const QString& reason);
 
     AppState& m_state;
-    MainWindow& m_window;
-    MenuController& m_menus;
+    QWidget& m_window;
+    WindowMessages& m_messages;
+    MenuStatus& m_menus;
+    const StageSizeModel& m_stageSize;
+    PictureCommands m_commands;
     std::unique_ptr<ExportDialog> m_dialog;
     std::unique_ptr<PictureWriterQueue> m_writer;
 };

@@ -2,7 +2,6 @@
 
 #include "particles/Renderer.h"
 #include "stage/StageView.h"
-#include "store/StoredText.h"
 
 #include <QApplication>
 #include <QPainter>
@@ -177,13 +176,4 @@ QImage StageSnapshot::take(const QString& appName, const QSizeF& stageSize)
         return {};
     }
     return ofWindow(*window, stageSize, isRetina());
-}
-
-float StageSnapshot::lengthFromText(const QString& text)
-{
-    const float value = StoredText::leadingFloat(text);
-    if (!std::isfinite(value) || value < 0.0F) {
-        return 0.0F;
-    }
-    return value;
 }

@@ -56,8 +56,4 @@ public:
 
     // The chain from the window lookup on; null when the main window is not found.
     static QImage take(const QString& appName, const QSizeF& stageSize);
-
-    // A stage size field's text as a number: leading white space skipped, the longest leading
-    // decimal number read; anything else, a negative or a non-finite value reads as 0.
-    static float lengthFromText(const QString& text);
 };

@@ -1,11 +1,11 @@
 #include "prefs/OpenCommand.h"
 
-#include "app/Strings.h"
 #include "media/ImageSizeProbe.h"
 #include "prefs/OpenPanel.h"
 #include "prefs/UserFolders.h"
 #include "state/AppState.h"
 #include "state/MenuStatus.h"
+#include "ui/Strings.h"
 
 #include <QThread>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "prefs/FilePanel.h"
+#include "ui/FilePanel.h"
 
 #include <QStringList>
 

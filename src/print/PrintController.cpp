@@ -1,8 +1,8 @@
 #include "print/PrintController.h"
 
-#include "app/Strings.h"
 #include "print/StagePrinter.h"
 #include "state/AppState.h"
+#include "ui/Strings.h"
 
 #include <QMessageBox>
 #include <QPageSetupDialog>

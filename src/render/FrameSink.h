@@ -16,6 +16,16 @@ public:
     // One frame: width * height RGBA8888 pixels, tightly packed; straight alpha when the
     // sink keeps alpha, alpha 255 otherwise.
     virtual bool append(const std::uint8_t* rgba, std::string& error) = 0;
+    // Whether frames come with their light (high-range outputs): then appendLight() is
+    // called instead of append().
+    virtual bool wantsLight() const { return false; }
+    // One frame with its light before the display curve (FrameLight.h), width * height * 4
+    // floats; rgba as for append().
+    virtual bool appendLight(const std::uint8_t* rgba, const float* light, std::string& error)
+    {
+        (void)light;
+        return append(rgba, error);
+    }
     // Completes the output under its final name.
     virtual bool finish(std::string& error) = 0;
     // Drops everything written so far.

@@ -2,8 +2,8 @@
 
 #include "render/Footage.h"
 #include "render/FramePattern.h"
+#include "render/FrameSequenceSink.h"
 #include "render/MovieSink.h"
-#include "render/PngSequenceSink.h"
 
 #include "media/LeftoverFiles.h"
 #include "particles/WorkerPool.h"
@@ -18,6 +18,11 @@
 namespace starbloom::render {
 
 namespace {
+
+bool isSequence(OutputKind kind)
+{
+    return kind == OutputKind::PngSequence || kind == OutputKind::ExrSequence;
+}
 
 std::string parentOf(const std::string& path)
 {
@@ -64,13 +69,17 @@ FramePattern patternOf(const RenderOptions& options)
     return FramePattern::inFolder(options.output);
 }
 
-// One encoder per core, but no more frames in flight than fit in about 768 MiB (each
-// encoder holds one frame and may have one waiting).
+// One encoder per core, but no more frames in flight than fit in about 768 MiB: each
+// encoder holds one frame and may have one waiting, 4 bytes a pixel; a high-range frame
+// also carries its light (16 bytes) and is encoded through float and 16-bit copies of it
+// (about 24 bytes more while it is written).
 int pngEncoders(const RenderOptions& options)
 {
     constexpr double kBudgetBytes = 768.0 * 1024 * 1024;
-    const double frameBytes = 4.0 * options.width * options.height;
-    const int byMemory = std::max(1, static_cast<int>(kBudgetBytes / (2 * frameBytes)));
+    const bool highRange = options.outputKind == OutputKind::ExrSequence || options.depth == 16;
+    const double pixels = static_cast<double>(options.width) * options.height;
+    const double perEncoder = pixels * (highRange ? 2 * 20.0 + 24.0 : 2 * 4.0);
+    const int byMemory = std::max(1, static_cast<int>(kBudgetBytes / perEncoder));
     const int cores
         = options.threads > 0 ? options.threads : particles::WorkerPool::availableCores();
     return std::clamp(cores, 1, byMemory);
@@ -79,7 +88,7 @@ int pngEncoders(const RenderOptions& options)
 // With --no-clobber, the first file of the output that exists already, or an empty string.
 std::string existingOutput(const RenderOptions& options)
 {
-    if (options.outputKind != OutputKind::PngSequence) {
+    if (!isSequence(options.outputKind)) {
         return QFileInfo::exists(QString::fromStdString(options.output)) ? options.output
                                                                          : std::string();
     }
@@ -109,7 +118,7 @@ bool checkOutputWritable(const RenderOptions& options, std::string& error)
             return false;
         }
     }
-    if (options.outputKind != OutputKind::PngSequence) {
+    if (!isSequence(options.outputKind)) {
         if (QFileInfo(QString::fromStdString(options.output)).isDir()) {
             error = "'" + options.output + "' is a folder";
             return false;
@@ -124,18 +133,25 @@ bool checkOutputWritable(const RenderOptions& options, std::string& error)
     return writableFolder(folder, error);
 }
 
-std::unique_ptr<FrameSink> makeSink(const RenderOptions& options, const std::atomic<bool>* cancel)
+std::unique_ptr<FrameSink> makeSink(
+    const RenderOptions& options, const std::atomic<bool>* cancel, particles::Highlights highlights)
 {
-    if (options.outputKind != OutputKind::PngSequence) {
+    if (!isSequence(options.outputKind)) {
         VideoWriterOptions video = options.videoOptions();
         video.replaceExisting = !options.noClobber;
         return std::make_unique<MovieSink>(options.output, video, options.width, options.height,
             options.rate, options.transparent, cancel);
     }
-    auto sink = std::make_unique<PngSequenceSink>(patternOf(options), options.width, options.height,
-        options.transparent, pngEncoders(options));
+    auto sink = std::make_unique<FrameSequenceSink>(patternOf(options), options.width,
+        options.height, options.transparent, pngEncoders(options));
     sink->setNumbering(options.firstFrame(), !options.range.has_value());
     sink->setNoClobber(options.noClobber);
+    if (options.outputKind == OutputKind::ExrSequence || options.depth == 16) {
+        const particles::Color black { 0.0f, 0.0f, 0.0f, 1.0f };
+        sink->setFormat(options.outputKind == OutputKind::ExrSequence ? SequenceFormat::Exr
+                                                                      : SequenceFormat::Png16,
+            options.transparent ? black : options.background, highlights);
+    }
     return sink;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "particles/Highlights.h"
 #include "render/FrameSink.h"
 #include "render/RenderOptions.h"
 
@@ -16,7 +17,9 @@ bool checkOutputWritable(const RenderOptions& options, std::string& error);
 
 // The sink for the options' output. cancel (may be null): once set, a movie being finished
 // stops early and leaves nothing.
-std::unique_ptr<FrameSink> makeSink(
-    const RenderOptions& options, const std::atomic<bool>* cancel = nullptr);
+// highlights: how high-range sequences draw light beyond white through the display curve.
+std::unique_ptr<FrameSink> makeSink(const RenderOptions& options,
+    const std::atomic<bool>* cancel = nullptr,
+    particles::Highlights highlights = particles::Highlights::Soft);
 
 } // namespace starbloom::render

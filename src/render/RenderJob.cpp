@@ -18,18 +18,25 @@ namespace {
 // one waiting.
 constexpr std::size_t kBuffers = 3;
 
+// One frame's pixels and, for high-range outputs, its light.
+struct FrameBuffer {
+    std::vector<std::uint8_t> rgba;
+    std::vector<float> light;
+};
+
 // Buffers handed between the two threads, in frame order.
 class FrameQueue {
 public:
-    explicit FrameQueue(std::size_t frameBytes)
+    FrameQueue(std::size_t pixels, bool withLight)
     {
         for (std::size_t i = 0; i < kBuffers; ++i) {
-            m_free.emplace_back(frameBytes);
+            m_free.push_back(FrameBuffer { std::vector<std::uint8_t>(pixels * 4),
+                std::vector<float>(withLight ? pixels * 4 : 0) });
         }
     }
 
     // A free buffer, or nullopt once the queue is closed.
-    std::optional<std::vector<std::uint8_t>> takeFree()
+    std::optional<FrameBuffer> takeFree()
     {
         std::unique_lock lock(m_mutex);
         m_changed.wait(lock, [this] { return !m_free.empty() || m_closed; });
@@ -40,7 +47,7 @@ public:
         m_free.pop_front();
         return buffer;
     }
-    void giveFree(std::vector<std::uint8_t> buffer)
+    void giveFree(FrameBuffer buffer)
     {
         {
             std::lock_guard lock(m_mutex);
@@ -48,7 +55,7 @@ public:
         }
         m_changed.notify_all();
     }
-    void push(std::vector<std::uint8_t> buffer)
+    void push(FrameBuffer buffer)
     {
         {
             std::lock_guard lock(m_mutex);
@@ -57,7 +64,7 @@ public:
         m_changed.notify_all();
     }
     // The next frame to write, or nullopt when no more will come.
-    std::optional<std::vector<std::uint8_t>> takeReady()
+    std::optional<FrameBuffer> takeReady()
     {
         std::unique_lock lock(m_mutex);
         m_changed.wait(lock, [this] { return !m_ready.empty() || m_ended || m_closed; });
@@ -90,8 +97,8 @@ public:
 private:
     std::mutex m_mutex;
     std::condition_variable m_changed;
-    std::deque<std::vector<std::uint8_t>> m_free;
-    std::deque<std::vector<std::uint8_t>> m_ready;
+    std::deque<FrameBuffer> m_free;
+    std::deque<FrameBuffer> m_ready;
     bool m_ended = false;
     bool m_closed = false;
 };
@@ -122,7 +129,8 @@ RenderJob::Result RenderJob::run()
     const auto& settings = m_footage.settings();
     const auto pixels
         = static_cast<std::size_t>(settings.width) * static_cast<std::size_t>(settings.height);
-    FrameQueue queue(pixels * 4);
+    const bool withLight = m_sink.wantsLight();
+    FrameQueue queue(pixels, withLight);
     std::optional<Progress> progress;
     if (m_progressStream != nullptr) {
         progress.emplace(m_progressStream, m_frameCount, m_terminal);
@@ -135,10 +143,13 @@ RenderJob::Result RenderJob::run()
     std::thread writer([&] {
         while (auto frame = queue.takeReady()) {
             if (m_transparent) {
-                lightToStraightAlpha(frame->data(), pixels);
+                lightToStraightAlpha(frame->rgba.data(), pixels);
             }
             std::string why;
-            if (!m_sink.append(frame->data(), why)) {
+            const bool appended = withLight
+                ? m_sink.appendLight(frame->rgba.data(), frame->light.data(), why)
+                : m_sink.append(frame->rgba.data(), why);
+            if (!appended) {
                 {
                     std::lock_guard lock(failureMutex);
                     failure = why;
@@ -165,7 +176,8 @@ RenderJob::Result RenderJob::run()
         if (!buffer) {
             break; // the writer failed
         }
-        m_footage.render(m_firstFrame + k, buffer->data());
+        m_footage.render(
+            m_firstFrame + k, buffer->rgba.data(), withLight ? buffer->light.data() : nullptr);
         queue.push(std::move(*buffer));
     }
     if (interrupted) {

@@ -512,6 +512,7 @@ bool carriesAlpha(const RenderOptions& options)
         return proResKeepsAlpha(options.proResProfile);
     case OutputKind::WebM:
     case OutputKind::PngSequence:
+    case OutputKind::ExrSequence:
         return true;
     case OutputKind::StandardOutput:
         return options.pipeFormat == PipeFormat::Nut;
@@ -554,6 +555,7 @@ VideoWriterOptions RenderOptions::videoOptions() const
         video.codec = pipeFormat == PipeFormat::Nut ? VideoCodec::RawNut : VideoCodec::Y4m;
         break;
     case OutputKind::PngSequence:
+    case OutputKind::ExrSequence:
         break;
     }
     // Offline there is no real time to keep up with: the preset is the one asked for, never
@@ -584,6 +586,9 @@ std::string RenderOptions::encodingSummary() const
         return "VP9 " + pixels + ", CRF " + std::to_string(crf);
     case OutputKind::PngSequence:
         return "PNG " + std::to_string(depth) + "-bit " + (transparent ? "RGBA" : "RGB");
+    case OutputKind::ExrSequence:
+        return std::string("OpenEXR half float linear Rec.709 ")
+            + (transparent ? "RGBA premultiplied" : "RGB");
     case OutputKind::StandardOutput:
         return pipeFormat == PipeFormat::Nut ? "NUT raw " + pixels : "YUV4MPEG2 " + pixels;
     }
@@ -624,8 +629,16 @@ std::optional<OutputKind> outputKindOf(const std::string& path, std::string* err
         }
         return OutputKind::PngSequence;
     }
+    if (ext == ".exr") {
+        std::string why;
+        if (!FramePattern::parse(path, &why)) {
+            return fail(why);
+        }
+        return OutputKind::ExrSequence;
+    }
     return fail("unknown output type '" + ext
-        + "': use .mp4, .m4v, .mov, .webm, a folder, a name_%05d.png pattern or -");
+        + "': use .mp4, .m4v, .mov, .webm, a folder, a name_%05d.png or name_%05d.exr "
+          "pattern or -");
 }
 
 ParseResult parseArguments(const std::vector<std::string>& arguments)
@@ -701,6 +714,9 @@ OUTPUT by its extension:
   NAME.webm             VP9 with alpha
   FOLDER, FOLDER/       PNG sequence frame_00000.png, frame_00001.png, ... in the folder
   NAME_%05d.png         PNG sequence with that numbering (%d or %0Nd, N from 1 to 9)
+  NAME_%05d.exr         OpenEXR sequence: half floats in linear light (the sRGB curve
+                        decoded, extended above 1), Rec.709 primaries, light above
+                        white kept; with --transparent premultiplied alpha
   -                     standard output, uncompressed, for a pipe (--pipe-format)
 
 Frames:
@@ -738,7 +754,7 @@ Encoding (the same on every machine):
                         (default 18)
       --preset NAME     x264/x265 preset, ultrafast ... veryslow (default medium)
       --depth BITS      8 or 10 for .mp4 and .m4v (High 10, Main 10); 8 or 16 for PNG
-                        (default 8)
+                        (16: the same light through the display curve, finer; default 8)
       --prores PROFILE  proxy, lt, standard, hq (4:2:2, opaque), 4444 or 4444xq (alpha)
                         (default 4444)
       --pipe-format F   y4m (YUV4MPEG2 4:4:4, opaque) or nut (raw RGBA with alpha)

@@ -19,6 +19,7 @@ enum class OutputKind {
     QuickTime, // .mov: ProRes, alpha kept by the 4444 profiles
     WebM, // .webm: VP9, alpha kept
     PngSequence, // a folder, or a name_%05d.png pattern: one PNG per frame, alpha kept
+    ExrSequence, // a name_%05d.exr pattern: one OpenEXR file per frame, high range
     StandardOutput, // "-": an uncompressed stream (YUV4MPEG2 or NUT) for a pipe
 };
 

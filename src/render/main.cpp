@@ -184,7 +184,13 @@ int main(int argc, char** argv)
     if (!sr::checkOutputWritable(options, error)) {
         return fail(kExitUsage, error);
     }
-    std::unique_ptr<sr::FrameSink> sink = sr::makeSink(options, &g_interrupted);
+    sp::Highlights highlights = sp::Highlights::Soft;
+    if (options.highlights) {
+        highlights = *options.highlights;
+    } else if (options.lookSource == sr::LookSource::StoredSettings) {
+        highlights = sr::storedHighlights();
+    }
+    std::unique_ptr<sr::FrameSink> sink = sr::makeSink(options, &g_interrupted, highlights);
     auto sprite = loadSparkSprite();
     if (!sprite) {
         return fail(kExitFailed, "the spark image could not be decoded");
@@ -207,11 +213,7 @@ int main(int argc, char** argv)
     settings.background
         = options.transparent ? sp::Color { 0.0f, 0.0f, 0.0f, 1.0f } : options.background;
     settings.threads = options.threads;
-    if (options.highlights) {
-        settings.highlights = *options.highlights;
-    } else if (options.lookSource == sr::LookSource::StoredSettings) {
-        settings.highlights = sr::storedHighlights();
-    }
+    settings.highlights = highlights;
     settings.interrupt = &g_interrupted;
 
     for (const int stop : kStopSignals) {
@@ -225,7 +227,8 @@ int main(int argc, char** argv)
         sound = std::make_unique<sr::FootageSound>(
             footage, firstDisplayFrame, options.soundDistanceMetres);
     }
-    const bool pngFrames = options.outputKind == sr::OutputKind::PngSequence;
+    const bool pngFrames = options.outputKind == sr::OutputKind::PngSequence
+        || options.outputKind == sr::OutputKind::ExrSequence;
     if (options.sound && !pngFrames) {
         static_cast<sr::MovieSink&>(*sink).setSound(sound.get());
     }

@@ -4,6 +4,7 @@
 #include "state/Frame.h"
 #include "state/ScreenBounds.h"
 #include "state/StageMargins.h"
+#include "state/StageSizeModel.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -16,16 +17,22 @@
 #include <cstdio>
 
 StageSize::StageSize(QWidget& window, QWidget& stage, QLineEdit& widthField, QLineEdit& heightField,
-    CenterClipView* clip)
+    StageSizeModel& model, CenterClipView* clip)
     : QObject(&window)
     , m_window(window)
     , m_stage(stage)
     , m_width(widthField)
     , m_height(heightField)
+    , m_model(model)
     , m_clip(clip)
 {
     connect(&m_width, &QLineEdit::textEdited, this, [this] { controlTextDidChange(&m_width); });
     connect(&m_height, &QLineEdit::textEdited, this, [this] { controlTextDidChange(&m_height); });
+    // Any change counts, also one from code: the fields are what the stage is taken to be.
+    const auto tell = [this] { m_model.setFromText(m_width.text(), m_height.text()); };
+    connect(&m_width, &QLineEdit::textChanged, this, tell);
+    connect(&m_height, &QLineEdit::textChanged, this, tell);
+    tell();
     m_stage.installEventFilter(this);
 }
 

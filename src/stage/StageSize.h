@@ -6,10 +6,12 @@
 class CenterClipView;
 class QLineEdit;
 class QWidget;
+class StageSizeModel;
 
 // The stage size from the toolbar's two fields: every keystroke is checked (black valid, red
 // invalid) and as soon as both fields hold valid sizes the main window is resized around the
-// stage, keeping its top-left corner, as far as the screen's available area holds it.
+// stage, keeping its top-left corner, as far as the screen's available area holds it. Every
+// change of the fields' text goes to the stage-size model, which everyone else asks.
 class StageSize : public QObject {
     Q_OBJECT
 
@@ -20,7 +22,7 @@ public:
     // With a clip view the new size is asked of it, so that the stage keeps following the
     // window afterwards; without one the stage is resized directly.
     StageSize(QWidget& window, QWidget& stage, QLineEdit& widthField, QLineEdit& heightField,
-        CenterClipView* clip = nullptr);
+        StageSizeModel& model, CenterClipView* clip = nullptr);
 
     // True when text is a whole number without sign or leading zero ("^[1-9][0-9]*$"), or
     // exactly "0" when zero is allowed.
@@ -55,5 +57,6 @@ private:
     QWidget& m_stage;
     QLineEdit& m_width;
     QLineEdit& m_height;
+    StageSizeModel& m_model;
     CenterClipView* m_clip;
 };

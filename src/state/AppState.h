@@ -1,6 +1,7 @@
 #pragma once
 
 #include "state/Frame.h"
+#include "state/ToolbarItem.h"
 #include "store/SettingsSchema.h"
 #include "store/SettingsStore.h"
 #include "store/StoredText.h"
@@ -106,6 +107,10 @@ public:
     void setToolbarItemState(const QStringList& state);
     // Replaces one flag; an index outside the list changes nothing.
     void editToolItem(int index, const QString& value);
+    void editToolItem(ToolbarItem item, const QString& value)
+    {
+        editToolItem(static_cast<int>(item), value);
+    }
 
     // Which windows are open.
     bool isSidebarOpen() const { return m_sidebarOpen; }

@@ -257,11 +257,19 @@ void SettingsStore::appendMissingRows(
 QStringList SettingsStore::read(SettingsTable table) const
 {
     QStringList values = SettingsSchema::defaults(table);
-    const SqliteConnection connection(tablePath(table), SqliteConnection::Mode::ReadOnly);
-    if (!connection.isOpen()) {
-        return values;
+    TableContents contents;
+    {
+        const SqliteConnection connection(tablePath(table), SqliteConnection::Mode::ReadOnly);
+        if (!connection.isOpen()) {
+            return values;
+        }
+        contents = TableContents::inspect(connection, table);
     }
-    const TableContents contents = TableContents::inspect(connection, table);
+    // A store killed half-way left its journal; only a writing connection may roll it back.
+    if (contents.code == SQLITE_READONLY_ROLLBACK) {
+        const SqliteConnection connection(tablePath(table), SqliteConnection::Mode::OpenExisting);
+        contents = TableContents::inspect(connection, table);
+    }
     if (contents.kind == TableContents::Kind::Locked) {
         warnLockedRead(table, contents.reason);
     }

@@ -40,6 +40,7 @@ TableContents failure(const SqliteConnection& connection, int rc)
     TableContents contents;
     contents.kind = isLocked(rc) ? TableContents::Kind::Locked : TableContents::Kind::Refused;
     contents.reason = QString::fromUtf8(sqlite3_errmsg(connection.handle()));
+    contents.code = sqlite3_extended_errcode(connection.handle());
     return contents;
 }
 

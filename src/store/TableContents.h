@@ -37,8 +37,10 @@ struct TableContents {
     Kind kind = Kind::Refused;
     // The rows in ID order, when Sound.
     std::vector<Row> rows;
-    // SQLite's message for a Refused or Locked file, when SQLite gave one.
+    // SQLite's message and extended result code for a Refused or Locked file, when SQLite gave
+    // one.
     QString reason;
+    int code = 0;
 
     // Looks at the table in the open connection.
     static TableContents inspect(const SqliteConnection& connection, SettingsTable table);

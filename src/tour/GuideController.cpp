@@ -1,12 +1,12 @@
 #include "tour/GuideController.h"
 
-#include "app/Strings.h"
-#include "app/WindowFrames.h"
 #include "prefs/OpenCommand.h"
 #include "state/AppState.h"
 #include "state/Frame.h"
+#include "state/WindowFrames.h"
 #include "tour/GuideWindow.h"
-#include "views/DropView.h"
+#include "ui/DropView.h"
+#include "ui/Strings.h"
 
 #include <QAction>
 #include <QWindow>

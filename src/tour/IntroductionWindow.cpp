@@ -1,7 +1,7 @@
 #include "tour/IntroductionWindow.h"
 
+#include "ui/DisplayView.h"
 #include "ui_IntroductionWindow.h"
-#include "views/DisplayView.h"
 
 #include <QCloseEvent>
 #include <QImage>

@@ -1,10 +1,10 @@
 #include "tour/TourController.h"
 
-#include "app/Strings.h"
 #include "state/AppState.h"
 #include "tour/IntroductionWindow.h"
 #include "tour/PageCounter.h"
-#include "views/DisplayView.h"
+#include "ui/DisplayView.h"
+#include "ui/Strings.h"
 
 #include <QAbstractButton>
 #include <QAction>

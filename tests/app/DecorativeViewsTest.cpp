@@ -1,13 +1,13 @@
-#include "views/BackView1.h"
-#include "views/BackgroundView1.h"
-#include "views/BackgroundView10.h"
-#include "views/BackgroundView11.h"
-#include "views/BackgroundView12.h"
-#include "views/BackgroundView13.h"
-#include "views/BackgroundView14.h"
-#include "views/BackgroundView4.h"
-#include "views/DisplayView.h"
-#include "views/DropView.h"
+#include "ui/AmberToRedGradient.h"
+#include "ui/DarkOliveBackground.h"
+#include "ui/DisplayView.h"
+#include "ui/DropView.h"
+#include "ui/GreyEdgesGradient.h"
+#include "ui/GreyToBlackGradient.h"
+#include "ui/LightPanel.h"
+#include "ui/LimeToOliveGradient.h"
+#include "ui/OrangeToYellowGradient.h"
+#include "ui/PaleBlueGradient.h"
 
 #include <QDir>
 #include <QImage>
@@ -40,10 +40,10 @@ void expectColour(QRgb pixel, int red, int green, int blue, const char* where, i
 
 TEST(GradientViews, DarkBandIsBlackAcrossTheMiddleAndGreyAtTheEdges)
 {
-    BackgroundView10 view;
+    GreyEdgesGradient view;
     view.resize(300, 200);
-    view.makeGradation();
-    ASSERT_EQ(view.myImage().size(), QSize(300, 200));
+    view.renderGradient();
+    ASSERT_EQ(view.gradientImage().size(), QSize(300, 200));
     const QImage image = rendered(view);
     for (int x : { 0, 150, 299 }) {
         expectColour(image.pixel(x, 100), 0, 0, 0, "middle line");
@@ -60,10 +60,10 @@ TEST(GradientViews, OrangeBandCoversOnlyItsLeft230Points)
     p.setColor(QPalette::Window, Qt::blue);
     under.setPalette(p);
     under.resize(500, 40);
-    auto* view = new BackgroundView11(&under);
+    auto* view = new OrangeToYellowGradient(&under);
     view->resize(500, 40);
-    view->makeGradation();
-    EXPECT_EQ(view->myImage().size(), QSize(230, 40));
+    view->renderGradient();
+    EXPECT_EQ(view->gradientImage().size(), QSize(230, 40));
     const QImage image = rendered(under);
     expectColour(image.pixel(0, 20), 255, 173, 0, "left edge");
     expectColour(image.pixel(228, 20), 255, 254, 0, "right end of the band");
@@ -73,29 +73,29 @@ TEST(GradientViews, OrangeBandCoversOnlyItsLeft230Points)
 
 TEST(GradientViews, TextPositionReadsTheLeadingNumber)
 {
-    BackgroundView13 view;
+    LimeToOliveGradient view;
     view.resize(20, 100);
-    view.makeGradation();
-    ASSERT_EQ(view.colorArray().size(), 2);
-    EXPECT_EQ(view.colorArray().first().value(QStringLiteral("position")), QStringLiteral("0.0f"));
+    view.renderGradient();
+    ASSERT_EQ(view.stopRecords().size(), 2);
+    EXPECT_EQ(view.stopRecords().first().value(QStringLiteral("position")), QStringLiteral("0.0f"));
     // "0.0f" is position 0: the first colour sits exactly at the top edge.
-    expectColour(view.myImage().pixel(10, 0), 181, 254, 1, "top edge");
-    expectColour(view.myImage().pixel(10, 99), 105, 144, 1, "bottom edge");
+    expectColour(view.gradientImage().pixel(10, 0), 181, 254, 1, "top edge");
+    expectColour(view.gradientImage().pixel(10, 99), 105, 144, 1, "bottom edge");
 
     // A stop text that is no number reads as 0.
-    QList<GradientView::StopRecord> stops = view.colorArray();
+    QList<GradientView::StopRecord> stops = view.stopRecords();
     stops[1][QStringLiteral("red")] = QStringLiteral("bright");
-    view.setColorArray(stops);
+    view.setStopRecords(stops);
     expectColour(view.createGradientImage(QSizeF(4, 100), 270).pixel(2, 99), 0, 144, 1,
         "bottom edge with red 0");
 }
 
 TEST(GradientViews, SixtyDegreesRunsFromLightLowerLeftToDarkUpperRight)
 {
-    BackgroundView1 view;
+    AmberToRedGradient view;
     view.resize(200, 200);
-    view.makeGradation();
-    const QImage& image = view.myImage();
+    view.renderGradient();
+    const QImage& image = view.gradientImage();
     expectColour(image.pixel(0, 199), 195, 148, 56, "lower left");
     expectColour(image.pixel(199, 0), 123, 21, 4, "upper right");
     // Along the perpendicular of the 60-degree line the colour does not change.
@@ -106,13 +106,13 @@ TEST(GradientViews, SixtyDegreesRunsFromLightLowerLeftToDarkUpperRight)
 
 TEST(GradientViews, ImageIsMadeOnceAndSitsAtTheBottomLeft)
 {
-    BackgroundView12 view;
+    GreyToBlackGradient view;
     view.resize(100, 50);
-    view.makeGradation();
-    EXPECT_EQ(view.myImage().size(), QSize(6400, 50));
+    view.renderGradient();
+    EXPECT_EQ(view.gradientImage().size(), QSize(6400, 50));
     // A taller view shows its top part unpainted; the image is not remade on resize.
     view.resize(100, 80);
-    EXPECT_EQ(view.myImage().size(), QSize(6400, 50));
+    EXPECT_EQ(view.gradientImage().size(), QSize(6400, 50));
     view.setAttribute(Qt::WA_NoSystemBackground);
     const QImage image = view.grab().toImage().convertToFormat(QImage::Format_ARGB32);
     expectColour(image.pixel(50, 30), 127, 127, 127, "image's top edge", 3);
@@ -120,19 +120,19 @@ TEST(GradientViews, ImageIsMadeOnceAndSitsAtTheBottomLeft)
     // The rows above the image are left to what lies below.
     EXPECT_GT(std::abs(qRed(image.pixel(50, 28)) - 127), 6);
 
-    BackgroundView14 pale;
+    PaleBlueGradient pale;
     pale.resize(10, 10);
-    pale.makeGradation();
-    EXPECT_EQ(pale.myImage().size(), QSize(356, 6500));
+    pale.renderGradient();
+    EXPECT_EQ(pale.gradientImage().size(), QSize(356, 6500));
 }
 
 TEST(PlainViews, FillWithTheirColour)
 {
-    BackgroundView4 olive;
+    DarkOliveBackground olive;
     olive.resize(30, 20);
     expectColour(rendered(olive).pixel(15, 10), 66, 65, 6, "olive");
 
-    BackView1 panel;
+    LightPanel panel;
     panel.resize(60, 40);
     const QImage image = rendered(panel);
     expectColour(image.pixel(30, 20), 227, 241, 255, "panel centre");
@@ -237,7 +237,7 @@ TEST_F(DropViewTest, FolderTestAndPictureStretchedOverTheView)
     DropView view;
     EXPECT_TRUE(view.canDrop());
     EXPECT_TRUE(view.acceptDrops());
-    ASSERT_FALSE(view.myImage().isNull());
+    ASSERT_FALSE(view.picture().isNull());
     // Both smaller and larger than the picture: it fills the view to its corners.
     for (const QSize size : { QSize(30, 20), QSize(400, 300) }) {
         view.resize(size);

@@ -6,7 +6,7 @@
 #include "state/Frame.h"
 #include "tour/GuideController.h"
 #include "tour/GuideWindow.h"
-#include "views/DropView.h"
+#include "ui/DropView.h"
 
 #include <QAction>
 #include <QApplication>

@@ -2,13 +2,13 @@
 
 #include "app/MainWindow.h"
 #include "app/MenuController.h"
-#include "app/SegmentedControl.h"
 #include "app/ToolbarController.h"
 #include "picture/ExportDialog.h"
 #include "picture/PictureController.h"
 #include "picture/PictureName.h"
 #include "state/Frame.h"
 #include "store/PlistFile.h"
+#include "ui/SegmentedControl.h"
 
 #include <QAction>
 #include <QApplication>
@@ -173,7 +173,7 @@ protected:
         plist_dict_set_item(entry, "path", plist_new_string(folder.toUtf8().constData()));
         plist_array_append_item(root.get(), entry);
         ASSERT_TRUE(PlistFile::write(m_app->state().store().exportFolderPath(), root.get()));
-        outlet<QLineEdit>(*m_app, "pathControlT1")->setText(folder);
+        outlet<QLineEdit>(*m_app, "exportFolderField")->setText(folder);
         m_app->picture()->validateImageExport();
     }
 };

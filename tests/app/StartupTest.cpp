@@ -2,13 +2,12 @@
 #include "StoredRows.h"
 
 #include "app/ControlTitles.h"
-
 #include "app/MainWindow.h"
-#include "app/WindowFrames.h"
 #include "emitter/EmitterSlider.h"
 #include "emitter/FireworksController.h"
 #include "particles/Simulation.h"
 #include "stage/StageView.h"
+#include "state/WindowFrames.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -252,8 +251,8 @@ TEST_F(AppFixture, LoadAndSaveButtonsGetTheirColouredTitlesInTheSystemFont)
         const char* name;
         QColor color;
     } expected[] = { { "saveButton3", ControlTitles::saveTitleColor() },
-        { "loadButton6", ControlTitles::loadTitleColor() },
-        { "saveButton6", ControlTitles::saveTitleColor() } };
+        { "loadPositionsButton", ControlTitles::loadTitleColor() },
+        { "savePositionsButton", ControlTitles::saveTitleColor() } };
     const QList<QWidget*> windows = QApplication::topLevelWidgets();
     for (const auto& e : expected) {
         QAbstractButton* button = nullptr;

@@ -1,16 +1,17 @@
 #include "AppFixture.h"
 
-#include "app/ColorWell.h"
 #include "app/MainWindow.h"
 #include "app/MenuController.h"
-#include "app/SegmentedControl.h"
 #include "app/ToolbarController.h"
 #include "emitter/FireworksController.h"
 #include "emitter/SettingsPanel.h"
 #include "particles/Simulation.h"
 #include "picture/PictureController.h"
 #include "stage/StageView.h"
+#include "state/ToolbarItem.h"
 #include "store/ColorFile.h"
+#include "ui/ColorWell.h"
+#include "ui/SegmentedControl.h"
 
 #include <QAction>
 #include <QApplication>
@@ -84,7 +85,7 @@ TEST_F(ToolbarTest, ButtonsFollowTheToolbarStateList)
         app.state().editToolItem(s.index, QString::fromLatin1(s.value));
         EXPECT_EQ(buttonStates(), s.expected) << s.index << " = " << s.value;
     }
-    EXPECT_EQ(toolbar.toolbarItemState().size(), ToolbarController::kStateSlots);
+    EXPECT_EQ(toolbar.toolbarItemState().size(), kToolbarItemSlots);
 }
 
 TEST_F(ToolbarTest, ControlGroupsSitInTheToolbarAtTheirFixedSizes)
@@ -119,19 +120,20 @@ TEST_F(ToolbarTest, ControlGroupsSitInTheToolbarAtTheirFixedSizes)
         EXPECT_TRUE(w->isVisible()) << action->objectName().toStdString();
         EXPECT_LE(w->geometry().right(), toolbar.toolbar()->width());
     }
-    EXPECT_EQ(field(app, "widthFieldT1")->text(), QStringLiteral("640"));
-    EXPECT_EQ(field(app, "heightFieldT1")->text(), QStringLiteral("480"));
-    EXPECT_EQ(field(app, "pathControlT1")->text(),
-        QStringLiteral("/Users/???"
-                       "/???"));
-    EXPECT_TRUE(field(app, "pathControlT1")->isReadOnly());
+    EXPECT_EQ(field(app, "stageWidthField")->text(), QStringLiteral("640"));
+    EXPECT_EQ(field(app, "stageHeightField")->text(), QStringLiteral("480"));
+    // No export folder yet: no text, only the placeholder that says so.
+    EXPECT_TRUE(field(app, "exportFolderField")->text().isEmpty());
+    EXPECT_EQ(
+        field(app, "exportFolderField")->placeholderText(), qtTrId("exportFolderPlaceholder"));
+    EXPECT_TRUE(field(app, "exportFolderField")->isReadOnly());
 }
 
 TEST_F(ToolbarTest, SizeFieldEditsDoNotResizeTheStage)
 {
     AppDelegate& app = launch();
     QApplication::processEvents();
-    QLineEdit* width = field(app, "widthFieldT1");
+    QLineEdit* width = field(app, "stageWidthField");
     width->selectAll();
     QTest::keyClicks(width, QStringLiteral("300"));
     QTest::keyClick(width, Qt::Key_Return);

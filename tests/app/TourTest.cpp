@@ -10,7 +10,7 @@
 #include "tour/IntroductionWindow.h"
 #include "tour/PageCounter.h"
 #include "tour/TourController.h"
-#include "views/DisplayView.h"
+#include "ui/DisplayView.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -64,8 +64,8 @@ TEST_F(AppFixture, FirstLaunchShowsTheTourOnPageOne)
     EXPECT_EQ(QFontInfo(text->font()).family(), QStringLiteral("Liberation Sans"));
     EXPECT_EQ(QFontInfo(text->font()).pixelSize(), 16);
     EXPECT_EQ(text->palette().color(QPalette::Text), QColor(Qt::white));
-    EXPECT_EQ(tour->countView7()->myImage(), PageCounter::counterImage(1));
-    EXPECT_FALSE(tour->introView7()->myImage().isNull());
+    EXPECT_EQ(tour->countView7()->picture(), PageCounter::counterImage(1));
+    EXPECT_FALSE(tour->introView7()->picture().isNull());
     EXPECT_FALSE(tour->backButton7()->isEnabled());
     EXPECT_TRUE(tour->forwardButton7()->isEnabled());
     EXPECT_FALSE(tour->noshowButton7()->isChecked());
@@ -123,8 +123,8 @@ TEST_F(AppFixture, ForwardTwelveTimesReachesTheLastPage)
         forward(app, 1);
         ASSERT_EQ(app.tour()->introductionPage(), page);
         // Every page has its own picture and real text, the name put in where it belongs.
-        EXPECT_EQ(tour->introView7()->myImage(), QImage(TourController::pictureResource(page)));
-        EXPECT_FALSE(tour->introView7()->myImage().isNull()) << page;
+        EXPECT_EQ(tour->introView7()->picture(), QImage(TourController::pictureResource(page)));
+        EXPECT_FALSE(tour->introView7()->picture().isNull()) << page;
         const QString text = tour->introductionTextview7()->toPlainText();
         EXPECT_FALSE(text.startsWith("introductionDescript")) << page;
         EXPECT_FALSE(text.contains("%1")) << page;
@@ -135,7 +135,7 @@ TEST_F(AppFixture, ForwardTwelveTimesReachesTheLastPage)
         EXPECT_TRUE(tour->backButton7()->isEnabled()) << page;
         EXPECT_EQ(tour->forwardButton7()->isEnabled(), page < 13) << page;
     }
-    EXPECT_EQ(tour->countView7()->myImage(), PageCounter::counterImage(13));
+    EXPECT_EQ(tour->countView7()->picture(), PageCounter::counterImage(13));
     // Nothing happens past the last page.
     app.tour()->forward7Clicked();
     EXPECT_EQ(app.tour()->introductionPage(), 13);
@@ -170,7 +170,7 @@ TEST_F(AppFixture, ReopenedTourShowsThePageItWasClosedOnAndTheStoredChoice)
     EXPECT_TRUE(tour->isVisible());
     EXPECT_FALSE(quicktourItem(app)->isEnabled());
     EXPECT_EQ(app.tour()->introductionPage(), 7);
-    EXPECT_EQ(tour->countView7()->myImage(), PageCounter::counterImage(7));
+    EXPECT_EQ(tour->countView7()->picture(), PageCounter::counterImage(7));
     EXPECT_TRUE(tour->noshowButton7()->isChecked());
     EXPECT_EQ(app.state().text(GeneralOption::HideTour), QStringLiteral("1"));
     // Reading the table set the preferences' checkbox too.

@@ -1,6 +1,5 @@
 #include "AppFixture.h"
 
-#include "app/ColorWell.h"
 #include "app/EditHistory.h"
 #include "app/MainWindow.h"
 #include "app/MenuController.h"
@@ -10,6 +9,7 @@
 #include "emitter/SettingsPanel.h"
 #include "store/ColorFile.h"
 #include "store/SettingsStore.h"
+#include "ui/ColorWell.h"
 #include "ui_MainWindow.h"
 
 #include <QAction>

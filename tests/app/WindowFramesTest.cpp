@@ -2,12 +2,12 @@
 #include "StoredRows.h"
 
 #include "app/MainWindow.h"
-#include "app/WindowFrames.h"
 #include "emitter/SettingsPanel.h"
 #include "stage/StageSize.h"
 #include "stage/StageView.h"
 #include "state/Frame.h"
 #include "state/ScreenBounds.h"
+#include "state/WindowFrames.h"
 
 #include <QApplication>
 #include <QGuiApplication>

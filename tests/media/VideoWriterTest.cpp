@@ -434,3 +434,34 @@ TEST(VideoWriter, FramesOfAnotherSizeAreScaledToTheMovie)
     EXPECT_EQ(values["height"], "48");
     EXPECT_EQ(values["nb_read_frames"], "3");
 }
+
+namespace {
+
+QStringList g_logged;
+
+void keepMessage(QtMsgType, const QMessageLogContext&, const QString& message)
+{
+    g_logged << message;
+}
+
+} // namespace
+
+TEST(VideoWriter, FfmpegMessagesGoToOurLogWithAPrefix)
+{
+    QTemporaryDir dir;
+    g_logged.clear();
+    const QtMessageHandler previous = qInstallMessageHandler(keepMessage);
+    VideoWriterOptions options;
+    options.preset = QStringLiteral("no-such-preset");
+    VideoWriter writer;
+    const EncodeResult result
+        = writer.open(dir.filePath(QStringLiteral("Movie.mp4")), QSize(64, 48), 24, options);
+    qInstallMessageHandler(previous);
+    EXPECT_FALSE(result.ok);
+    ASSERT_FALSE(g_logged.isEmpty());
+    for (const QString& line : g_logged) {
+        EXPECT_TRUE(line.startsWith(QStringLiteral("FFmpeg: "))) << line.toStdString();
+        EXPECT_FALSE(line.contains(QLatin1Char('\n'))) << line.toStdString();
+    }
+    EXPECT_TRUE(entries(dir.path()).isEmpty());
+}

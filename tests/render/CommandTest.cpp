@@ -1,5 +1,7 @@
 // The starbloom-render executable, run as a user runs it.
 
+#include "particles/Highlights.h"
+#include "render/FrameLight.h"
 #include "render/LightAlpha.h"
 #include "store/SettingsStore.h"
 
@@ -10,10 +12,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cctype>
 #include <chrono>
 #include <cmath>
 #include <csignal>
+#include <cstring>
 #include <fcntl.h>
 #include <map>
 #include <string>
@@ -771,6 +775,123 @@ TEST_F(RenderCommand, AHangUpIsAnInterruptionToo)
     command.signal(SIGHUP);
     EXPECT_EQ(command.wait().status, 130);
     EXPECT_FALSE(QFileInfo::exists(qpath("hup")));
+}
+
+// The planes FFmpeg's own EXR decoder reads from a file, as floats: G, B, R (and A).
+std::vector<float> decodedExr(const std::string& path, bool alpha)
+{
+    const std::string raw = path + ".raw";
+    const std::string command = "ffmpeg -v error -y -i '" + path + "' -pix_fmt "
+        + (alpha ? "gbrapf32le" : "gbrpf32le") + " -f rawvideo '" + raw + "'";
+    if (std::system(command.c_str()) != 0) {
+        return {};
+    }
+    const QByteArray bytes = bytesOf(QString::fromStdString(raw));
+    std::vector<float> planes(static_cast<std::size_t>(bytes.size()) / sizeof(float));
+    std::memcpy(planes.data(), bytes.constData(), planes.size() * sizeof(float));
+    return planes;
+}
+
+TEST_F(RenderCommand, ExrFramesHoldTheLightBeyondWhiteInLinearLight)
+{
+    SetUpLook();
+    ASSERT_EQ(run(busyShot(path("hdr_%03d.exr"))).status, 0);
+    ASSERT_EQ(run(busyShot(path("ldr_%03d.png"))).status, 0);
+    ASSERT_EQ(run(busyShot(path("clear_%03d.exr"), { "--transparent" })).status, 0);
+    const std::size_t pixels = 96 * 64;
+    int above = 0;
+    for (const char* number : { "004", "008", "011" }) {
+        const std::vector<float> hdr = decodedExr(path("hdr_") + number + ".exr", false);
+        ASSERT_EQ(hdr.size(), pixels * 3) << number;
+        const QImage ldr
+            = QImage(qpath("ldr_") + number + ".png").convertToFormat(QImage::Format_RGBX8888);
+        // Through the same curve back: encoded, shaped as the display shapes, 8 bits.
+        QImage mapped(96, 64, QImage::Format_RGBX8888);
+        for (std::size_t i = 0; i < pixels; ++i) {
+            float rgb[3] = { hdr[2 * pixels + i], hdr[i], hdr[pixels + i] };
+            for (float& c : rgb) {
+                above += c > 1.0f ? 1 : 0;
+                c = starbloom::render::encodeSrgb(c);
+            }
+            starbloom::particles::softHighlight(rgb);
+            uchar* out = mapped.bits() + i * 4;
+            for (int c = 0; c < 3; ++c) {
+                out[c] = static_cast<uchar>(std::clamp(rgb[c], 0.0f, 1.0f) * 255.0f + 0.5f);
+            }
+            out[3] = 255;
+        }
+        EXPECT_GE(psnr(mapped, ldr), 40.0) << number;
+
+        // Transparent: the same light premultiplied, and alpha from it.
+        const std::vector<float> clear = decodedExr(path("clear_") + number + ".exr", true);
+        ASSERT_EQ(clear.size(), pixels * 4) << number;
+        int clearPixels = 0;
+        for (std::size_t i = 0; i < pixels; ++i) {
+            EXPECT_EQ(clear[i], hdr[i]);
+            const float alpha = clear[3 * pixels + i];
+            EXPECT_GE(alpha, 0.0f);
+            EXPECT_LE(alpha, 1.0f);
+            clearPixels += alpha == 0.0f ? 1 : 0;
+        }
+        EXPECT_GT(clearPixels, 0);
+    }
+    EXPECT_GT(above, 0); // where bursts overlap
+    const std::string header = shellOutput("ffprobe -v error -show_entries stream=codec_name "
+                                           "-of default=nw=1 '"
+        + path("hdr_004.exr") + "'");
+    EXPECT_NE(header.find("codec_name=exr"), std::string::npos) << header;
+}
+
+TEST_F(RenderCommand, SixteenBitPngsAreTheFramesFiner)
+{
+    SetUpLook();
+    ASSERT_EQ(run(busyShot(path("deep"), { "--depth", "16" })).status, 0);
+    ASSERT_EQ(run(busyShot(path("flat"))).status, 0);
+    ASSERT_EQ(entries(qpath("deep")).size(), 12);
+    for (const QString& name : entries(qpath("deep"))) {
+        const QImage deep(qpath("deep/") + name);
+        ASSERT_EQ(deep.depth(), 64) << name.toStdString();
+        const QImage flat = QImage(qpath("flat/") + name).convertToFormat(QImage::Format_RGBX8888);
+        const QImage rounded = deep.convertToFormat(QImage::Format_RGBX8888);
+        EXPECT_GE(psnr(rounded, flat), 45.0) << name.toStdString();
+    }
+    const std::string probed = shellOutput("ffprobe -v error -show_entries stream=pix_fmt -of "
+                                           "default=nw=1 '"
+        + path("deep/frame_00003.png") + "'");
+    EXPECT_NE(probed.find("pix_fmt=rgb48be"), std::string::npos) << probed;
+}
+
+TEST_F(RenderCommand, EncodingOptionsMakeTheStreamsTheyName)
+{
+    struct Case {
+        const char* name;
+        Args options;
+        const char* expected; // lines ffprobe prints
+    };
+    for (const Case& c : {
+             Case { "ten.mp4", { "--depth", "10" }, "codec_name=h264\nprofile=High 10\n" },
+             Case { "hevc.mp4", { "--codec", "hevc", "--depth", "10", "--preset", "fast" },
+                 "codec_name=hevc\nprofile=Main 10\ncodec_tag_string=hvc1\n" },
+             Case { "hq.mov", { "--prores", "hq" }, "codec_name=prores\nprofile=HQ\n" },
+             Case { "xq.mov", { "--prores", "4444xq", "--transparent" },
+                 "codec_name=prores\nprofile=XQ\n" },
+         }) {
+        Args args = { "--size", "64x48", "--fps", "10", "--seconds", "0.5", "--seed", "2", "-q" };
+        args.insert(args.end(), c.options.begin(), c.options.end());
+        args.push_back(path(c.name));
+        const Outcome outcome = run(args);
+        ASSERT_EQ(outcome.status, 0) << c.name << ": " << outcome.stdErr;
+        const std::string probed = shellOutput("ffprobe -v error -select_streams v:0 "
+                                               "-show_entries stream=codec_name,profile,"
+                                               "codec_tag_string -of default=nw=1 '"
+            + path(c.name) + "'");
+        std::string expected = c.expected;
+        for (std::size_t at = 0, next = 0; (next = expected.find('\n', at)) != std::string::npos;
+             at = next + 1) {
+            const std::string line = expected.substr(at, next - at + 1);
+            EXPECT_NE(probed.find(line), std::string::npos) << c.name << ": " << line << probed;
+        }
+    }
 }
 
 } // namespace

@@ -67,6 +67,7 @@ TEST(RenderOptions, OutputKindFollowsTheExtension)
         EXPECT_EQ(outputKindOf(c.path, &why), c.kind) << c.path << ": " << why;
     }
     EXPECT_EQ(outputKindOf("-", nullptr), OutputKind::StandardOutput);
+    EXPECT_EQ(outputKindOf("hdr/f_%04d.exr", nullptr), OutputKind::ExrSequence);
     RenderOptions o;
     o.outputKind = OutputKind::WebM;
     EXPECT_TRUE(carriesAlpha(o));
@@ -162,6 +163,8 @@ TEST(RenderOptions, BadArgumentsAreRefusedWithOneLine)
         { "--fps", "241", "a.mp4" },
         { "--fps", "29.5", "a.mp4" },
         { "--shutter", "400", "a.mp4" },
+        { "--depth", "16", "a_%03d.exr" },
+        { "a.exr" },
         { "--shutter", "-1", "a.mp4" },
         { "--frames", "10-5", "a.mp4" },
         { "--frames", "-5", "a.mp4" },

@@ -691,6 +691,41 @@ TEST_F(SettingsStoreTest, NullOrMissingValuesReadAsTheRowsDefault)
     EXPECT_EQ(read(Table::Preferences), SettingsSchema::defaults(Table::Preferences));
 }
 
+// A program killed in the middle of a store leaves the file changed and its journal beside it;
+// the next read rolls the change back instead of giving up on the table.
+TEST_F(SettingsStoreTest, AHalfDoneStoreIsRolledBackByTheNextRead)
+{
+    createAll();
+    const QString path = m_store.tablePath(Table::Preferences);
+    m_store.store(Preference::RocketVelocity, QStringLiteral("640"));
+    const QString copy = m_temp.filePath(QStringLiteral("copy.data"));
+    {
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open(path.toUtf8().constData(), &db), SQLITE_OK);
+        // A tiny cache makes SQLite write changed pages to the file before the commit.
+        ASSERT_EQ(sqlite3_exec(db,
+                      "PRAGMA cache_size=1; BEGIN IMMEDIATE; UPDATE Preferences SET value = "
+                      "'1' WHERE field = 'Value13'; CREATE TABLE Filler (a); INSERT INTO Filler "
+                      "SELECT hex(zeroblob(200000));",
+                      nullptr, nullptr, nullptr),
+            SQLITE_OK)
+            << sqlite3_errmsg(db);
+        // The files as a kill at this moment leaves them.
+        ASSERT_TRUE(QFile::copy(path, copy));
+        ASSERT_TRUE(
+            QFile::copy(path + QStringLiteral("-journal"), copy + QStringLiteral("-journal")));
+        sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+        sqlite3_close(db);
+    }
+    ASSERT_TRUE(QFile::remove(path));
+    ASSERT_TRUE(QFile::rename(copy, path));
+    ASSERT_TRUE(
+        QFile::rename(copy + QStringLiteral("-journal"), path + QStringLiteral("-journal")));
+
+    EXPECT_EQ(read(Table::Preferences).at(13), QStringLiteral("640"));
+    EXPECT_FALSE(QFileInfo::exists(path + QStringLiteral("-journal")));
+}
+
 // Another program holds the write lock on the table file.
 class LockedTableTest : public SettingsStoreTest {
 protected:

@@ -1,6 +1,0 @@
-#include "views/BackgroundView0.h"
-
-QColor BackgroundView0::fillColor() const
-{
-    return QColor::fromRgbF(2.0F / 3.0F, 2.0F / 3.0F, 2.0F / 3.0F, 1.0F);
-}
