@@ -91,7 +91,7 @@ protected:
                 }
                 const QSizeF size = DropView::getImageSize(path);
                 if (size.width() > 2.0 && size.height() > 2.0) {
-                    m_open.openImage2(path, false);
+                    m_open.acceptPicture(path, false);
                 }
             }
             drop->acceptProposedAction();

@@ -45,7 +45,7 @@ protected:
     void openAndWait(const QString& path)
     {
         QSignalSpy loaded(&backdrop(), &BackdropController::loaded);
-        m_app->openCommand()->openImage2(path, false);
+        m_app->openCommand()->acceptPicture(path, false);
         ASSERT_TRUE(loaded.wait(20000)) << path.toStdString();
     }
 
