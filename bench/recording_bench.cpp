@@ -54,7 +54,7 @@ AppDelegate& app()
 {
     if (!g_app) {
         g_app = std::make_unique<AppDelegate>();
-        g_app->applicationWillFinishLaunching();
+        g_app->launch();
     }
     return *g_app;
 }
@@ -62,8 +62,8 @@ AppDelegate& app()
 void setStage(int width, int height)
 {
     Ui::MainWindow& ui = app().window()->ui();
-    ui.widthFieldT1->setText(QString::number(width));
-    ui.heightFieldT1->setText(QString::number(height));
+    ui.stageWidthField->setText(QString::number(width));
+    ui.stageHeightField->setText(QString::number(height));
     app().stageSize()->setFireworksViewSize();
     QElapsedTimer settle;
     settle.start();

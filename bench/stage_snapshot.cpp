@@ -23,7 +23,7 @@ struct Scene {
     explicit Scene(QSize stage)
     {
         fire.setFireworksView(window.fireworksView());
-        fire.awakeFromNib();
+        fire.buildEmitterTree();
         fire.simulation().layer().seed = 20241231;
         fire.simulation().reset();
         for (int i = 0; i < 60 * 8; ++i) {

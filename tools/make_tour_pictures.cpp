@@ -203,19 +203,19 @@ std::map<int, Page> pages()
         { 5,
             [](AppDelegate& app) {
                 Ui::MainWindow& ui = app.window()->ui();
-                const QString width = ui.widthFieldT1->text();
-                const QString height = ui.heightFieldT1->text();
-                ui.widthFieldT1->setText(QStringLiteral("520"));
-                emit ui.widthFieldT1->textEdited(ui.widthFieldT1->text());
-                ui.heightFieldT1->setText(QStringLiteral("340"));
-                emit ui.heightFieldT1->textEdited(ui.heightFieldT1->text());
+                const QString width = ui.stageWidthField->text();
+                const QString height = ui.stageHeightField->text();
+                ui.stageWidthField->setText(QStringLiteral("520"));
+                emit ui.stageWidthField->textEdited(ui.stageWidthField->text());
+                ui.stageHeightField->setText(QStringLiteral("340"));
+                emit ui.stageHeightField->textEdited(ui.stageHeightField->text());
                 settle();
                 runBestFireworks(app, 6, 16);
                 const QImage picture = fitted(grab(*app.window()));
-                ui.widthFieldT1->setText(width);
-                emit ui.widthFieldT1->textEdited(width);
-                ui.heightFieldT1->setText(height);
-                emit ui.heightFieldT1->textEdited(height);
+                ui.stageWidthField->setText(width);
+                emit ui.stageWidthField->textEdited(width);
+                ui.stageHeightField->setText(height);
+                emit ui.stageHeightField->textEdited(height);
                 settle();
                 return picture;
             } },
@@ -375,7 +375,7 @@ int main(int argc, char** argv)
         }
         // Each page starts from a fresh launch, with the tour out of the way.
         AppDelegate app;
-        app.applicationWillFinishLaunching();
+        app.launch();
         if (QWidget* tour = app.introductionWindow(); tour != nullptr) {
             tour->close();
         }

@@ -49,22 +49,22 @@ AppDelegate::AppDelegate(QObject* parent)
 {
     // What the interface file would create and wire up before launching finishes.
     m_firecontroller->setFireworksView(m_window->fireworksView());
-    m_firecontroller->awakeFromNib();
+    m_firecontroller->buildEmitterTree();
     AppState& state = *m_state;
     MainWindow& window = *m_window;
     Ui::MainWindow& ui = window.ui();
     m_frames = std::make_unique<WindowFrames>(state, window);
     m_settingsWindow = std::make_unique<SettingsPanel>(state, window, *m_firecontroller);
     StageSizeModel& stageSize = *m_stageSizeModel;
-    m_stageSize = std::make_unique<StageSize>(window, *ui.fireworksView, *ui.widthFieldT1,
-        *ui.heightFieldT1, stageSize, ui.stageClipView);
+    m_stageSize = std::make_unique<StageSize>(window, *ui.fireworksView, *ui.stageWidthField,
+        *ui.stageHeightField, stageSize, ui.stageClipView);
     m_menus = std::make_unique<MenuController>(state, window);
     m_picture = std::make_unique<PictureController>(state, window, window, *m_menus, stageSize,
         PictureCommands { *m_menus->item("fileExportsettings"), *m_menus->item("fileExport"),
-            *ui.savepictToolbar, *m_menus->item("fileExport2"), *ui.onoffControlT1,
-            *ui.pathControlT1 });
-    m_exportFolder
-        = std::make_unique<ExportFolder>(state, window, *ui.pathControlT1, *m_menus, *m_picture);
+            *ui.savepictToolbar, *m_menus->item("fileExport2"), *ui.animationSwitch,
+            *ui.exportFolderField });
+    m_exportFolder = std::make_unique<ExportFolder>(
+        state, window, *ui.exportFolderField, *m_menus, *m_picture);
     m_openCommand = std::make_unique<OpenCommand>(state, window, *m_menus);
     m_toolbar = std::make_unique<ToolbarController>(state, window, *m_firecontroller, *m_stageSize,
         *m_settingsWindow, *m_exportFolder, *m_picture);
@@ -158,7 +158,7 @@ void AppDelegate::connectMenuCommands()
         &MovieController::openMovieSettings);
 }
 
-void AppDelegate::applicationWillFinishLaunching()
+void AppDelegate::launch()
 {
     AppState& state = *m_state;
 
@@ -193,11 +193,11 @@ void AppDelegate::applicationWillFinishLaunching()
     m_tour->showAtLaunch();
 
     // Menu titles.
-    m_menus->makeNSMenu();
+    m_menus->applyMenuTitles();
 
     // Control titles of every window that exists.
-    ControlTitles::makeNSControls({ m_window.get(), m_settingsWindow.get(),
-        m_picture->exportWindow(), m_preferences->preferencesWindow(), m_movie->makemovieWindow(),
+    ControlTitles::applyTo({ m_window.get(), m_settingsWindow.get(), m_picture->exportWindow(),
+        m_preferences->preferencesWindow(), m_movie->makemovieWindow(),
         m_movieRecorder->progress().progressView5(), m_introductionWindow.get(),
         m_guideWindow.get() });
 

@@ -37,7 +37,7 @@ public:
     ~AppDelegate() override;
 
     // The startup sequence; call once, before the event loop starts.
-    void applicationWillFinishLaunching();
+    void launch();
 
     // Sets `appName` from the application object.
     void screenOptions(bool flag);

@@ -121,7 +121,7 @@ const QList<ControlTitles::Row>& ControlTitles::rows()
     return table;
 }
 
-void ControlTitles::makeNSControls(const QList<QObject*>& windows)
+void ControlTitles::applyTo(const QList<QObject*>& windows)
 {
     for (const Row& row : rows()) {
         if (QObject* control = findOutlet(windows, row.outlet); control != nullptr) {

@@ -24,7 +24,7 @@ public:
     static const QList<Row>& rows();
 
     // Sets the texts of every row whose control is found.
-    static void makeNSControls(const QList<QObject*>& windows);
+    static void applyTo(const QList<QObject*>& windows);
 
     // Gives the button's title the colour (while enabled; a disabled button keeps the theme's
     // grey) and the named font at the given size.

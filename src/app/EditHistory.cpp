@@ -241,7 +241,7 @@ void EditHistory::applyColor(const QColor& color)
     m_applying = true;
     m_colorWell.setColor(color);
     // The stage takes it and the colour file keeps it, as for a colour the user picks.
-    m_toolbar.toolBackcolorT1Changed();
+    m_toolbar.backgroundColorChanged();
     m_color = color;
     m_applying = false;
 }

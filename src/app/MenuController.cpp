@@ -174,7 +174,7 @@ QAction* MenuController::item(const char* outlet) const
     return submenu != nullptr ? submenu->menuAction() : nullptr;
 }
 
-void MenuController::makeNSMenu()
+void MenuController::applyMenuTitles()
 {
     const QString& appName = m_state.appName();
     if (QMenu* app = applicationMenu(); app != nullptr) {

@@ -38,7 +38,7 @@ public:
     MenuController(AppState& state, MainWindow& window);
 
     // The application menu's title is the application's name; all others come from keys.
-    void makeNSMenu();
+    void applyMenuTitles();
     // Ctrl+Shift+Q reopens the quick tour.
     void setQuicktourKeyEquivalent();
 

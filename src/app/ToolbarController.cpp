@@ -47,8 +47,8 @@ const char* const kToolbarStyle
       "QToolBar#toolbar QLineEdit[readOnly=\"true\"] { color: #a9abb1; }"
       "QToolBar#toolbar QLineEdit[invalid=\"true\"] { color: #ff4f4f; }"
       "QToolBar#toolbar QLabel { color: #8d8f95; }"
-      "QToolBar#toolbar QToolButton#selectButtonT1 { border-radius: 4px; }"
-      "QToolBar#toolbar QToolButton#selectButtonT1:hover { background: #40434a; }"
+      "QToolBar#toolbar QToolButton#selectFolderButton { border-radius: 4px; }"
+      "QToolBar#toolbar QToolButton#selectFolderButton:hover { background: #40434a; }"
       // The overflow button is the only way to the items that do not fit: plainly visible.
       "QToolBar#toolbar QToolButton#qt_toolbar_ext_button { background: #50535b;"
       " border: 1px solid #80838b; border-radius: 5px; min-width: 18px; padding: 2px; }"
@@ -121,16 +121,16 @@ ToolbarController::ToolbarController(AppState& state, MainWindow& window,
 {
     Ui::MainWindow& ui = m_window.ui();
     ui.toolbar->setStyleSheet(QString::fromLatin1(kToolbarStyle));
-    ui.onoffControlT1->setSelectedSegment(0);
+    ui.animationSwitch->setSelectedSegment(0);
 
-    connect(ui.showsettingsToolbar, &QAction::triggered, this,
-        &ToolbarController::toolShowsettingsClicked);
-    connect(ui.onoffControlT1, &SegmentedControl::segmentClicked, this,
-        &ToolbarController::toolOnoffT1Changed);
     connect(
-        ui.colorWellT1, &ColorWell::colorChanged, this, &ToolbarController::toolBackcolorT1Changed);
-    connect(ui.selectButtonT1, &QToolButton::clicked, this,
-        &ToolbarController::toolFolderselectClicked);
+        ui.showsettingsToolbar, &QAction::triggered, this, &ToolbarController::showSettingsClicked);
+    connect(ui.animationSwitch, &SegmentedControl::segmentClicked, this,
+        &ToolbarController::animationSwitchClicked);
+    connect(ui.backgroundColorWell, &ColorWell::colorChanged, this,
+        &ToolbarController::backgroundColorChanged);
+    connect(ui.selectFolderButton, &QToolButton::clicked, this,
+        &ToolbarController::selectFolderClicked);
     connect(
         ui.toolbar, &QWidget::customContextMenuRequested, this, [this] { showCustomizeMenu(); });
     // Nothing polls the items here, so they follow the list as it changes.
@@ -193,12 +193,12 @@ QToolBar* ToolbarController::toolbar() const
 
 SegmentedControl* ToolbarController::onoffControl() const
 {
-    return m_window.ui().onoffControlT1;
+    return m_window.ui().animationSwitch;
 }
 
 ColorWell* ToolbarController::colorWell() const
 {
-    return m_window.ui().colorWellT1;
+    return m_window.ui().backgroundColorWell;
 }
 
 QAction* ToolbarController::item(const char* outlet) const
@@ -270,26 +270,26 @@ QAction* ToolbarController::setUpItem(
 void ToolbarController::setUpSizeItem()
 {
     Ui::MainWindow& ui = m_window.ui();
-    ui.widthFieldT1->setToolTip(Strings::text("toolbarTipWidth"));
-    ui.heightFieldT1->setToolTip(Strings::text("toolbarTipHeight"));
+    ui.stageWidthField->setToolTip(Strings::text("toolbarTipWidth"));
+    ui.stageHeightField->setToolTip(Strings::text("toolbarTipHeight"));
     setUpItem(ui.sizeView, "setsizeToolbar", kSizeViewSize, ui.savepictToolbar);
 }
 
 void ToolbarController::setUpColorItem()
 {
     Ui::MainWindow& ui = m_window.ui();
-    ui.colorWellT1->setToolTip(Strings::text("toolbarTipBackcolor"));
-    ui.colorWellT1->setPanelTitle(Strings::text("toolbarBackcolorPanel"));
+    ui.backgroundColorWell->setToolTip(Strings::text("toolbarTipBackcolor"));
+    ui.backgroundColorWell->setPanelTitle(Strings::text("toolbarBackcolorPanel"));
     setUpItem(ui.backcolorView, "backcolorToolbar", kBackcolorViewSize, ui.savepictToolbar);
 }
 
 void ToolbarController::setUpOnoffItem()
 {
     Ui::MainWindow& ui = m_window.ui();
-    const int selected = ui.onoffControlT1->selectedSegment();
-    ui.onoffControlT1->setLabels({ Strings::text("toolbarOn"), Strings::text("toolbarOff") });
-    ui.onoffControlT1->setSelectedSegment(selected < 0 ? 0 : selected);
-    ui.onoffControlT1->setToolTip(Strings::text("toolbarTipOnoff"));
+    const int selected = ui.animationSwitch->selectedSegment();
+    ui.animationSwitch->setLabels({ Strings::text("toolbarOn"), Strings::text("toolbarOff") });
+    ui.animationSwitch->setSelectedSegment(selected < 0 ? 0 : selected);
+    ui.animationSwitch->setToolTip(Strings::text("toolbarTipOnoff"));
     // The switch sits before the colour well when that is already in place.
     QAction* before = item("backcolorToolbar");
     setUpItem(ui.onoffView, "onoffToolbar", kOnoffViewSize,
@@ -299,11 +299,11 @@ void ToolbarController::setUpOnoffItem()
 void ToolbarController::setUpFolderItem()
 {
     Ui::MainWindow& ui = m_window.ui();
-    ui.pathControlT1->setToolTip(Strings::text("toolbarTipFolder"));
-    if (ui.pathControlT1->text().isEmpty()) {
-        ui.pathControlT1->setText(QString::fromLatin1(kNoFolderText));
+    ui.exportFolderField->setToolTip(Strings::text("toolbarTipFolder"));
+    if (ui.exportFolderField->text().isEmpty()) {
+        ui.exportFolderField->setText(QString::fromLatin1(kNoFolderText));
     }
-    ui.selectButtonT1->setToolTip(Strings::text("toolbarTipSelectfolder"));
+    ui.selectFolderButton->setToolTip(Strings::text("toolbarTipSelectfolder"));
     toolbar()->insertSeparator(ui.savepictToolbar);
     setUpItem(ui.folderView, "folderToolbar", kFolderViewSize, ui.savepictToolbar);
     toolbar()->insertSeparator(ui.savepictToolbar);
@@ -377,23 +377,23 @@ void ToolbarController::showCustomizeMenu()
     m_customizeMenu->popup(QCursor::pos());
 }
 
-void ToolbarController::toolShowsettingsClicked()
+void ToolbarController::showSettingsClicked()
 {
     m_settingsWindow.openSettings();
 }
 
-void ToolbarController::toolFolderselectClicked()
+void ToolbarController::selectFolderClicked()
 {
     m_exportFolder.selectedSharedFolder();
 }
 
-void ToolbarController::toolOnoffT1Changed()
+void ToolbarController::animationSwitchClicked()
 {
     m_firecontroller.setAnimation(isAnimationOn());
     m_imageExport.validateImageExport();
 }
 
-void ToolbarController::toolBackcolorT1Changed()
+void ToolbarController::backgroundColorChanged()
 {
     const QColor color = colorWell()->color().toRgb();
     m_firecontroller.setBackgroundColor(color);

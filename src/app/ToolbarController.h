@@ -73,10 +73,10 @@ public:
     void showCustomizeMenu();
 
 public slots:
-    void toolShowsettingsClicked();
-    void toolOnoffT1Changed();
-    void toolBackcolorT1Changed();
-    void toolFolderselectClicked();
+    void showSettingsClicked();
+    void animationSwitchClicked();
+    void backgroundColorChanged();
+    void selectFolderClicked();
 
 private:
     void styleOverflowButton();

@@ -9,6 +9,6 @@ int main(int argc, char* argv[])
     Application::configure(application);
     Application::quitOnTerminationSignals(application);
     AppDelegate delegate;
-    delegate.applicationWillFinishLaunching();
+    delegate.launch();
     return QApplication::exec();
 }

@@ -49,7 +49,7 @@ sp::EmitterLayer FireworksController::makeEmitterTree(std::shared_ptr<const sp::
     return sp::fireworksLayer(std::move(sprite));
 }
 
-void FireworksController::awakeFromNib()
+void FireworksController::buildEmitterTree()
 {
     m_rootSize = { 640, 480 };
     sp::EmitterLayer mortor = makeEmitterTree(loadSprite());

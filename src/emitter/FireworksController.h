@@ -27,7 +27,7 @@ public:
     ~FireworksController() override;
 
     // Builds the emitter tree with its starting values and hosts it in `fireworksView`.
-    void awakeFromNib();
+    void buildEmitterTree();
 
     void setFireworksView(StageView* view);
     StageView* fireworksView() const { return m_fireworksView; }

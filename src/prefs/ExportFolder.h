@@ -13,7 +13,7 @@ class MenuStatus;
 class QLineEdit;
 class QWidget;
 
-// The export folder: shown by the toolbar's path control `pathControlT1`, chosen with the
+// The export folder: shown by the toolbar's path control `exportFolderField`, chosen with the
 // folder button, and kept for later runs in the export folder file (Data3.data) as the path
 // with a bookmark of the folder.
 //

@@ -32,7 +32,7 @@ protected:
     AppDelegate& launch()
     {
         m_app = std::make_unique<AppDelegate>();
-        m_app->applicationWillFinishLaunching();
+        m_app->launch();
         return *m_app;
     }
 

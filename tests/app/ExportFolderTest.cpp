@@ -41,7 +41,7 @@ protected:
     ExportFolder& exportFolder() { return *m_app->exportFolder(); }
     QLineEdit& pathControl()
     {
-        return *m_app->window()->findChild<QLineEdit*>(QStringLiteral("pathControlT1"));
+        return *m_app->window()->findChild<QLineEdit*>(QStringLiteral("exportFolderField"));
     }
     bool exportEnabled() { return m_app->menus()->item("fileExport")->isEnabled(); }
 
@@ -58,7 +58,7 @@ protected:
     void chooseFolder(const QString& path)
     {
         answerNextPanel([path](QFileDialog& panel) { choose(panel, path); });
-        m_app->window()->findChild<QToolButton*>(QStringLiteral("selectButtonT1"))->click();
+        m_app->window()->findChild<QToolButton*>(QStringLiteral("selectFolderButton"))->click();
     }
 };
 

@@ -41,7 +41,7 @@ protected:
         plist_dict_set_item(entry, "path", plist_new_string(m_folder.toUtf8().constData()));
         plist_array_append_item(root.get(), entry);
         EXPECT_TRUE(PlistFile::write(app.state().store().exportFolderPath(), root.get()));
-        app.window()->findChild<QLineEdit*>(QStringLiteral("pathControlT1"))->setText(m_folder);
+        app.window()->findChild<QLineEdit*>(QStringLiteral("exportFolderField"))->setText(m_folder);
         app.picture()->validateImageExport();
         EXPECT_TRUE(menuItem("fileExport2")->isEnabled());
         return app;

@@ -173,7 +173,7 @@ protected:
         plist_dict_set_item(entry, "path", plist_new_string(folder.toUtf8().constData()));
         plist_array_append_item(root.get(), entry);
         ASSERT_TRUE(PlistFile::write(m_app->state().store().exportFolderPath(), root.get()));
-        outlet<QLineEdit>(*m_app, "pathControlT1")->setText(folder);
+        outlet<QLineEdit>(*m_app, "exportFolderField")->setText(folder);
         m_app->picture()->validateImageExport();
     }
 };

@@ -311,7 +311,7 @@ protected:
         plist_dict_set_item(entry, "path", plist_new_string(folder.toUtf8().constData()));
         plist_array_append_item(root.get(), entry);
         EXPECT_TRUE(PlistFile::write(app.state().store().exportFolderPath(), root.get()));
-        outlet<QLineEdit>(app, "pathControlT1")->setText(folder);
+        outlet<QLineEdit>(app, "exportFolderField")->setText(folder);
         app.picture()->validateImageExport();
         return app;
     }
@@ -447,8 +447,8 @@ TEST_F(SavePictureTest, StageSizeFieldsSetTheCrop)
 {
     AppDelegate& app = launchWithExportFolder(exports());
     // A size the window was not given: the crop follows the fields, transparent beyond.
-    outlet<QLineEdit>(app, "widthFieldT1")->setText("700");
-    outlet<QLineEdit>(app, "heightFieldT1")->setText("500");
+    outlet<QLineEdit>(app, "stageWidthField")->setText("700");
+    outlet<QLineEdit>(app, "stageHeightField")->setText("500");
     savePicture();
     const QImage written(exports() + "/Picture.png");
     ASSERT_EQ(written.size(), QSize(700, 500));
@@ -460,7 +460,7 @@ TEST_F(SavePictureTest, FailuresWriteNothingAndLogOneLine)
 {
     const QString gone = exports() + "/gone";
     AppDelegate& app = launchWithExportFolder(gone);
-    QLineEdit* path = outlet<QLineEdit>(app, "pathControlT1");
+    QLineEdit* path = outlet<QLineEdit>(app, "exportFolderField");
     // Creating files in /proc fails for every user, root included.
     const QString unwritable = QStringLiteral("/proc");
     struct Case {
@@ -479,7 +479,7 @@ TEST_F(SavePictureTest, FailuresWriteNothingAndLogOneLine)
         { "stage size unreadable",
             [&] {
                 app.window()->show();
-                outlet<QLineEdit>(app, "widthFieldT1")->setText("abc");
+                outlet<QLineEdit>(app, "stageWidthField")->setText("abc");
             },
             exports() },
     };
@@ -499,7 +499,7 @@ TEST_F(SavePictureTest, FailuresWriteNothingAndLogOneLine)
 TEST_F(SavePictureTest, AFailedPictureIsToldInTheWindowWithItsFileAndReason)
 {
     AppDelegate& app = launchWithExportFolder(exports());
-    QLineEdit* path = outlet<QLineEdit>(app, "pathControlT1");
+    QLineEdit* path = outlet<QLineEdit>(app, "exportFolderField");
     const QString gone = exports() + "/gone";
     const QString plain = exports() + "/plain";
     QFile plainFile(plain);
@@ -539,8 +539,8 @@ TEST_F(SavePictureTest, AFailedPictureIsToldInTheWindowWithItsFileAndReason)
 TEST_F(SavePictureTest, AStageLargerThanTheScreenIsPicturedWhole)
 {
     AppDelegate& app = launchWithExportFolder(exports());
-    QLineEdit* width = outlet<QLineEdit>(app, "widthFieldT1");
-    QLineEdit* height = outlet<QLineEdit>(app, "heightFieldT1");
+    QLineEdit* width = outlet<QLineEdit>(app, "stageWidthField");
+    QLineEdit* height = outlet<QLineEdit>(app, "stageHeightField");
     width->setText("1500");
     app.stageSize()->controlTextDidChange(width);
     height->setText("1100");
@@ -564,8 +564,8 @@ TEST_F(SavePictureTest, AStageLargerThanTheScreenIsPicturedWhole)
 TEST_F(SavePictureTest, AStageTooLargeForAPictureIsRefusedAndTold)
 {
     AppDelegate& app = launchWithExportFolder(exports());
-    QLineEdit* width = outlet<QLineEdit>(app, "widthFieldT1");
-    QLineEdit* height = outlet<QLineEdit>(app, "heightFieldT1");
+    QLineEdit* width = outlet<QLineEdit>(app, "stageWidthField");
+    QLineEdit* height = outlet<QLineEdit>(app, "stageHeightField");
     width->setText("20000");
     app.stageSize()->controlTextDidChange(width);
     height->setText("20000");

@@ -68,7 +68,7 @@ protected:
     QSize stageSize()
     {
         const Ui::MainWindow& ui = m_app->window()->ui();
-        return { ui.widthFieldT1->text().toInt(), ui.heightFieldT1->text().toInt() };
+        return { ui.stageWidthField->text().toInt(), ui.stageHeightField->text().toInt() };
     }
 
     QTemporaryDir m_out;

@@ -155,10 +155,10 @@ TEST_F(AppFixture, ToolbarFieldsResizeTheRealWindowAndStoreItsFrame)
 {
     AppDelegate& app = launch();
     Ui::MainWindow& ui = app.window()->ui();
-    EXPECT_EQ(ui.widthFieldT1->text(), QStringLiteral("640"));
-    EXPECT_EQ(ui.heightFieldT1->text(), QStringLiteral("480"));
-    ui.widthFieldT1->selectAll();
-    QTest::keyClicks(ui.widthFieldT1, QStringLiteral("700"));
+    EXPECT_EQ(ui.stageWidthField->text(), QStringLiteral("640"));
+    EXPECT_EQ(ui.stageHeightField->text(), QStringLiteral("480"));
+    ui.stageWidthField->selectAll();
+    QTest::keyClicks(ui.stageWidthField, QStringLiteral("700"));
     QApplication::processEvents();
     EXPECT_EQ(app.window()->fireworksView()->size(), QSize(700, 480));
     EXPECT_EQ(app.window()->size(), QSize(710, 589));
@@ -224,12 +224,12 @@ TEST_F(AppFixture, EverySequenceOfTypedSizesEndsWithFieldsWindowAndStageAgreeing
         std::string what;
         for (const Typed& t : sequence) {
             what += std::string(t.width) + "x" + t.height + " ";
-            type(ui.widthFieldT1, t.width);
-            type(ui.heightFieldT1, t.height);
+            type(ui.stageWidthField, t.width);
+            type(ui.stageHeightField, t.height);
             // Also on the way: the window stays on the screen, the fields show the stage.
             EXPECT_TRUE(area.contains(app.window()->geometry())) << what;
-            EXPECT_EQ(ui.widthFieldT1->text(), QString::number(stage->width())) << what;
-            EXPECT_EQ(ui.heightFieldT1->text(), QString::number(stage->height())) << what;
+            EXPECT_EQ(ui.stageWidthField->text(), QString::number(stage->width())) << what;
+            EXPECT_EQ(ui.stageHeightField->text(), QString::number(stage->height())) << what;
         }
         const Typed& last = sequence.back();
         const QSize wanted(
@@ -251,8 +251,8 @@ TEST_F(AppFixture, AStageTheScreenCannotHoldKeepsTheWindowOnTheScreen)
 {
     AppDelegate& app = launch();
     Ui::MainWindow& ui = app.window()->ui();
-    type(ui.widthFieldT1, "20000");
-    type(ui.heightFieldT1, "20000");
+    type(ui.stageWidthField, "20000");
+    type(ui.stageHeightField, "20000");
     const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
     EXPECT_TRUE(area.contains(app.window()->geometry()));
     EXPECT_EQ(app.window()->fireworksView()->size(), QSize(20000, 20000));

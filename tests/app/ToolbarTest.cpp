@@ -120,19 +120,19 @@ TEST_F(ToolbarTest, ControlGroupsSitInTheToolbarAtTheirFixedSizes)
         EXPECT_TRUE(w->isVisible()) << action->objectName().toStdString();
         EXPECT_LE(w->geometry().right(), toolbar.toolbar()->width());
     }
-    EXPECT_EQ(field(app, "widthFieldT1")->text(), QStringLiteral("640"));
-    EXPECT_EQ(field(app, "heightFieldT1")->text(), QStringLiteral("480"));
-    EXPECT_EQ(field(app, "pathControlT1")->text(),
+    EXPECT_EQ(field(app, "stageWidthField")->text(), QStringLiteral("640"));
+    EXPECT_EQ(field(app, "stageHeightField")->text(), QStringLiteral("480"));
+    EXPECT_EQ(field(app, "exportFolderField")->text(),
         QStringLiteral("/Users/???"
                        "/???"));
-    EXPECT_TRUE(field(app, "pathControlT1")->isReadOnly());
+    EXPECT_TRUE(field(app, "exportFolderField")->isReadOnly());
 }
 
 TEST_F(ToolbarTest, SizeFieldEditsDoNotResizeTheStage)
 {
     AppDelegate& app = launch();
     QApplication::processEvents();
-    QLineEdit* width = field(app, "widthFieldT1");
+    QLineEdit* width = field(app, "stageWidthField");
     width->selectAll();
     QTest::keyClicks(width, QStringLiteral("300"));
     QTest::keyClick(width, Qt::Key_Return);
