@@ -123,9 +123,9 @@ void AppDelegate::connectMenuCommands()
     MenuController& menus = *m_menus;
     SettingsPanel* panel = m_settingsWindow.get();
     connect(
-        menus.item("appSavesettings"), &QAction::triggered, panel, &SettingsPanel::saveSettings6a);
-    connect(
-        menus.item("appLoadsettings"), &QAction::triggered, panel, &SettingsPanel::loadSettings6);
+        menus.item("appSavesettings"), &QAction::triggered, panel, &SettingsPanel::scheduleSave);
+    connect(menus.item("appLoadsettings"), &QAction::triggered, panel,
+        &SettingsPanel::loadStoredPositions);
     FireworksController* fire = m_firecontroller.get();
     connect(menus.item("appDefaultsettings"), &QAction::triggered, fire,
         [fire] { fire->resetSliders(); });
@@ -248,7 +248,7 @@ void AppDelegate::launch()
     m_movie->addPopupItems();
 
     // The stored emitter values go to the sliders and the display.
-    m_settingsWindow->loadSettings6();
+    m_settingsWindow->loadStoredPositions();
 
     // Coloured titles of the load and save buttons.
     ControlTitles::styleButtons({ m_settingsWindow.get(), m_picture->exportWindow(),
@@ -268,7 +268,8 @@ void AppDelegate::launch()
         *m_toolbar->colorWell(), *m_toolbar, *m_menus->item("editUndo"),
         *m_menus->item("editRedo"));
     m_history->watchReset(*m_settingsWindow->resetButton(), *m_menus->item("appDefaultsettings"));
-    m_history->watchLoad(*m_settingsWindow->loadButton6(), *m_menus->item("appLoadsettings"));
+    m_history->watchLoad(
+        *m_settingsWindow->loadPositionsButton(), *m_menus->item("appLoadsettings"));
     m_menus->setHistory(m_history.get());
 }
 

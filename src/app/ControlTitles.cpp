@@ -169,8 +169,8 @@ void ControlTitles::styleButtons(const QList<QObject*>& windows)
         { "saveButton3", saveTitleColor() },
         { "loadButton4", loadTitleColor() },
         { "saveButton4", saveTitleColor() },
-        { "loadButton6", loadTitleColor() },
-        { "saveButton6", saveTitleColor() },
+        { "loadPositionsButton", loadTitleColor() },
+        { "savePositionsButton", saveTitleColor() },
     };
     for (const auto& b : buttons) {
         setButtonText(b.color, system.family(), size,

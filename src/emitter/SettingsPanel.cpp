@@ -4,7 +4,7 @@
 #include "emitter/EmitterSlider.h"
 #include "emitter/FireworksController.h"
 #include "particles/EmitterLook.h"
-#include "stage/SideClipview.h"
+#include "stage/TopAlignedClipView.h"
 #include "state/AppState.h"
 #include "state/Frame.h"
 #include "state/ScreenBounds.h"
@@ -38,9 +38,9 @@ SettingsPanel::SettingsPanel(
 {
     m_ui->setupUi(this);
     // The sliders stay at the top of the panel and scroll when it is made short.
-    m_ui->sideClipView->setBackgroundColor(palette().color(QPalette::Window));
-    m_ui->sideClipView->setDocumentView(m_ui->panelContent);
-    m_ui->sideClipView->setDocumentFollowsWidth(true);
+    m_ui->panelClipView->setBackgroundColor(palette().color(QPalette::Window));
+    m_ui->panelClipView->setDocumentView(m_ui->panelContent);
+    m_ui->panelClipView->setDocumentFollowsWidth(true);
     // A utility window of the main window: no taskbar entry.
     setWindowFlag(Qt::Tool);
 
@@ -62,8 +62,9 @@ SettingsPanel::SettingsPanel(
         });
     }
     m_firecontroller.setResetButton(m_ui->resetButton);
-    connect(m_ui->loadButton6, &QPushButton::clicked, this, &SettingsPanel::loadSettings6);
-    connect(m_ui->saveButton6, &QPushButton::clicked, this, &SettingsPanel::saveSettings6a);
+    connect(m_ui->loadPositionsButton, &QPushButton::clicked, this,
+        &SettingsPanel::loadStoredPositions);
+    connect(m_ui->savePositionsButton, &QPushButton::clicked, this, &SettingsPanel::scheduleSave);
 
     m_resizeSettled.setSingleShot(true);
     m_resizeSettled.setInterval(kResizeSettleMs);
@@ -72,7 +73,7 @@ SettingsPanel::SettingsPanel(
     m_saveDelay.setSingleShot(true);
     m_saveDelay.setTimerType(Qt::PreciseTimer);
     m_saveDelay.setInterval(kSaveDelayMs);
-    connect(&m_saveDelay, &QTimer::timeout, this, &SettingsPanel::saveSettings6b);
+    connect(&m_saveDelay, &QTimer::timeout, this, &SettingsPanel::saveNow);
 
     retitle();
 }
@@ -84,14 +85,14 @@ bool SettingsPanel::isSidebarOpen() const
     return m_state.isSidebarOpen();
 }
 
-QPushButton* SettingsPanel::loadButton6() const
+QPushButton* SettingsPanel::loadPositionsButton() const
 {
-    return m_ui->loadButton6;
+    return m_ui->loadPositionsButton;
 }
 
-QPushButton* SettingsPanel::saveButton6() const
+QPushButton* SettingsPanel::savePositionsButton() const
 {
-    return m_ui->saveButton6;
+    return m_ui->savePositionsButton;
 }
 
 QPushButton* SettingsPanel::resetButton() const
@@ -113,8 +114,8 @@ void SettingsPanel::retitle()
         }
     }
     m_ui->resetButton->setText(qtTrId("settingsButtonReset"));
-    m_ui->loadButton6->setText(qtTrId("settingsButtonLoad"));
-    m_ui->saveButton6->setText(qtTrId("settingsButtonSave"));
+    m_ui->loadPositionsButton->setText(qtTrId("settingsButtonLoad"));
+    m_ui->savePositionsButton->setText(qtTrId("settingsButtonSave"));
 }
 
 float SettingsPanel::positionFromText(const QString& text)
@@ -128,7 +129,7 @@ void SettingsPanel::openSettings()
         return;
     }
     if (m_state.isOn(GeneralOption::NumberPictures)) {
-        loadSettings6();
+        loadStoredPositions();
     }
     Frame place = m_state.settingsFrame();
     if (place.width == 0 || place.height == 0) {
@@ -152,7 +153,7 @@ void SettingsPanel::openSettings()
     emit settingsDidOpen();
 }
 
-void SettingsPanel::loadSettings6()
+void SettingsPanel::loadStoredPositions()
 {
     for (int i = 0; i < kSliderCount; ++i) {
         if (EmitterSlider* slider = m_firecontroller.slider(static_cast<SliderId>(i))) {
@@ -163,9 +164,9 @@ void SettingsPanel::loadSettings6()
     m_firecontroller.slidersMoved();
 }
 
-void SettingsPanel::saveSettings6a()
+void SettingsPanel::scheduleSave()
 {
-    m_ui->saveButton6->setEnabled(false);
+    m_ui->savePositionsButton->setEnabled(false);
     m_saveDelay.start();
 }
 
@@ -173,7 +174,7 @@ void SettingsPanel::runPendingStores()
 {
     if (m_saveDelay.isActive()) {
         m_saveDelay.stop();
-        saveSettings6b();
+        saveNow();
     }
     if (m_resizeSettled.isActive()) {
         m_resizeSettled.stop();
@@ -181,7 +182,7 @@ void SettingsPanel::runPendingStores()
     }
 }
 
-void SettingsPanel::saveSettings6b()
+void SettingsPanel::saveNow()
 {
     for (int i = 0; i < kSliderCount; ++i) {
         const EmitterSlider* slider = m_firecontroller.slider(static_cast<SliderId>(i));
@@ -189,7 +190,7 @@ void SettingsPanel::saveSettings6b()
         m_state.storeNumber(sliderPreference(i), position);
     }
     m_state.rereadPreferences();
-    m_ui->saveButton6->setEnabled(true);
+    m_ui->savePositionsButton->setEnabled(true);
 }
 
 void SettingsPanel::closeEvent(QCloseEvent* event)

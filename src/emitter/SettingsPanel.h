@@ -30,8 +30,8 @@ public:
     // The panel is shown (opened and not closed since); the shared state's sidebar flag.
     bool isSidebarOpen() const;
 
-    QPushButton* loadButton6() const;
-    QPushButton* saveButton6() const;
+    QPushButton* loadPositionsButton() const;
+    QPushButton* savePositionsButton() const;
     QPushButton* resetButton() const;
 
     // Stored text of a slider position back to a number: leading white space is skipped,
@@ -43,10 +43,10 @@ public slots:
     // it is already open.
     void openSettings();
     // Stored rows to sliders to display.
-    void loadSettings6();
+    void loadStoredPositions();
     // Disables the save button and stores the positions kSaveDelayMs later.
-    void saveSettings6a();
-    void saveSettings6b();
+    void scheduleSave();
+    void saveNow();
     // Runs a store still waiting for its delay (and a pending end of a resize) now: the
     // program is about to quit.
     void runPendingStores();

@@ -70,8 +70,8 @@ void MovieController::openMovieSettings()
         return;
     }
     m_firecontroller.setControls(false);
-    m_settingsWindow.loadButton6()->setEnabled(false);
-    m_settingsWindow.saveButton6()->setEnabled(false);
+    m_settingsWindow.loadPositionsButton()->setEnabled(false);
+    m_settingsWindow.savePositionsButton()->setEnabled(false);
     const EmitterSlider* birth = m_firecontroller.rocketBirthSlider();
     m_recorder.setBirthRate(birth != nullptr ? static_cast<double>(birth->floatValue()) : 0.0);
     validateCreate();
@@ -202,8 +202,8 @@ void MovieController::close4Clicked()
 {
     m_firecontroller.setLaunchBirth(m_recorder.birthRate());
     m_firecontroller.setControls(true);
-    m_settingsWindow.loadButton6()->setEnabled(true);
-    m_settingsWindow.saveButton6()->setEnabled(true);
+    m_settingsWindow.loadPositionsButton()->setEnabled(true);
+    m_settingsWindow.savePositionsButton()->setEnabled(true);
     m_menus.loadMenuStatus();
     m_dialog->hide();
     m_state.setMakeMovieOpen(false);

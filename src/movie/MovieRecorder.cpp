@@ -110,8 +110,8 @@ void MovieRecorder::restoreDisplay()
 {
     m_firecontroller.setLaunchBirth(m_birthRate);
     m_firecontroller.setControls(true);
-    m_settingsWindow.loadButton6()->setEnabled(true);
-    m_settingsWindow.saveButton6()->setEnabled(true);
+    m_settingsWindow.loadPositionsButton()->setEnabled(true);
+    m_settingsWindow.savePositionsButton()->setEnabled(true);
 }
 
 void MovieRecorder::exportMovie1(const MovieSettings& settings)

@@ -3,6 +3,7 @@
 #include "particles/DeterministicMath.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <numbers>
 
@@ -31,8 +32,12 @@ namespace {
 // 2^(k / 32) for k = 0 .. 31, and the bounds between neighbouring steps, 2^((k - 0.5) / 32):
 // steps by comparison, without libm, so that every machine picks the same ones.
 struct StepTables {
+    static constexpr int kBuckets = 256;
     float scale[StampCache::kScaleStepsPerOctave];
     float bound[StampCache::kScaleStepsPerOctave + 1];
+    // For mantissas in [1 + i / 256, 1 + (i + 1) / 256): the step of the bucket's low end, so
+    // that at most a comparison or two finds the step of any mantissa in it.
+    int bucketStep[kBuckets];
     StepTables()
     {
         for (int k = 0; k < StampCache::kScaleStepsPerOctave; ++k) {
@@ -43,6 +48,18 @@ struct StepTables {
             bound[k] = static_cast<float>(
                 std::exp2((k - 0.5) / double { StampCache::kScaleStepsPerOctave }));
         }
+        for (int i = 0; i < kBuckets; ++i) {
+            const float low = 1.0f + static_cast<float>(i) / kBuckets;
+            bucketStep[i] = stepOfMantissa(low);
+        }
+    }
+    // The step k whose bounds hold a mantissa in [1, 2); 32 past the last bound.
+    int stepOfMantissa(float mantissa) const
+    {
+        return static_cast<int>(
+                   std::upper_bound(bound, bound + StampCache::kScaleStepsPerOctave + 1, mantissa)
+                   - bound)
+            - 1;
     }
 };
 
@@ -60,11 +77,31 @@ float StampCache::scaleOf(int scaleStep)
         ? scaleStep / kScaleStepsPerOctave
         : -((-scaleStep + kScaleStepsPerOctave - 1) / kScaleStepsPerOctave);
     const int k = scaleStep - octave * kScaleStepsPerOctave;
-    return std::ldexp(stepTables().scale[k], octave);
+    const float mantissa = stepTables().scale[k]; // in [1, 2)
+    const int biased = 127 + octave;
+    if (biased > 0 && biased < 0xFF) {
+        // ldexp's exact result, put straight into the exponent bits.
+        return std::bit_cast<float>((std::bit_cast<std::uint32_t>(mantissa) & 0x007FFFFFu)
+            | (static_cast<std::uint32_t>(biased) << 23));
+    }
+    return std::ldexp(mantissa, octave);
 }
 
 int StampCache::scaleStepOf(float pixelsPerTexel)
 {
+    const auto bits = std::bit_cast<std::uint32_t>(pixelsPerTexel);
+    const auto biased = static_cast<int>((bits >> 23) & 0xFF);
+    if (biased != 0 && biased != 0xFF && (bits >> 31) == 0) {
+        // A positive normal number: its exponent and mantissa straight from its bits, the
+        // mantissa's step from its bucket (the same step as the search below finds).
+        const StepTables& tables = stepTables();
+        const float mantissa = std::bit_cast<float>((bits & 0x007FFFFFu) | 0x3F800000u);
+        int k = tables.bucketStep[(bits >> 15) & 0xFF];
+        while (k < kScaleStepsPerOctave && tables.bound[k + 1] <= mantissa) {
+            ++k;
+        }
+        return (biased - 127) * kScaleStepsPerOctave + k;
+    }
     int exponent = 0;
     // pixelsPerTexel = mantissa * 2^exponent, mantissa in [0.5, 1): doubled into [1, 2).
     const float mantissa = std::frexp(pixelsPerTexel, &exponent) * 2.0f;

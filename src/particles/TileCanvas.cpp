@@ -252,8 +252,12 @@ inline bool anyAboveKnee(const Float4* p)
     Float4 m = p[0] > p[1] ? p[0] : p[1];
     const Float4 n = p[2] > p[3] ? p[2] : p[3];
     m = m > n ? m : n;
+#if defined(__SSE2__)
+    return (_mm_movemask_ps(reinterpret_cast<__m128>(m > kHighlightKnee)) & 7) != 0;
+#else
     const Int4 above = m > kHighlightKnee;
     return (above[0] | above[1] | above[2]) != 0;
+#endif
 }
 
 // Premultiplied sums over an opaque background, written as 8-bit pixels (R, G, B, A or

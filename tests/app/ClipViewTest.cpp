@@ -1,5 +1,5 @@
 #include "stage/CenterClipView.h"
-#include "stage/SideClipview.h"
+#include "stage/TopAlignedClipView.h"
 
 #include <QApplication>
 #include <QScrollBar>
@@ -81,16 +81,16 @@ TEST(CenterClipView, ConstrainKeepsOriginsInsideALargerDocument)
     EXPECT_EQ(c.view.constrainScrollPoint({ 10.5, 20.4 }), QPointF(11, 20));
 }
 
-TEST(SideClipview, TallAreaShowsTheDocumentAtTheTop)
+TEST(TopAlignedClipView, TallAreaShowsTheDocumentAtTheTop)
 {
-    Clip<SideClipview> c({ 300, 700 }, { 296, 500 });
+    Clip<TopAlignedClipView> c({ 300, 700 }, { 296, 500 });
     EXPECT_EQ(c.view.boundsOrigin().y(), -200);
     EXPECT_EQ(c.document->y(), 0);
 }
 
-TEST(SideClipview, AShortPanelShowsTheTopOfItsContentAndKeepsItWhenResized)
+TEST(TopAlignedClipView, AShortPanelShowsTheTopOfItsContentAndKeepsItWhenResized)
 {
-    SideClipview view;
+    TopAlignedClipView view;
     view.setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     view.setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     view.resize(300, 200);

@@ -339,7 +339,7 @@ TEST_F(EmitterControlsTest, SetControlsLocksTheSlidersAndTheResetButton)
         EXPECT_FALSE(slider(static_cast<SliderId>(i))->isEnabled()) << kSliders[i].outlet;
     }
     EXPECT_FALSE(m_fire->resetButton()->isEnabled());
-    EXPECT_TRUE(panel->loadButton6()->isEnabled());
+    EXPECT_TRUE(panel->loadPositionsButton()->isEnabled());
     m_fire->setControls(true);
     for (int i = 0; i < kSliderCount; ++i) {
         EXPECT_TRUE(slider(static_cast<SliderId>(i))->isEnabled()) << kSliders[i].outlet;

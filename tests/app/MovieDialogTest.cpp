@@ -23,8 +23,8 @@ protected:
         EXPECT_EQ(fire().rocketBirthSlider()->isEnabled(), !locked) << what;
         EXPECT_EQ(fire().animateSpeedSlider()->isEnabled(), !locked) << what;
         EXPECT_EQ(fire().resetButton()->isEnabled(), !locked) << what;
-        EXPECT_EQ(m_app->settingsWindow()->loadButton6()->isEnabled(), !locked) << what;
-        EXPECT_EQ(m_app->settingsWindow()->saveButton6()->isEnabled(), !locked) << what;
+        EXPECT_EQ(m_app->settingsWindow()->loadPositionsButton()->isEnabled(), !locked) << what;
+        EXPECT_EQ(m_app->settingsWindow()->savePositionsButton()->isEnabled(), !locked) << what;
         for (const char* outlet : MenuController::kGroupItems) {
             if (locked) {
                 EXPECT_FALSE(menuItem(outlet)->isEnabled()) << outlet << " " << what;

@@ -123,8 +123,8 @@ protected:
         EXPECT_EQ(recorder().phase(), MovieRecorder::Phase::Idle) << what;
         EXPECT_TRUE(fire().rocketBirthSlider()->isEnabled()) << what;
         EXPECT_TRUE(fire().resetButton()->isEnabled()) << what;
-        EXPECT_TRUE(m_app->settingsWindow()->loadButton6()->isEnabled()) << what;
-        EXPECT_TRUE(m_app->settingsWindow()->saveButton6()->isEnabled()) << what;
+        EXPECT_TRUE(m_app->settingsWindow()->loadPositionsButton()->isEnabled()) << what;
+        EXPECT_TRUE(m_app->settingsWindow()->savePositionsButton()->isEnabled()) << what;
         EXPECT_TRUE(menuItem("fileExport2")->isEnabled()) << what;
         EXPECT_TRUE(menuItem("fileOpen")->isEnabled()) << what;
         EXPECT_EQ(launchRate(), rateOf(birthRate)) << what;

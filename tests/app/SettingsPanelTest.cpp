@@ -76,8 +76,8 @@ TEST_F(SettingsPanelTest, SaveStoresThePositionsOfTwoSecondsAfterTheClickAndLoad
     FireworksController* fire = app.firecontroller();
     SettingsPanel* panel = app.settingsWindow();
 
-    panel->saveButton6()->click();
-    EXPECT_FALSE(panel->saveButton6()->isEnabled());
+    panel->savePositionsButton()->click();
+    EXPECT_FALSE(panel->savePositionsButton()->isEnabled());
     // Moved after the click, before the store runs.
     fire->explodeLifeSlider()->setFloatValue(12.5F);
     fire->rocketVelocitySlider()->setValue(650);
@@ -85,8 +85,8 @@ TEST_F(SettingsPanelTest, SaveStoresThePositionsOfTwoSecondsAfterTheClickAndLoad
 
     QElapsedTimer waited;
     waited.start();
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&] { return panel->saveButton6()->isEnabled(); }, SettingsPanel::kSaveDelayMs + 1000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return panel->savePositionsButton()->isEnabled(); },
+        SettingsPanel::kSaveDelayMs + 1000));
     EXPECT_GE(waited.elapsed(), SettingsPanel::kSaveDelayMs - 50);
     EXPECT_EQ(storedPreference(16), "12.5");
     EXPECT_EQ(storedPreference(13), "650");
@@ -96,7 +96,7 @@ TEST_F(SettingsPanelTest, SaveStoresThePositionsOfTwoSecondsAfterTheClickAndLoad
 
     fire->resetSliders();
     ASSERT_EQ(fireworkLifetime(), 2.0F);
-    panel->loadButton6()->click();
+    panel->loadPositionsButton()->click();
     EXPECT_EQ(fire->explodeLifeSlider()->floatValue(), 12.5F);
     EXPECT_EQ(fire->rocketVelocitySlider()->floatValue(), 650.0F);
     EXPECT_EQ(fireworkLifetime(), 1.25F);
@@ -106,7 +106,7 @@ TEST_F(SettingsPanelTest, SaveThenQuitStoresAtOnce)
 {
     AppDelegate& app = launch();
     app.firecontroller()->rocketVelocitySlider()->setValue(650);
-    app.settingsWindow()->saveButton6()->click();
+    app.settingsWindow()->savePositionsButton()->click();
     // Quit long before the save's delay is over, as the Quit menu item does.
     QElapsedTimer quitting;
     quitting.start();
@@ -120,7 +120,7 @@ TEST_F(SettingsPanelTest, SaveThenCloseTheProgramStores)
 {
     AppDelegate& app = launch();
     app.firecontroller()->rocketVelocitySlider()->setValue(620);
-    app.settingsWindow()->saveButton6()->click();
+    app.settingsWindow()->savePositionsButton()->click();
     m_app.reset();
     QStringList rows;
     rows = SettingsStore(QStringLiteral("Starbloom")).read(Table::Preferences);

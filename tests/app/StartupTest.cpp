@@ -251,8 +251,8 @@ TEST_F(AppFixture, LoadAndSaveButtonsGetTheirColouredTitlesInTheSystemFont)
         const char* name;
         QColor color;
     } expected[] = { { "saveButton3", ControlTitles::saveTitleColor() },
-        { "loadButton6", ControlTitles::loadTitleColor() },
-        { "saveButton6", ControlTitles::saveTitleColor() } };
+        { "loadPositionsButton", ControlTitles::loadTitleColor() },
+        { "savePositionsButton", ControlTitles::saveTitleColor() } };
     const QList<QWidget*> windows = QApplication::topLevelWidgets();
     for (const auto& e : expected) {
         QAbstractButton* button = nullptr;

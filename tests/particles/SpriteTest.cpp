@@ -1,7 +1,9 @@
 #include "particles/Sprite.h"
+#include "particles/StampCache.h"
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdint>
 #include <vector>
 
@@ -46,3 +48,38 @@ TEST(Sprite, RejectsMissingOrEmptyImages)
 
 } // namespace
 } // namespace starbloom::particles
+
+// Every size falls into the step whose bounds, 2^((k +- 0.5) / 32), hold it: also just below
+// and on the bounds themselves, across octaves and for sizes far from 1.
+TEST(StampCache, SizesFallIntoTheStepAroundThem)
+{
+    using starbloom::particles::StampCache;
+    constexpr int kSteps = StampCache::kScaleStepsPerOctave;
+    for (int step = -6 * kSteps; step <= 6 * kSteps; ++step) {
+        SCOPED_TRACE(step);
+        const double lower = std::exp2((step - 0.5) / kSteps);
+        const auto below = std::nextafter(static_cast<float>(lower), 0.0f);
+        const auto on = std::nextafter(below, 1.0e9f);
+        EXPECT_EQ(StampCache::scaleStepOf(StampCache::scaleOf(step)), step);
+        // The float nearest the bound may lie on either side of it.
+        const int belowStep = StampCache::scaleStepOf(below);
+        const int onStep = StampCache::scaleStepOf(on);
+        EXPECT_TRUE(belowStep == step - 1 || belowStep == step);
+        EXPECT_TRUE(onStep == step || onStep == step - 1);
+        EXPECT_LE(belowStep, onStep);
+        if (static_cast<double>(on) >= lower) {
+            EXPECT_EQ(onStep, step);
+        }
+        if (static_cast<double>(below) < lower) {
+            EXPECT_EQ(belowStep, step - 1);
+        }
+    }
+    // Monotone over a fine sweep.
+    int last = StampCache::scaleStepOf(0.01f);
+    for (float x = 0.01f; x < 100.0f; x *= 1.0001f) {
+        const int now = StampCache::scaleStepOf(x);
+        ASSERT_GE(now, last) << x;
+        ASSERT_LE(now, last + 1) << x;
+        last = now;
+    }
+}

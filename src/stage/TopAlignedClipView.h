@@ -5,11 +5,11 @@
 #include <QColor>
 
 // Keeps its document at the top of the area when the area is taller than the document.
-class SideClipview : public ClipView {
+class TopAlignedClipView : public ClipView {
     Q_OBJECT
 
 public:
-    explicit SideClipview(QWidget* parent = nullptr);
+    explicit TopAlignedClipView(QWidget* parent = nullptr);
 
     void topView();
     void place() override { topView(); }

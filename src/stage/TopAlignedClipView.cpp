@@ -1,16 +1,16 @@
-#include "stage/SideClipview.h"
+#include "stage/TopAlignedClipView.h"
 
 #include <QPaintEvent>
 #include <QPainter>
 
 #include <algorithm>
 
-SideClipview::SideClipview(QWidget* parent)
+TopAlignedClipView::TopAlignedClipView(QWidget* parent)
     : ClipView(parent)
 {
 }
 
-void SideClipview::topView()
+void TopAlignedClipView::topView()
 {
     const QSizeF d = documentSize();
     const QSizeF c = clipSize();
@@ -24,7 +24,7 @@ void SideClipview::topView()
     scrollToPoint(constrainScrollPoint(p));
 }
 
-QPointF SideClipview::constrainScrollPoint(const QPointF& proposed)
+QPointF TopAlignedClipView::constrainScrollPoint(const QPointF& proposed)
 {
     const QSizeF d = documentSize();
     const QSizeF c = clipSize();
@@ -39,25 +39,25 @@ QPointF SideClipview::constrainScrollPoint(const QPointF& proposed)
     return { x, y };
 }
 
-void SideClipview::paintEvent(QPaintEvent* event)
+void TopAlignedClipView::paintEvent(QPaintEvent* event)
 {
     QPainter painter(viewport());
     painter.fillRect(event->rect(), m_background);
 }
 
-void SideClipview::setBackgroundColor(const QColor& color)
+void TopAlignedClipView::setBackgroundColor(const QColor& color)
 {
     m_background = color;
     viewport()->update();
 }
 
-void SideClipview::setDocumentFollowsWidth(bool follows)
+void TopAlignedClipView::setDocumentFollowsWidth(bool follows)
 {
     m_followsWidth = follows;
     fitDocument();
 }
 
-void SideClipview::fitDocument()
+void TopAlignedClipView::fitDocument()
 {
     QWidget* document = documentView();
     if (!m_followsWidth || document == nullptr) {
@@ -69,7 +69,7 @@ void SideClipview::fitDocument()
     document->resize(std::max(viewport()->width(), needed.width()), needed.height());
 }
 
-void SideClipview::resizeEvent(QResizeEvent* event)
+void TopAlignedClipView::resizeEvent(QResizeEvent* event)
 {
     fitDocument();
     ClipView::resizeEvent(event);
