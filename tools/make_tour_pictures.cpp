@@ -304,7 +304,7 @@ std::map<int, Page> pages()
                     }
                 }
                 const QImage general = tab(0, lastOption);
-                const QImage folders = tab(1, QStringLiteral("exportingBox1p"));
+                const QImage folders = tab(1, QStringLiteral("exportBox1p"));
                 window.tabView1p()->setCurrentIndex(0);
                 return sideBySide(general, folders, Align::Top);
             } },

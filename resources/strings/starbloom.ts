@@ -54,31 +54,15 @@
         <source>Reset Emitter Settings</source>
         <translation>Reset Emitter Settings</translation>
     </message>
-    <message id="makeMenuAppServices">
-        <source>Services</source>
-        <translation>Services</translation>
-    </message>
     <message id="makeMenuAppHide">
         <source>Hide %1</source>
         <translation>Hide %1</translation>
-    </message>
-    <message id="makeMenuAppHideothers">
-        <source>Hide Others</source>
-        <translation>Hide Others</translation>
-    </message>
-    <message id="makeMenuAppShowall">
-        <source>Show All</source>
-        <translation>Show All</translation>
     </message>
     <message id="makeMenuAppQuit">
         <source>Quit %1</source>
         <translation>Quit %1</translation>
     </message>
     <!-- File menu -->
-    <message id="makeMenuFileNew">
-        <source>New</source>
-        <translation>New</translation>
-    </message>
     <message id="makeMenuFileOpen">
         <source>Open…</source>
         <translation>Open…</translation>
@@ -86,14 +70,6 @@
     <message id="makeMenuFileClose">
         <source>Close</source>
         <translation>Close</translation>
-    </message>
-    <message id="makeMenuFileSave">
-        <source>Save</source>
-        <translation>Save</translation>
-    </message>
-    <message id="makeMenuFileSaveAs">
-        <source>Save As…</source>
-        <translation>Save As…</translation>
     </message>
     <message id="makeMenuFileExportsettings">
         <source>Picture Settings…</source>
@@ -136,10 +112,6 @@
         <source>Paste</source>
         <translation>Paste</translation>
     </message>
-    <message id="makeMenuEditPastematch">
-        <source>Paste and Match Style</source>
-        <translation>Paste and Match Style</translation>
-    </message>
     <message id="makeMenuEditDelete">
         <source>Delete</source>
         <translation>Delete</translation>
@@ -147,118 +119,6 @@
     <message id="makeMenuEditSelectall">
         <source>Select All</source>
         <translation>Select All</translation>
-    </message>
-    <message id="makeMenuEditFind">
-        <source>Find</source>
-        <translation>Find</translation>
-    </message>
-    <message id="makeMenuEditSpelling">
-        <source>Spelling and Grammar</source>
-        <translation>Spelling and Grammar</translation>
-    </message>
-    <message id="makeMenuEditSubstitute">
-        <source>Substitutions</source>
-        <translation>Substitutions</translation>
-    </message>
-    <message id="makeMenuEditTransform">
-        <source>Transformations</source>
-        <translation>Transformations</translation>
-    </message>
-    <message id="makeMenuEditSpeech">
-        <source>Speech</source>
-        <translation>Speech</translation>
-    </message>
-    <message id="makeMenuEditFindFind">
-        <source>Find…</source>
-        <translation>Find…</translation>
-    </message>
-    <message id="makeMenuEditFindReplace">
-        <source>Find and Replace…</source>
-        <translation>Find and Replace…</translation>
-    </message>
-    <message id="makeMenuEditFindNext">
-        <source>Find Next</source>
-        <translation>Find Next</translation>
-    </message>
-    <message id="makeMenuEditFindPrev">
-        <source>Find Previous</source>
-        <translation>Find Previous</translation>
-    </message>
-    <message id="makeMenuEditFindUseselect">
-        <source>Use Selection for Find</source>
-        <translation>Use Selection for Find</translation>
-    </message>
-    <message id="makeMenuEditFindJump">
-        <source>Jump to Selection</source>
-        <translation>Jump to Selection</translation>
-    </message>
-    <message id="makeMenuEditSpellShow">
-        <source>Show Spelling and Grammar</source>
-        <translation>Show Spelling and Grammar</translation>
-    </message>
-    <message id="makeMenuEditSpellCheckdoc">
-        <source>Check Document Now</source>
-        <translation>Check Document Now</translation>
-    </message>
-    <message id="makeMenuEditSpellCheckspell">
-        <source>Check Spelling While Typing</source>
-        <translation>Check Spelling While Typing</translation>
-    </message>
-    <message id="makeMenuEditSpellCheckgram">
-        <source>Check Grammar With Spelling</source>
-        <translation>Check Grammar With Spelling</translation>
-    </message>
-    <message id="makeMenuEditSpellCorrect">
-        <source>Correct Spelling Automatically</source>
-        <translation>Correct Spelling Automatically</translation>
-    </message>
-    <message id="makeMenuSubstShow">
-        <source>Show Substitutions</source>
-        <translation>Show Substitutions</translation>
-    </message>
-    <message id="makeMenuSubstSmartcopy">
-        <source>Smart Copy/Paste</source>
-        <translation>Smart Copy/Paste</translation>
-    </message>
-    <message id="makeMenuSubstSmartquo">
-        <source>Smart Quotes</source>
-        <translation>Smart Quotes</translation>
-    </message>
-    <message id="makeMenuSubstSmartdash">
-        <source>Smart Dashes</source>
-        <translation>Smart Dashes</translation>
-    </message>
-    <message id="makeMenuSubstSmartlinks">
-        <source>Smart Links</source>
-        <translation>Smart Links</translation>
-    </message>
-    <message id="makeMenuSubstData">
-        <source>Data Detectors</source>
-        <translation>Data Detectors</translation>
-    </message>
-    <message id="makeMenuSubstText">
-        <source>Text Replacement</source>
-        <translation>Text Replacement</translation>
-    </message>
-    <message id="makeMenuEditTransformUpp">
-        <source>Make Upper Case</source>
-        <translation>Make Upper Case</translation>
-    </message>
-    <message id="makeMenuEditTransformLow">
-        <source>Make Lower Case</source>
-        <translation>Make Lower Case</translation>
-    </message>
-    <message id="makeMenuEditTransformCap">
-        <source>Capitalize</source>
-        <translation>Capitalize</translation>
-    </message>
-    <message id="makeMenuEditSpeechStart">
-        <source>Start Speaking</source>
-        <translation>Start Speaking</translation>
-    </message>
-    <message id="makeMenuEditSpeechStop">
-        <source>Stop Speaking</source>
-        <translation>Stop Speaking</translation>
     </message>
     <!-- Toolbar, Emitter, Window and Help menus -->
     <message id="makeMenuToolbarShow">
@@ -579,18 +439,6 @@ Use the arrows below to step through the pages.</translation>
         <source>Use Pictures</source>
         <translation>Use Pictures</translation>
     </message>
-    <message id="controlPreferencesExportingBox">
-        <source>Exporting</source>
-        <translation>Exporting</translation>
-    </message>
-    <message id="controlPreferencesExportingLabel1">
-        <source>Format:</source>
-        <translation>Format:</translation>
-    </message>
-    <message id="controlPreferencesExportingLabel2">
-        <source>Compression:</source>
-        <translation>Compression:</translation>
-    </message>
     <message id="controlToolbarPreferences">
         <source>Preferences</source>
         <translation>Preferences</translation>
@@ -611,6 +459,10 @@ Use the arrows below to step through the pages.</translation>
     <message id="undoBackgroundColour">
         <source>Background Colour</source>
         <translation>Background Colour</translation>
+    </message>
+    <message id="exportFolderPlaceholder">
+        <source>No export folder: choose one</source>
+        <translation>No export folder: choose one</translation>
     </message>
 </context>
 </TS>

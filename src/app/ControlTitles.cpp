@@ -113,9 +113,6 @@ const QList<ControlTitles::Row>& ControlTitles::rows()
         { "exportBox1p", "controlPreferencesExportfolderTitle", Kind::Title, 0 },
         { "boxLabel2p", "controlPreferencesExportfolderLabel", Kind::Text, 0 },
         { "defaultButton2p", "controlPreferencesExportfolderDefault", Kind::Title, 0 },
-        { "exportingBox1p", "controlPreferencesExportingBox", Kind::Title, 0 },
-        { "exportingLabel1p", "controlPreferencesExportingLabel1", Kind::Text, 0 },
-        { "exportingLabel2p", "controlPreferencesExportingLabel2", Kind::Text, 0 },
         { "preferencesToolbar", "controlToolbarPreferences", Kind::Label, 0 },
     };
     return table;

@@ -9,7 +9,6 @@
 
 #include <QAction>
 #include <QApplication>
-#include <QClipboard>
 #include <QCoreApplication>
 #include <QLineEdit>
 #include <QMenu>
@@ -45,8 +44,6 @@ const std::array<const char*, MenuController::kGroupSize> MenuController::kGroup
     "appDefaultsettings",
     "fileOpen",
     "fileClose",
-    "fileSave",
-    "fileSaveAs",
     "fileExportsettings",
     "fileExport",
     "fileExport2",
@@ -57,9 +54,9 @@ const std::array<const char*, MenuController::kGroupSize> MenuController::kGroup
     "helpUserguide",
 };
 
-const std::array<MenuController::Title, 72>& MenuController::titles()
+const std::array<MenuController::Title, 37>& MenuController::titles()
 {
-    static const std::array<Title, 72> table = { {
+    static const std::array<Title, 37> table = { {
         { "fileMenu", "makeMenuFile", false },
         { "editMenu", "makeMenuEdit", false },
         { "toolbarMenu", "makeMenuToolbar", false },
@@ -85,50 +82,15 @@ const std::array<MenuController::Title, 72>& MenuController::titles()
         { "appAbout", "makeMenuAppAbout", true },
         { "appHideapp", "makeMenuAppHide", true },
         { "appQuit", "makeMenuAppQuit", true },
-        { "appServices", "makeMenuAppServices", false },
-        { "appHideothers", "makeMenuAppHideothers", false },
-        { "appShowall", "makeMenuAppShowall", false },
-        { "fileNew", "makeMenuFileNew", false },
         { "fileClose", "makeMenuFileClose", false },
-        { "fileSave", "makeMenuFileSave", false },
-        { "fileSaveAs", "makeMenuFileSaveAs", false },
         { "filePrintsetup", "makeMenuFilePrintsetup", false },
         { "editUndo", "makeMenuEditUndo", false },
         { "editRedo", "makeMenuEditRedo", false },
         { "editCut", "makeMenuEditCut", false },
         { "editCopy", "makeMenuEditCopy", false },
         { "editPaste", "makeMenuEditPaste", false },
-        { "editPastematch", "makeMenuEditPastematch", false },
         { "editDelete", "makeMenuEditDelete", false },
         { "editSelectall", "makeMenuEditSelectall", false },
-        { "editFind", "makeMenuEditFind", false },
-        { "editSpelling", "makeMenuEditSpelling", false },
-        { "editSubstitute", "makeMenuEditSubstitute", false },
-        { "editTransform", "makeMenuEditTransform", false },
-        { "editSpeech", "makeMenuEditSpeech", false },
-        { "editFindfind", "makeMenuEditFindFind", false },
-        { "editFindreplace", "makeMenuEditFindReplace", false },
-        { "editFindnext", "makeMenuEditFindNext", false },
-        { "editFindprev", "makeMenuEditFindPrev", false },
-        { "editFinduseselect", "makeMenuEditFindUseselect", false },
-        { "editFindjump", "makeMenuEditFindJump", false },
-        { "editSpellshow", "makeMenuEditSpellShow", false },
-        { "editSpellcheckdoc", "makeMenuEditSpellCheckdoc", false },
-        { "editSpellcheckspell", "makeMenuEditSpellCheckspell", false },
-        { "editSpellcheckgrammar", "makeMenuEditSpellCheckgram", false },
-        { "editSpellcorrect", "makeMenuEditSpellCorrect", false },
-        { "editSubstshow", "makeMenuSubstShow", false },
-        { "editSubstsmartcopy", "makeMenuSubstSmartcopy", false },
-        { "editSubstsmartquotes", "makeMenuSubstSmartquo", false },
-        { "editSubstsmartdashes", "makeMenuSubstSmartdash", false },
-        { "editSubstsmartlinks", "makeMenuSubstSmartlinks", false },
-        { "editSubstdata", "makeMenuSubstData", false },
-        { "editSubsttext", "makeMenuSubstText", false },
-        { "editTransupper", "makeMenuEditTransformUpp", false },
-        { "editTranslower", "makeMenuEditTransformLow", false },
-        { "editTranscapital", "makeMenuEditTransformCap", false },
-        { "editSpeechstart", "makeMenuEditSpeechStart", false },
-        { "editSpeechstop", "makeMenuEditSpeechStop", false },
         { "toolbarShow", "makeMenuToolbarShow", false },
         { "toolbarCustomize", "makeMenuToolbarCustomize", false },
         { "windowMinimize", "makeMenuWindowMinimize", false },
@@ -151,7 +113,6 @@ MenuController::MenuController(AppState& state, MainWindow& window)
         }
     }
     connectStandardItems();
-    disableUnavailableItems();
 }
 
 QMenu* MenuController::menu(const char* outlet) const
@@ -279,12 +240,8 @@ void MenuController::connectStandardItems()
     connectEdit("editCut", Command::Cut);
     connectEdit("editCopy", Command::Copy);
     connectEdit("editPaste", Command::Paste);
-    connectEdit("editPastematch", Command::PasteMatch);
     connectEdit("editDelete", Command::Delete);
     connectEdit("editSelectall", Command::SelectAll);
-    connectEdit("editTransupper", Command::Upper);
-    connectEdit("editTranslower", Command::Lower);
-    connectEdit("editTranscapital", Command::Capitalize);
 
     connect(item("windowMinimize"), &QAction::triggered, this, [this] {
         if (QWidget* w = activeWindow(); w != nullptr) {
@@ -314,22 +271,6 @@ void MenuController::connectStandardItems()
     });
 }
 
-void MenuController::disableUnavailableItems()
-{
-    // No counterpart on this platform: the items stay in their menus, disabled.
-    for (const char* outlet :
-        { "appServices", "appHideothers", "appShowall", "fileNew", "fileSave", "fileSaveAs" }) {
-        item(outlet)->setEnabled(false);
-    }
-    for (const char* submenu : { "editFind", "editSpelling", "editSubstitute", "editSpeech" }) {
-        QMenu* m = menu(submenu);
-        for (QAction* a : m->actions()) {
-            a->setEnabled(false);
-        }
-        m->menuAction()->setEnabled(false);
-    }
-}
-
 void MenuController::connectEdit(const char* outlet, EditCommand command)
 {
     connect(item(outlet), &QAction::triggered, this,
@@ -350,40 +291,7 @@ void MenuController::showAbout()
     box->show();
 }
 
-QString MenuController::transformed(EditCommand command, const QString& text)
-{
-    switch (command) {
-    case Command::Upper:
-        return text.toUpper();
-    case Command::Lower:
-        return text.toLower();
-    case Command::Capitalize: {
-        QString result = text.toLower();
-        bool wordStart = true;
-        for (QChar& c : result) {
-            if (c.isLetterOrNumber()) {
-                if (wordStart) {
-                    c = c.toUpper();
-                }
-                wordStart = false;
-            } else if (c != QLatin1Char('\'') && c != QChar(0x2019)) {
-                // Anything but an apostrophe ("don't") ends the word.
-                wordStart = true;
-            }
-        }
-        return result;
-    }
-    default:
-        return text;
-    }
-}
-
 namespace {
-
-bool isTransform(Command command)
-{
-    return command == Command::Upper || command == Command::Lower || command == Command::Capitalize;
-}
 
 void editLine(Command command, QLineEdit& line)
 {
@@ -408,7 +316,6 @@ void editLine(Command command, QLineEdit& line)
         line.copy();
         break;
     case Command::Paste:
-    case Command::PasteMatch:
         if (editable) {
             line.paste();
         }
@@ -420,14 +327,6 @@ void editLine(Command command, QLineEdit& line)
         break;
     case Command::SelectAll:
         line.selectAll();
-        break;
-    default:
-        if (isTransform(command) && editable && line.hasSelectedText()) {
-            const int start = line.selectionStart();
-            const QString text = MenuController::transformed(command, line.selectedText());
-            line.insert(text);
-            line.setSelection(start, static_cast<int>(text.size()));
-        }
         break;
     }
 }
@@ -460,11 +359,6 @@ template <typename Edit> void editText(Command command, Edit& edit)
             edit.paste();
         }
         break;
-    case Command::PasteMatch:
-        if (editable) {
-            edit.insertPlainText(QGuiApplication::clipboard()->text());
-        }
-        break;
     case Command::Delete:
         if (editable) {
             QTextCursor cursor = edit.textCursor();
@@ -474,17 +368,6 @@ template <typename Edit> void editText(Command command, Edit& edit)
         break;
     case Command::SelectAll:
         edit.selectAll();
-        break;
-    default:
-        if (isTransform(command) && editable && edit.textCursor().hasSelection()) {
-            QTextCursor cursor = edit.textCursor();
-            const int start = cursor.selectionStart();
-            const QString text = MenuController::transformed(command, cursor.selectedText());
-            cursor.insertText(text);
-            cursor.setPosition(start);
-            cursor.setPosition(start + static_cast<int>(text.size()), QTextCursor::KeepAnchor);
-            edit.setTextCursor(cursor);
-        }
         break;
     }
 }

@@ -23,8 +23,9 @@ class MenuController : public QObject, public MenuStatus {
     Q_OBJECT
 
 public:
-    static constexpr int kGroupSize = 17;
-    // The command group in snapshot order (entries of menuArray).
+    static constexpr int kGroupSize = 15;
+    // The command group in snapshot order (entries of menuArray): the seventeen commands of
+    // the menu's design less Save and Save As, which have no meaning here and are gone.
     static const std::array<const char*, kGroupSize> kGroupItems;
 
     struct Title {
@@ -32,8 +33,8 @@ public:
         const char* key;
         bool isFormat; // the text takes appName as its argument
     };
-    // The 72 titled menus and items: the six menus, then the items menu by menu.
-    static const std::array<Title, 72>& titles();
+    // The 37 titled menus and items: the six menus, then the items menu by menu.
+    static const std::array<Title, 37>& titles();
 
     MenuController(AppState& state, MainWindow& window);
 
@@ -61,26 +62,11 @@ public:
     static bool validateMenuItem(const QAction* item);
 
     // The standard edit commands on whichever text field has the focus.
-    enum class EditCommand {
-        Undo,
-        Redo,
-        Cut,
-        Copy,
-        Paste,
-        PasteMatch,
-        Delete,
-        SelectAll,
-        Upper,
-        Lower,
-        Capitalize
-    };
+    enum class EditCommand { Undo, Redo, Cut, Copy, Paste, Delete, SelectAll };
     static void editCommand(EditCommand command, QWidget* focus);
-    // The text transformations of the Edit menu.
-    static QString transformed(EditCommand command, const QString& text);
 
 private:
     void connectStandardItems();
-    void disableUnavailableItems();
     void connectEdit(const char* outlet, EditCommand command);
     QWidget* activeWindow() const;
     void showAbout();

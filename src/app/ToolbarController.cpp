@@ -300,9 +300,6 @@ void ToolbarController::setUpFolderItem()
 {
     Ui::MainWindow& ui = m_window.ui();
     ui.exportFolderField->setToolTip(Strings::text("toolbarTipFolder"));
-    if (ui.exportFolderField->text().isEmpty()) {
-        ui.exportFolderField->setText(QString::fromLatin1(kNoFolderText));
-    }
     ui.selectFolderButton->setToolTip(Strings::text("toolbarTipSelectfolder"));
     toolbar()->insertSeparator(ui.savepictToolbar);
     setUpItem(ui.folderView, "folderToolbar", kFolderViewSize, ui.savepictToolbar);

@@ -34,10 +34,6 @@ public:
     static constexpr QSize kFolderViewSize { 180, 32 };
     static constexpr QSize kBackcolorViewSize { 56, 32 };
 
-    // The path control's text while no export folder is known.
-    static constexpr const char* kNoFolderText = "/Users/???"
-                                                 "/???";
-
     ToolbarController(AppState& state, MainWindow& window, FireworksController& firecontroller,
         StageSize& stageSize, SettingsPanel& settingsWindow, ExportFolder& exportFolder,
         ImageExportStatus& imageExport);

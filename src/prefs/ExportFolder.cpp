@@ -11,6 +11,8 @@
 #include "ui/Strings.h"
 
 #include <QEvent>
+#include <QFontInfo>
+#include <QFontMetrics>
 #include <QLineEdit>
 #include <QPainter>
 #include <QStyle>
@@ -38,13 +40,14 @@ QString ExportFolder::stringValue() const
 void ExportFolder::setStringValue(const QString& path)
 {
     m_pathControl.setText(path);
-    m_pathControl.setToolTip(path);
+    m_pathControl.setToolTip(path.isEmpty() ? m_pathControl.placeholderText() : path);
     m_pathControl.update();
 }
 
 void ExportFolder::showPlaceholder()
 {
-    setStringValue(QString::fromLatin1(kPlaceholder));
+    m_pathControl.setPlaceholderText(Strings::text(kPlaceholderKey));
+    setStringValue(QString());
 }
 
 void ExportFolder::selectedSharedFolder()
@@ -169,10 +172,53 @@ QRect ExportFolder::textRect() const
         .adjusted(kHorizontalMargin, 0, -kHorizontalMargin, 0);
 }
 
+QFont ExportFolder::placeholderFont() const
+{
+    constexpr double kSmallestPoints = 6.5;
+    QFont font = m_pathControl.font();
+    if (font.pointSizeF() <= 0) {
+        // A size in pixels (from a style sheet): the same in points at this resolution.
+        font.setPointSizeF(QFontInfo(font).pointSizeF());
+    }
+    const QRect room = placeholderRect();
+    const QString text = placeholderLines();
+    const auto fits = [&](const QFont& f) {
+        const QRect needed
+            = QFontMetrics(f).boundingRect(room, Qt::TextWordWrap | Qt::AlignVCenter, text);
+        return needed.width() <= room.width() && needed.height() <= room.height();
+    };
+    while (!fits(font) && font.pointSizeF() - 0.5 >= kSmallestPoints) {
+        font.setPointSizeF(font.pointSizeF() - 0.5);
+    }
+    return font;
+}
+
+QString ExportFolder::placeholderLines() const
+{
+    // On one line if it fits at the control's own size, else broken after its colon.
+    const QString text = m_pathControl.placeholderText();
+    if (m_pathControl.fontMetrics().horizontalAdvance(text) <= textRect().width()) {
+        return text;
+    }
+    const qsizetype colon = text.indexOf(QLatin1String(": "));
+    return colon > 0 ? text.left(colon + 1) + QLatin1Char('\n') + text.mid(colon + 2) : text;
+}
+
+QRect ExportFolder::placeholderRect() const
+{
+    // All of the field inside its frame: the message may take two lines.
+    return textRect()
+        .adjusted(0, 0, 0, 0)
+        .united(QRect(textRect().left(), 2, textRect().width(), m_pathControl.height() - 4));
+}
+
 QString ExportFolder::shownText() const
 {
-    return m_pathControl.fontMetrics().elidedText(
-        m_pathControl.text(), Qt::ElideMiddle, std::max(0, textRect().width()));
+    const int room = std::max(0, textRect().width());
+    if (m_pathControl.text().isEmpty()) {
+        return m_pathControl.placeholderText();
+    }
+    return m_pathControl.fontMetrics().elidedText(m_pathControl.text(), Qt::ElideMiddle, room);
 }
 
 void ExportFolder::paintPathControl()
@@ -199,5 +245,13 @@ void ExportFolder::paintPathControl()
     painter.setPen(m_pathControl.palette().color(group, QPalette::Text));
     const Qt::Alignment horizontal = QStyle::visualAlignment(
         m_pathControl.layoutDirection(), m_pathControl.alignment() & Qt::AlignHorizontal_Mask);
+    if (m_pathControl.text().isEmpty()) {
+        // The whole message, in a smaller face if need be: half of it would say nothing.
+        painter.setPen(m_pathControl.palette().color(group, QPalette::PlaceholderText));
+        painter.setFont(placeholderFont());
+        painter.drawText(placeholderRect(),
+            static_cast<int>(horizontal | Qt::AlignVCenter | Qt::TextWordWrap), placeholderLines());
+        return;
+    }
     painter.drawText(textRect(), static_cast<int>(horizontal | Qt::AlignVCenter), shownText());
 }

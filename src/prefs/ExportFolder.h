@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QFont>
 #include <QObject>
 #include <QString>
 #include <QUrl>
@@ -18,24 +19,26 @@ class QWidget;
 // with a bookmark of the folder.
 //
 // The path control's string value (its text(), also stringValue()) is the export folder for
-// the rest of the program: the full path, or kPlaceholder when no usable folder is known. On
+// the rest of the program: the full path, or empty when no usable folder is known; the control
+// then shows the placeholder text of the key kPlaceholderKey, which names no folder. On
 // screen the control shows that path elided in the middle to fit (shownText()), with the
 // full path as its tooltip; the text itself is never shortened.
 class ExportFolder : public QObject {
     Q_OBJECT
 
 public:
-    // "/Users/???/???", written with escapes that keep "??/" from reading as a trigraph.
-    // It names no existing folder, so picture export stays disabled while it shows.
-    static constexpr const char* kPlaceholder = "/Users/?\?\?/?\?\?";
+    // "No export folder: choose one"; picture export stays disabled while it shows.
+    static constexpr const char* kPlaceholderKey = "exportFolderPlaceholder";
 
     ExportFolder(AppState& state, QWidget& mainWindow, QLineEdit& pathControl, MenuStatus& menus,
         ImageExportStatus& imageExport);
 
     QString stringValue() const;
     void setStringValue(const QString& path);
+    // No folder: an empty value and the placeholder text, also as the tooltip.
     void showPlaceholder();
-    // What the control shows at its present width.
+    // What the control shows at its present width: the folder elided in the middle, or the
+    // whole placeholder text (smaller, on two lines if need be).
     QString shownText() const;
 
     // Lets the user choose the export folder in a folder panel, then stores it. Cancelling
@@ -66,6 +69,11 @@ private:
     static void startAccess(const std::optional<QByteArray>& bookmark);
     // Where QLineEdit would put its text.
     QRect textRect() const;
+    // The control's font, made smaller (down to 6.5 points) until the placeholder fits on one
+    // line or two in placeholderRect().
+    QFont placeholderFont() const;
+    QRect placeholderRect() const;
+    QString placeholderLines() const;
     void paintPathControl();
 
     AppState& m_state;

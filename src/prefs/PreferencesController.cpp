@@ -17,7 +17,6 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
-#include <QSlider>
 #include <QStyle>
 
 #include <array>
@@ -57,8 +56,6 @@ PreferencesController::PreferencesController(
         w, &PreferencesWindow::default1pClicked, this, &PreferencesController::default1pClicked);
     connect(
         w, &PreferencesWindow::default2pClicked, this, &PreferencesController::default2pClicked);
-    connect(
-        w, &PreferencesWindow::compress2pChanged, this, &PreferencesController::compress2pChanged);
     connect(w, &PreferencesWindow::save1pClicked, this, &PreferencesController::save1pClicked);
     connect(w, &PreferencesWindow::close1pClicked, this, &PreferencesController::close1pClicked);
 
@@ -76,11 +73,6 @@ PreferencesController::~PreferencesController()
 bool PreferencesController::isPreferencesOpen() const
 {
     return m_state.isPreferencesOpen();
-}
-
-QString PreferencesController::compressText(int value)
-{
-    return QString::number(value) + QLatin1Char('%');
 }
 
 QString PreferencesController::folderTitle(const QString& folder)
@@ -199,11 +191,6 @@ void PreferencesController::default1pClicked()
 void PreferencesController::default2pClicked()
 {
     setDefaultFolder(*m_window->destField2p(), *m_window->systempopup2p());
-}
-
-void PreferencesController::compress2pChanged(int value)
-{
-    m_window->compressLabel2p()->setText(compressText(value));
 }
 
 void PreferencesController::save1pClicked()

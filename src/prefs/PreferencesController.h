@@ -54,7 +54,6 @@ public:
     // The Default buttons: the Pictures folder (Documents, home when there is none).
     void default1pClicked();
     void default2pClicked();
-    void compress2pChanged(int value);
     void save1pClicked();
     void close1pClicked();
 
@@ -64,7 +63,6 @@ signals:
 
 public:
     // "75%" for 75.
-    static QString compressText(int value);
     // The title of a folder's popup item: its last path component ("/" for the root).
     static QString folderTitle(const QString& folder);
     // Gives the popup its two items: the folder with its icon, then `otherKey`'s text; the

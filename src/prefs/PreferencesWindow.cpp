@@ -9,7 +9,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QSlider>
 #include <QTabWidget>
 
 namespace {
@@ -53,8 +52,6 @@ PreferencesWindow::PreferencesWindow(QWidget* parent)
         m_ui->defaultButton1p, &QPushButton::clicked, this, &PreferencesWindow::default1pClicked);
     connect(
         m_ui->defaultButton2p, &QPushButton::clicked, this, &PreferencesWindow::default2pClicked);
-    connect(m_ui->compressSlider2p, &QSlider::valueChanged, this,
-        &PreferencesWindow::compress2pChanged);
     connect(m_ui->closeButton1p, &QPushButton::clicked, this, &PreferencesWindow::close1pClicked);
     connect(m_ui->saveButton1p, &QPushButton::clicked, this, &PreferencesWindow::save1pClicked);
 
@@ -113,21 +110,6 @@ QComboBox* PreferencesWindow::systempopup2p() const
 QPushButton* PreferencesWindow::defaultButton2p() const
 {
     return m_ui->defaultButton2p;
-}
-
-QComboBox* PreferencesWindow::exportPopup1p() const
-{
-    return m_ui->exportPopup1p;
-}
-
-QSlider* PreferencesWindow::compressSlider2p() const
-{
-    return m_ui->compressSlider2p;
-}
-
-QLabel* PreferencesWindow::compressLabel2p() const
-{
-    return m_ui->compressLabel2p;
 }
 
 QLabel* PreferencesWindow::somechangesLabel1() const

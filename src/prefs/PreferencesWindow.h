@@ -12,12 +12,11 @@ class QComboBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
-class QSlider;
 class QTabWidget;
 
 // The preferences window (`preferencesWindow`): twelve general checkboxes on the first tab;
-// the open folder, the preferred export folder and the exporting group on the second; the
-// note, Close and Save below. It runs application-modally in its own event loop and acts on
+// the open folder and the preferred export folder on the second; the note, Close and Save
+// below. It runs application-modally in its own event loop and acts on
 // nothing itself: its controller loads and stores the values.
 class PreferencesWindow : public QDialog {
     Q_OBJECT
@@ -39,9 +38,6 @@ public:
     QLineEdit* destField2p() const;
     QComboBox* systempopup2p() const;
     QPushButton* defaultButton2p() const;
-    QComboBox* exportPopup1p() const;
-    QSlider* compressSlider2p() const;
-    QLabel* compressLabel2p() const;
     QLabel* somechangesLabel1() const;
     QPushButton* closeButton1p() const;
     QPushButton* saveButton1p() const;
@@ -56,7 +52,6 @@ signals:
     void systempop2pSelected(int index);
     void default1pClicked();
     void default2pClicked();
-    void compress2pChanged(int value);
     void close1pClicked();
     void save1pClicked();
 

@@ -16,11 +16,10 @@
 #include <QLineEdit>
 #include <QToolButton>
 
+#include <string>
 #include <vector>
 
 namespace {
-
-const QString kPlaceholder = QString::fromLatin1(ExportFolder::kPlaceholder);
 
 QByteArray contents(const QString& path)
 {
@@ -30,6 +29,19 @@ QByteArray contents(const QString& path)
 
 class ExportFolderTest : public TempHomeFixture {
 protected:
+    // No folder: an empty value, so nothing can take the text for a folder; the control and
+    // its tooltip say what to do, not a made-up path.
+    void expectPlaceholder(const std::string& what)
+    {
+        const QString text = qtTrId(ExportFolder::kPlaceholderKey);
+        EXPECT_EQ(text, QStringLiteral("No export folder: choose one")) << what;
+        EXPECT_TRUE(exportFolder().stringValue().isEmpty()) << what;
+        EXPECT_TRUE(pathControl().text().isEmpty()) << what;
+        EXPECT_EQ(pathControl().placeholderText(), text) << what;
+        EXPECT_EQ(pathControl().toolTip(), text) << what;
+        EXPECT_EQ(exportFolder().shownText(), text) << what;
+    }
+
     QString data3() const { return dataFolder() + QStringLiteral("/Data3.data"); }
 
     void relaunch()
@@ -65,8 +77,7 @@ protected:
 TEST_F(ExportFolderTest, FirstLaunchShowsThePlaceholderAndDisablesExport)
 {
     launch();
-    EXPECT_EQ(exportFolder().stringValue(), kPlaceholder);
-    EXPECT_EQ(pathControl().text(), kPlaceholder);
+    expectPlaceholder("first launch");
     EXPECT_FALSE(exportEnabled());
 }
 
@@ -121,7 +132,7 @@ TEST_F(ExportFolderTest, ChoosingWritesOneEntryAndChoosingAgainReplacesIt)
     EXPECT_TRUE(exportEnabled());
     // The menu is restored, and then the export items follow the new folder.
     std::vector<bool> expected = before;
-    expected[10] = expected[11] = true;
+    expected[8] = expected[9] = true;
     EXPECT_EQ(menuGroup(), expected);
     EXPECT_TRUE(contents(data3()).startsWith("<?xml"));
 
@@ -177,8 +188,7 @@ TEST_F(ExportFolderTest, AFolderDeletedBetweenRunsShowsThePlaceholderAndDisables
 
     QDir(chosen).removeRecursively();
     relaunch();
-    EXPECT_EQ(exportFolder().stringValue(), kPlaceholder);
-    EXPECT_EQ(pathControl().text(), kPlaceholder);
+    expectPlaceholder("folder deleted");
     EXPECT_FALSE(exportEnabled());
     EXPECT_EQ(m_app->toolbar()->toolbarItemState().at(static_cast<int>(ToolbarItem::SavePicture)),
         QStringLiteral("0"));
@@ -212,7 +222,7 @@ TEST_F(ExportFolderTest, AnExportFolderFileOfTheWrongShapeCountsAsMissing)
         file.write(data);
         file.close();
         relaunch();
-        EXPECT_EQ(exportFolder().stringValue(), kPlaceholder) << what;
+        expectPlaceholder(what);
         EXPECT_FALSE(exportEnabled()) << what;
     }
 

@@ -17,7 +17,6 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QSet>
-#include <QTextEdit>
 #include <QToolBar>
 
 #include <string>
@@ -65,7 +64,7 @@ TEST_F(MenuTest, EveryMenuAndItemIsTitledFromItsKey)
         EXPECT_EQ(a->text(), expected) << t.outlet;
         EXPECT_NE(a->text(), QString::fromLatin1(t.key)) << t.key << " has no text";
     }
-    EXPECT_EQ(outlets.size(), 72);
+    EXPECT_EQ(outlets.size(), 37);
 
     // The application menu comes first and carries the application's name, as do three items.
     const QList<QAction*> bar = app.window()->menuBar()->actions();
@@ -87,10 +86,10 @@ TEST_F(MenuTest, SnapshotDisablesTheGroupAndRestoresItsFormerStates)
     menus.item("appPreferences")->setEnabled(true);
     menus.item("appQuicktour")->setEnabled(false);
     const std::vector<bool> before = groupStates(menus);
-    ASSERT_FALSE(before.at(10)) << "fileExport";
+    ASSERT_FALSE(before.at(8)) << "fileExport";
     ASSERT_TRUE(before.at(0)) << "appPreferences";
     const std::vector<const char*> outside
-        = { "emitterShow", "appAbout", "editCopy", "editTransupper", "toolbarShow" };
+        = { "emitterShow", "appAbout", "editCopy", "editSelectall", "toolbarShow" };
     std::vector<bool> outsideBefore;
     for (const char* outlet : outside) {
         outsideBefore.push_back(menus.item(outlet)->isEnabled());
@@ -131,52 +130,54 @@ TEST_F(MenuTest, SecondSnapshotWhileHeldLeavesTheGroupDisabled)
     EXPECT_EQ(groupStates(menus), std::vector<bool>(MenuController::kGroupSize, false));
 }
 
-TEST_F(MenuTest, ItemsWithoutACounterpartStayInTheirMenusDisabled)
+TEST_F(MenuTest, ItemsWithoutMeaningHereAreGoneAndTheRestWork)
 {
     AppDelegate& app = launch();
     MenuController& menus = *app.menus();
     for (const char* outlet : { "appServices", "appHideothers", "appShowall", "fileNew", "fileSave",
-             "fileSaveAs", "editSpelling", "editSpellshow", "editSpeechstart", "editFindfind",
-             "editSubstsmartquotes" }) {
-        ASSERT_NE(menus.item(outlet), nullptr) << outlet;
-        EXPECT_FALSE(menus.item(outlet)->isEnabled()) << outlet;
+             "fileSaveAs", "editPastematch", "editFind", "editSpelling", "editSubstitute",
+             "editTransform", "editSpeech", "editSpellshow", "editSpeechstart", "editFindfind",
+             "editSubstsmartquotes", "editTransupper" }) {
+        EXPECT_EQ(menus.item(outlet), nullptr) << outlet;
     }
-    for (const char* outlet : { "appAbout", "appQuit", "appHideapp", "editCopy", "editTransform",
-             "windowZoom", "windowBringfront", "toolbarShow", "filePrintsetup" }) {
+    // Nor is any item left without a title, or a menu without items.
+    for (const QMenu* menu : app.window()->menuBar()->findChildren<QMenu*>()) {
+        EXPECT_FALSE(menu->isEmpty()) << menu->objectName().toStdString();
+        for (const QAction* a : menu->actions()) {
+            if (!a->isSeparator()) {
+                EXPECT_FALSE(a->text().isEmpty()) << a->objectName().toStdString();
+            }
+        }
+    }
+    for (const char* outlet : { "appAbout", "appQuit", "appHideapp", "editCopy", "windowZoom",
+             "windowBringfront", "toolbarShow", "filePrintsetup" }) {
         EXPECT_TRUE(menus.item(outlet)->isEnabled()) << outlet;
     }
 }
 
-TEST(MenuEditTest, TransformationsChangeTheSelection)
+TEST_F(MenuTest, TheSnapshotRecordsTheFifteenCommandsThatRemainInItsOrder)
 {
-    using Command = MenuController::EditCommand;
-    const struct {
-        Command command;
-        const char* in;
-        const char* out;
-    } cases[] = {
-        { Command::Upper, "Rocket gravity 2", "ROCKET GRAVITY 2" },
-        { Command::Lower, "Burst LIFE", "burst life" },
-        { Command::Capitalize, "don't wAIT-for the 'big' burst", "Don't Wait-For The 'Big' Burst" },
-        { Command::Capitalize, "", "" },
-    };
-    for (const auto& c : cases) {
-        EXPECT_EQ(MenuController::transformed(c.command, QString::fromUtf8(c.in)),
-            QString::fromUtf8(c.out))
-            << c.in;
+    AppDelegate& app = launch();
+    MenuController& menus = *app.menus();
+    const std::vector<std::string> expected = { "appPreferences", "appQuicktour", "appSavesettings",
+        "appLoadsettings", "appDefaultsettings", "fileOpen", "fileClose", "fileExportsettings",
+        "fileExport", "fileExport2", "filePrint", "filePrintsetup", "windowOpensettings",
+        "helpSupport", "helpUserguide" };
+    ASSERT_EQ(MenuController::kGroupSize, static_cast<int>(expected.size()));
+    for (int i = 0; i < MenuController::kGroupSize; ++i) {
+        const char* outlet = MenuController::kGroupItems.at(static_cast<std::size_t>(i));
+        EXPECT_EQ(outlet, expected.at(static_cast<std::size_t>(i)));
+        EXPECT_NE(menus.item(outlet), nullptr) << outlet;
     }
-
-    QLineEdit line(QStringLiteral("red green blue"));
-    line.setSelection(4, 5);
-    MenuController::editCommand(Command::Upper, &line);
-    EXPECT_EQ(line.text(), QStringLiteral("red GREEN blue"));
-    EXPECT_EQ(line.selectedText(), QStringLiteral("GREEN"));
-
-    QTextEdit text;
-    text.setPlainText(QStringLiteral("one two"));
-    text.selectAll();
-    MenuController::editCommand(Command::Capitalize, &text);
-    EXPECT_EQ(text.toPlainText(), QStringLiteral("One Two"));
+    // Entry i records item i: a disabled Print shows as "0" in its place, and comes back so.
+    menus.item("filePrint")->setEnabled(false);
+    menus.item("filePrintsetup")->setEnabled(true);
+    menus.saveMenuStatus();
+    EXPECT_EQ(menus.menuArray().at(10), QStringLiteral("0"));
+    EXPECT_EQ(menus.menuArray().at(11), QStringLiteral("1"));
+    menus.loadMenuStatus();
+    EXPECT_FALSE(menus.item("filePrint")->isEnabled());
+    EXPECT_TRUE(menus.item("filePrintsetup")->isEnabled());
 }
 
 TEST(MenuEditTest, ClipboardCommandsActOnTheFieldAndRespectReadOnly)

@@ -381,14 +381,14 @@ TEST_F(PreferencesTest, TheFolderPanelChoosesAFolderAndCancellingKeepsTheField)
     EXPECT_EQ(m_app->state().text(Preference::ExportFolder), chosen);
 }
 
-TEST_F(PreferencesTest, ThePercentageLabelFollowsTheSlider)
+TEST_F(PreferencesTest, FolderTitlesAndNoExportingGroup)
 {
     launch();
     PreferencesWindow& w = window();
-    for (const int value : { 0, 75, 100 }) {
-        w.compressSlider2p()->setValue(value);
-        EXPECT_EQ(w.compressLabel2p()->text(), QString::number(value) + "%");
-    }
+    // Format and compression are the picture dialog's, kept in its settings file: the
+    // preferences hold no second, unread copy of them.
+    EXPECT_EQ(w.findChild<QWidget*>("exportingBox1p"), nullptr);
+    EXPECT_TRUE(w.findChildren<QSlider*>().isEmpty());
     EXPECT_EQ(PreferencesController::folderTitle("/home/ann/Pictures/"), "Pictures");
     EXPECT_EQ(PreferencesController::folderTitle("/"), "/");
 }

@@ -122,9 +122,10 @@ TEST_F(ToolbarTest, ControlGroupsSitInTheToolbarAtTheirFixedSizes)
     }
     EXPECT_EQ(field(app, "stageWidthField")->text(), QStringLiteral("640"));
     EXPECT_EQ(field(app, "stageHeightField")->text(), QStringLiteral("480"));
-    EXPECT_EQ(field(app, "exportFolderField")->text(),
-        QStringLiteral("/Users/???"
-                       "/???"));
+    // No export folder yet: no text, only the placeholder that says so.
+    EXPECT_TRUE(field(app, "exportFolderField")->text().isEmpty());
+    EXPECT_EQ(
+        field(app, "exportFolderField")->placeholderText(), qtTrId("exportFolderPlaceholder"));
     EXPECT_TRUE(field(app, "exportFolderField")->isReadOnly());
 }
 
