@@ -259,8 +259,9 @@ std::map<int, Page> pages()
                 runBestFireworks(app, 5, 11);
                 const QImage window = grab(*app.window());
                 const QRect bar = toolbarArea(app);
-                const int width = std::min(window.width(), kArea.width());
-                return crop(window, QRect(window.width() - width, 0, width, bar.height() + 120));
+                // The whole width, scaled to fit: a cut at the left edge halves the menu's
+                // first title and the first toolbar button.
+                return fitted(crop(window, QRect(0, 0, window.width(), bar.height() + 120)));
             } },
         // The picture settings.
         { 11,
@@ -297,9 +298,13 @@ std::map<int, Page> pages()
                     const int bottom = last->mapTo(&window, QPoint(0, last->height())).y() + 14;
                     return crop(whole, QRect(0, 0, whole.width(), bottom));
                 };
+                // The lowest option shown on the first tab, whichever it is.
                 QString lastOption;
-                for (int number = 1; number <= 12; ++number) {
-                    if (QWidget* box = window.generalCheckbox(number); box && !box->isHidden()) {
+                int lowest = -1;
+                for (const QCheckBox* box :
+                    window.tabView1p()->widget(0)->findChildren<QCheckBox*>()) {
+                    if (!box->isHidden() && box->geometry().bottom() > lowest) {
+                        lowest = box->geometry().bottom();
                         lastOption = box->objectName();
                     }
                 }

@@ -27,6 +27,13 @@ struct RenderTarget {
     // True when the pixels still hold the frame the same renderer drew into them last, so
     // that only what changed needs writing (see Renderer). False draws the whole frame.
     bool keepsLastFrame = false;
+    // Optional: a picture laid under the light instead of the plain background: premultiplied
+    // R, G, B, A bytes (in this order whatever `order` says), width x height pixels,
+    // backdropStrideBytes a row (0 means width * 4). The background shows where it is not
+    // opaque. While the renderer keeps the last frame it assumes the picture unchanged: call
+    // Renderer::invalidate after changing its pixels in place.
+    const std::uint8_t* backdrop = nullptr;
+    std::ptrdiff_t backdropStrideBytes = 0;
     // How light beyond full intensity is drawn (see Highlights.h).
     Highlights highlights = Highlights::Soft;
     // Optional: also receives the frame's light before it is shaped and cut to 8 bits, for

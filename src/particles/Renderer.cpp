@@ -286,6 +286,8 @@ struct Drawn {
     Vec2 originPoints;
     Color background;
     Highlights highlights = Highlights::Soft;
+    const std::uint8_t* backdrop = nullptr;
+    std::ptrdiff_t backdropStrideBytes = 0;
 
     static Drawn of(const RenderTarget& target)
     {
@@ -293,7 +295,7 @@ struct Drawn {
             target.strideBytes != 0 ? target.strideBytes
                                     : static_cast<std::ptrdiff_t>(target.width) * 4,
             target.order, target.pixelsPerPoint, target.originPoints, target.background,
-            target.highlights };
+            target.highlights, target.backdrop, target.backdropStrideBytes };
     }
     bool operator==(const Drawn& o) const
     {
@@ -301,7 +303,8 @@ struct Drawn {
             && strideBytes == o.strideBytes && order == o.order
             && pixelsPerPoint == o.pixelsPerPoint && originPoints.x == o.originPoints.x
             && originPoints.y == o.originPoints.y && background == o.background
-            && highlights == o.highlights;
+            && highlights == o.highlights && backdrop == o.backdrop
+            && backdropStrideBytes == o.backdropStrideBytes;
     }
 };
 

@@ -26,9 +26,9 @@ namespace starbloom::particles {
 // small float buffer, so the output does not depend on the number of threads.
 //
 // A dark stage costs next to nothing: when the target says it keeps the last frame and is
-// the same as the last one (same pixels, size, order, scale, origin, background and highlights),
-// only the 8 x 16 pixel blocks that hold light now or held it then are written, and changedRects()
-// names them. Otherwise the whole frame is drawn (and named).
+// the same as the last one (same pixels, size, order, scale, origin, background, backdrop and
+// highlights), only the 8 x 16 pixel blocks that hold light now or held it then are written,
+// and changedRects() names them. Otherwise the whole frame is drawn (and named).
 
 // A rectangle of target pixels.
 struct PixelRect {

@@ -335,6 +335,79 @@ void copyLight(const float* acc, float* light, int count, Float4 background)
     }
 }
 
+// The base under the light at one backdrop pixel: the premultiplied picture over the
+// opaque background.
+inline Float4 basePixel(const std::uint8_t* b, Float4 background)
+{
+    Byte4 bytes;
+    std::memcpy(&bytes, b, sizeof bytes);
+    const Float4 v = __builtin_convertvector(bytes, Float4) * (1.0f / 255.0f);
+    Float4 base = v + background * (1.0f - v[3]);
+    base[3] = 1.0f;
+    return base;
+}
+
+inline void writePixel(Float4 a, std::uint8_t* px, bool bgra)
+{
+    if (bgra) {
+        a = __builtin_shufflevector(a, a, 2, 1, 0, 3);
+    }
+    a[3] = 1.0f; // opaque
+    a = a < 1.0f ? a : 1.0f;
+    const Byte4 bytes
+        = __builtin_convertvector(__builtin_convertvector(a * 255.0f + 0.5f, Int4), Byte4);
+    std::memcpy(px, &bytes, sizeof bytes);
+}
+
+// compositeRun with a per-pixel base (a backdrop row) in place of the plain background: the
+// same shaping, then out = base * (1 - min(alpha, 1)) + shaped light.
+void compositeOverBase(float* acc, std::uint8_t* px, int count, const std::uint8_t* backdrop,
+    Float4 background, bool bgra, bool soft)
+{
+    const Float4 zero = { 0.0f, 0.0f, 0.0f, 0.0f };
+    for (int x = 0; x < count; x += 4) {
+        const int n = std::min(4, count - x);
+        Float4 sums[4] = { zero, zero, zero, zero };
+        for (int k = 0; k < n; ++k) {
+            sums[k] = load4(acc + k * 4);
+            store4(acc + k * 4, zero);
+        }
+        if (soft && anyAboveKnee(sums)) {
+            shapeFour(sums);
+        }
+        for (int k = 0; k < n; ++k) {
+            const float alpha = std::min(sums[k][3], 1.0f);
+            writePixel(sums[k] + basePixel(backdrop + k * 4, background) * (1.0f - alpha),
+                px + k * 4, bgra);
+        }
+        acc += 16;
+        px += 16;
+        backdrop += 16;
+    }
+}
+
+// The plain base (no light) of a run over a backdrop row.
+void writeBase(
+    std::uint8_t* px, int count, const std::uint8_t* backdrop, Float4 background, bool bgra)
+{
+    for (int x = 0; x < count; ++x) {
+        writePixel(basePixel(backdrop + x * 4, background), px + x * 4, bgra);
+    }
+}
+
+// copyLight with a backdrop row as the base.
+void copyLightOverBase(
+    const float* acc, float* light, int count, const std::uint8_t* backdrop, Float4 background)
+{
+    for (int x = 0; x < count; ++x) {
+        Float4 a = acc != nullptr ? load4(acc + x * 4) : Float4 { 0.0f, 0.0f, 0.0f, 0.0f };
+        const float coverage = std::min(a[3], 1.0f);
+        a += basePixel(backdrop + x * 4, background) * (1.0f - coverage);
+        a[3] = coverage;
+        store4(light + x * 4, a);
+    }
+}
+
 void compositeRun(
     float* acc, std::uint8_t* px, int count, Float4 background, bool bgra, bool black, bool soft)
 {
@@ -658,6 +731,9 @@ std::uint64_t TileCanvas::resolve(const RenderTarget& target, std::uint64_t stal
     const std::ptrdiff_t stride = target.strideBytes != 0
         ? target.strideBytes
         : static_cast<std::ptrdiff_t>(target.width) * 4;
+    const std::ptrdiff_t backdropStride = target.backdropStrideBytes != 0
+        ? target.backdropStrideBytes
+        : static_cast<std::ptrdiff_t>(target.width) * 4;
     const int segments = (m_width + (1 << kSegmentShift) - 1) >> kSegmentShift;
     const std::uint64_t all
         = segments >= 64 ? ~std::uint64_t { 0 } : (std::uint64_t { 1 } << segments) - 1;
@@ -667,6 +743,10 @@ std::uint64_t TileCanvas::resolve(const RenderTarget& target, std::uint64_t stal
     for (int row = 0; row < m_height; ++row) {
         std::uint8_t* out = target.pixels + static_cast<std::ptrdiff_t>(m_y + row) * stride
             + static_cast<std::ptrdiff_t>(m_x) * 4;
+        const std::uint8_t* backdropRow = target.backdrop == nullptr
+            ? nullptr
+            : target.backdrop + static_cast<std::ptrdiff_t>(m_y + row) * backdropStride
+                + static_cast<std::ptrdiff_t>(m_x) * 4;
         const std::uint64_t touched = m_touched[static_cast<std::size_t>(row)];
         lit |= touched;
         // Segments drawn into now, plain background, and left as they are.
@@ -685,7 +765,18 @@ std::uint64_t TileCanvas::resolve(const RenderTarget& target, std::uint64_t stal
             float* light = target.light == nullptr ? nullptr
                                                    : target.light
                     + (static_cast<std::ptrdiff_t>(m_y + row) * target.width + m_x + from) * 4;
+            const std::uint8_t* base = backdropRow == nullptr
+                ? nullptr
+                : backdropRow + static_cast<std::ptrdiff_t>(from) * 4;
             if (kind == plain) {
+                if (base != nullptr) {
+                    writeBase(out + static_cast<std::ptrdiff_t>(from) * 4, to - from, base,
+                        background, bgra);
+                    if (light != nullptr) {
+                        copyLightOverBase(nullptr, light, to - from, base, background);
+                    }
+                    continue;
+                }
                 std::memcpy(out + static_cast<std::ptrdiff_t>(from) * 4, m_backgroundRow.data(),
                     static_cast<std::size_t>(to - from) * 4);
                 if (light != nullptr) {
@@ -700,11 +791,18 @@ std::uint64_t TileCanvas::resolve(const RenderTarget& target, std::uint64_t stal
                 + (static_cast<std::size_t>(row) * static_cast<std::size_t>(m_width)
                       + static_cast<std::size_t>(from))
                     * 4;
+            std::uint8_t* px = out + static_cast<std::ptrdiff_t>(from) * 4;
+            const int count = to - from;
+            if (base != nullptr) {
+                if (light != nullptr) {
+                    copyLightOverBase(acc, light, count, base, background);
+                }
+                compositeOverBase(acc, px, count, base, background, bgra, soft);
+                continue;
+            }
             if (light != nullptr) {
                 copyLight(acc, light, to - from, background);
             }
-            std::uint8_t* px = out + static_cast<std::ptrdiff_t>(from) * 4;
-            const int count = to - from;
             compositeRun(acc, px, count, background, bgra, black, soft);
         }
     }

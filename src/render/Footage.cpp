@@ -100,6 +100,7 @@ particles::RenderTarget Footage::targetFor(std::uint8_t* rgba, float* light) con
     target.pixelsPerPoint = m_scale.pixelsPerPoint;
     target.background = m_settings.background;
     target.highlights = m_settings.highlights;
+    target.backdrop = m_settings.backdrop.empty() ? nullptr : m_settings.backdrop.data();
     target.light = light;
     return target;
 }
@@ -139,8 +140,8 @@ void Footage::renderExposure(long long frame, std::uint8_t* rgba, float* light)
         }
     }
     std::vector<float>& display = m_sampleLight; // the last sample is no longer needed
-    displayLight(
-        m_sum.data(), display.data(), pixels, m_settings.background, m_settings.highlights);
+    displayLight(m_sum.data(), display.data(), pixels, m_settings.background, m_settings.highlights,
+        m_settings.backdrop.empty() ? nullptr : m_settings.backdrop.data());
     toRgba8(display.data(), rgba, pixels);
     if (light != nullptr) {
         std::copy(m_sum.begin(), m_sum.end(), light);

@@ -45,6 +45,9 @@ public:
         particles::Color background { 0.0f, 0.0f, 0.0f, 1.0f };
         int threads = 0; // renderer threads, 0 for every core the process may use
         particles::Highlights highlights = particles::Highlights::Soft;
+        // A picture under the light, over the background: premultiplied RGBA, width * height
+        // pixels tightly packed; empty for none.
+        std::vector<std::uint8_t> backdrop;
         // Motion blur: the shutter's opening in degrees of the frame period, 0 (sharp) to 360;
         // 180 is a film camera's. The frame is the light averaged over the exposure that ends
         // at the frame's time.

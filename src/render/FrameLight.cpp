@@ -6,7 +6,7 @@
 namespace starbloom::render {
 
 void displayLight(const float* light, float* display, std::size_t pixelCount,
-    particles::Color background, particles::Highlights highlights)
+    particles::Color background, particles::Highlights highlights, const std::uint8_t* backdrop)
 {
     const float alphaBg = std::clamp(background.a, 0.0f, 1.0f);
     const float bg[3] = { std::clamp(background.r, 0.0f, 1.0f) * alphaBg,
@@ -16,16 +16,24 @@ void displayLight(const float* light, float* display, std::size_t pixelCount,
         const float* in = light + i * 4;
         float* out = display + i * 4;
         const float uncovered = 1.0f - in[3];
+        float base[3] = { bg[0], bg[1], bg[2] };
+        if (backdrop != nullptr) {
+            const std::uint8_t* b = backdrop + i * 4;
+            const float clear = 1.0f - static_cast<float>(b[3]) / 255.0f;
+            for (int c = 0; c < 3; ++c) {
+                base[c] = static_cast<float>(b[c]) / 255.0f + bg[c] * clear;
+            }
+        }
         // The particles' own light, shaped before the background goes under it.
         float rgb[3];
         for (int c = 0; c < 3; ++c) {
-            rgb[c] = std::max(0.0f, in[c] - bg[c] * uncovered);
+            rgb[c] = std::max(0.0f, in[c] - base[c] * uncovered);
         }
         if (highlights == particles::Highlights::Soft) {
             particles::softHighlight(rgb);
         }
         for (int c = 0; c < 3; ++c) {
-            out[c] = std::min(rgb[c] + bg[c] * uncovered, 1.0f);
+            out[c] = std::min(rgb[c] + base[c] * uncovered, 1.0f);
         }
         out[3] = 1.0f;
     }

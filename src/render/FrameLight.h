@@ -13,9 +13,12 @@ namespace starbloom::render {
 // the background, above 1 where light adds up, and A the particles' coverage.
 
 // The light through the display curve, as the renderer's own 8-bit pixels: the particles'
-// light shaped (highlights), laid over the background, cut at 1; alpha 1.
+// light shaped (highlights), laid over the background, cut at 1; alpha 1. backdrop (may be
+// null): the picture the light was laid over (particles::RenderTarget::backdrop, tightly
+// packed), itself over the background.
 void displayLight(const float* light, float* display, std::size_t pixelCount,
-    particles::Color background, particles::Highlights highlights);
+    particles::Color background, particles::Highlights highlights,
+    const std::uint8_t* backdrop = nullptr);
 
 // 8-bit RGBA (alpha 255) of display values, rounded as the renderer rounds.
 void toRgba8(const float* display, std::uint8_t* rgba, std::size_t pixelCount);

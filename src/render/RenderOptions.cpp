@@ -81,6 +81,8 @@ ParseResult failure(std::string why)
 // What the command line gave, beside the values, for the checks of combinations.
 struct Given {
     bool background = false;
+    bool backdrop = false;
+    bool backdropChoice = false; // --backdrop-fit or --backdrop-dim
     bool output = false;
     bool settings = false;
     bool look = false;
@@ -184,6 +186,38 @@ Problem takeBackground(const std::string& v, RenderOptions& o, Given& given)
     o.background = particles::Color { static_cast<float>(rgb.redF()),
         static_cast<float>(rgb.greenF()), static_cast<float>(rgb.blueF()), 1.0f };
     given.background = true;
+    return std::nullopt;
+}
+
+Problem takeBackdrop(const std::string& v, RenderOptions& o, Given& given)
+{
+    if (v.empty()) {
+        return std::string("--backdrop needs a picture file");
+    }
+    o.backdrop = v;
+    given.backdrop = true;
+    return std::nullopt;
+}
+
+Problem takeBackdropFit(const std::string& v, RenderOptions& o, Given& given)
+{
+    const std::optional<BackdropFit> fit = backdropFitFromName(QString::fromStdString(v));
+    if (!fit) {
+        return "--backdrop-fit '" + v + "' is none of fill, fit and centre";
+    }
+    o.backdropFit = *fit;
+    given.backdropChoice = true;
+    return std::nullopt;
+}
+
+Problem takeBackdropDim(const std::string& v, RenderOptions& o, Given& given)
+{
+    long long percent = 0;
+    if (!parseInt(v, percent) || percent < 0 || percent > 100) {
+        return "--backdrop-dim '" + v + "' is not a percentage from 0 to 100";
+    }
+    o.backdropDim = static_cast<int>(percent);
+    given.backdropChoice = true;
     return std::nullopt;
 }
 
@@ -359,7 +393,7 @@ struct ValueOption {
     ValueHandler take;
 };
 
-constexpr std::array<ValueOption, 21> kValueOptions { {
+constexpr std::array<ValueOption, 24> kValueOptions { {
     { "--size", "", takeSize },
     { "--fps", "", takeFps },
     { "--seconds", "", takeSeconds },
@@ -368,6 +402,9 @@ constexpr std::array<ValueOption, 21> kValueOptions { {
     { "--seed", "", takeSeed },
     { "--look", "", takeLook },
     { "--background", "", takeBackground },
+    { "--backdrop", "", takeBackdrop },
+    { "--backdrop-fit", "", takeBackdropFit },
+    { "--backdrop-dim", "", takeBackdropDim },
     { "--threads", "", takeThreads },
     { "--highlights", "", takeHighlights },
     { "--shutter", "", takeShutter },
@@ -450,6 +487,9 @@ Problem checkEncoding(const RenderOptions& o, const Given& given)
                ".webm, PNG or --pipe-format nut); '"
             + o.output + "' has none";
     }
+    if (given.backdrop && (o.outputKind == OutputKind::ExrSequence || o.depth == 16)) {
+        return std::string("--backdrop is for 8-bit outputs (not EXR or --depth 16)");
+    }
     return std::nullopt;
 }
 
@@ -461,6 +501,13 @@ Problem checkCombinations(RenderOptions& o, const Given& given)
     }
     if (o.transparent && given.background) {
         return std::string("--transparent and --background exclude each other");
+    }
+    // A picture under the light leaves nothing the light's own alpha could show through.
+    if (o.transparent && given.backdrop) {
+        return std::string("--transparent and --backdrop exclude each other");
+    }
+    if (given.backdropChoice && !given.backdrop) {
+        return std::string("--backdrop-fit and --backdrop-dim need --backdrop");
     }
     if (o.range && given.seconds) {
         return std::string("--frames and --seconds both give the length: choose one");
@@ -739,6 +786,11 @@ Look:
       --print-look      write the look (as a look file) to standard output and stop
                         (default: the starting display)
       --background COLOUR  #rrggbb or a colour name (default black)
+      --backdrop FILE   a picture under the fireworks (PNG, JPEG, TIFF, BMP, GIF,
+                        WebP; at most 100 megapixels), over the background colour
+      --backdrop-fit fill|fit|centre  cover the frame, show it whole, or keep its
+                        own size in stage points (default fill)
+      --backdrop-dim PERCENT  darken the picture, 0 to 100 (default 0)
       --transparent     transparent background: PNG, .mov (4444), .webm or NUT only;
                         the light carries its own alpha, so over black it gives the
                         opaque picture back

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "media/Backdrop.h"
 #include "media/VideoWriter.h"
 #include "particles/Color.h"
 #include "particles/EmitterLook.h"
@@ -62,6 +63,9 @@ struct RenderOptions {
     bool printLook = false; // write the look to standard output and stop
     bool transparent = false;
     particles::Color background { 0.0f, 0.0f, 0.0f, 1.0f }; // opaque
+    std::string backdrop; // --backdrop: a picture under the fireworks, empty for none
+    BackdropFit backdropFit = BackdropFit::Fill; // --backdrop-fit
+    int backdropDim = 0; // --backdrop-dim, percent
     int threads = 0; // renderer threads, 0: every core
     // --highlights; unset: the stored preference with --settings, soft otherwise.
     std::optional<particles::Highlights> highlights;

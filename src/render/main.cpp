@@ -1,5 +1,6 @@
 // starbloom-render: fireworks footage without a window.
 
+#include "media/Backdrop.h"
 #include "render/Footage.h"
 #include "render/FootageSound.h"
 #include "render/LookFile.h"
@@ -18,6 +19,8 @@
 #include <cmath>
 #include <csignal>
 #include <cstdio>
+#include <cstring>
+#include <fcntl.h>
 #include <random>
 #include <string>
 #include <unistd.h>
@@ -36,6 +39,59 @@ std::atomic<bool> g_interrupted { false };
 
 // Ctrl+C, kill, and a closed terminal or dropped connection.
 constexpr std::array<int, 3> kStopSignals { SIGINT, SIGTERM, SIGHUP };
+
+// The --backdrop picture fitted to the frame, or false and a reason.
+bool loadBackdrop(
+    const sr::RenderOptions& options, std::vector<std::uint8_t>& out, std::string& why)
+{
+    const QString path = QString::fromStdString(options.backdrop);
+    // The decoders' own complaints (libpng writes to stderr itself) would add lines to the
+    // one this command gives; nothing else runs yet.
+    const QtMessageHandler previous
+        = qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString&) {});
+    std::fflush(stderr);
+    const int savedErr = ::dup(STDERR_FILENO);
+    const int null = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+    if (savedErr >= 0 && null >= 0) {
+        ::dup2(null, STDERR_FILENO);
+    }
+    if (null >= 0) {
+        ::close(null);
+    }
+    const DecodedBackdrop decoded = BackdropReader::read(path);
+    std::fflush(stderr);
+    if (savedErr >= 0) {
+        ::dup2(savedErr, STDERR_FILENO);
+        ::close(savedErr);
+    }
+    qInstallMessageHandler(previous);
+    if (decoded.outcome == DecodedBackdrop::Outcome::TooLarge) {
+        why = "--backdrop '" + options.backdrop + "' is " + std::to_string(decoded.size.width())
+            + " x " + std::to_string(decoded.size.height()) + " pixels, more than the "
+            + std::to_string(BackdropReader::kMaxPixels / 1'000'000)
+            + " megapixels a backdrop may have";
+        return false;
+    }
+    if (decoded.outcome != DecodedBackdrop::Outcome::Read) {
+        why = "--backdrop '" + options.backdrop + "' could not be read as a picture";
+        return false;
+    }
+    const sr::SceneScale scale = sr::SceneScale::forFrame(options.width, options.height);
+    const QImage frame = backdropFrame(decoded.image, QSize(options.width, options.height),
+        options.backdropFit, options.backdropDim, scale.pixelsPerPoint);
+    if (frame.isNull()) {
+        why = "--backdrop '" + options.backdrop + "' could not be fitted to the frame";
+        return false;
+    }
+    out.resize(
+        static_cast<std::size_t>(options.width) * static_cast<std::size_t>(options.height) * 4);
+    const std::size_t rowBytes = static_cast<std::size_t>(options.width) * 4;
+    for (int y = 0; y < frame.height(); ++y) {
+        std::memcpy(
+            out.data() + static_cast<std::size_t>(y) * rowBytes, frame.constScanLine(y), rowBytes);
+    }
+    return true;
+}
 
 extern "C" void onInterrupt(int)
 {
@@ -189,6 +245,10 @@ int main(int argc, char** argv)
     if (!sr::checkOutputWritable(options, error)) {
         return fail(kExitUsage, error);
     }
+    std::vector<std::uint8_t> backdrop;
+    if (!options.backdrop.empty() && !loadBackdrop(options, backdrop, error)) {
+        return fail(kExitUsage, error);
+    }
     sp::Highlights highlights = sp::Highlights::Soft;
     if (options.highlights) {
         highlights = *options.highlights;
@@ -219,6 +279,7 @@ int main(int argc, char** argv)
         = options.transparent ? sp::Color { 0.0f, 0.0f, 0.0f, 1.0f } : options.background;
     settings.threads = options.threads;
     settings.highlights = highlights;
+    settings.backdrop = std::move(backdrop);
     settings.interrupt = &g_interrupted;
 
     for (const int stop : kStopSignals) {

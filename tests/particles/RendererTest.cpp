@@ -491,6 +491,93 @@ TEST(Renderer, FixedSeedAndStepsGiveTheGoldenFrame)
     }
 }
 
+// A backdrop with colour, a translucent band and a transparent corner, premultiplied RGBA.
+std::vector<std::uint8_t> testBackdrop(int w, int h)
+{
+    std::vector<std::uint8_t> bd(static_cast<std::size_t>(w * h * 4));
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x) {
+            std::uint8_t* p = bd.data() + static_cast<std::size_t>((y * w + x) * 4);
+            const int a = x >= w - 20 ? 0 : (y < h / 4 ? 128 : 255);
+            p[0] = static_cast<std::uint8_t>((x * 3 % 200) * a / 255);
+            p[1] = static_cast<std::uint8_t>((y * 5 % 180) * a / 255);
+            p[2] = static_cast<std::uint8_t>(60 * a / 255);
+            p[3] = static_cast<std::uint8_t>(a);
+        }
+    }
+    return bd;
+}
+
+TEST(Renderer, BackdropLiesUnderTheLightAndTheBackgroundShowsWhereItIsClear)
+{
+    const int w = 300;
+    const int h = 40;
+    const std::vector<std::uint8_t> backdrop = testBackdrop(w, h);
+    const Color background { 0.2f, 0.4f, 0.6f, 1 };
+    for (const PixelOrder order : { PixelOrder::Rgba8888, PixelOrder::Bgra8888 }) {
+        for (const Highlights highlights : { Highlights::Clip, Highlights::Soft }) {
+            SCOPED_TRACE(::testing::Message() << "bgra " << (order == PixelOrder::Bgra8888)
+                                              << " soft " << (highlights == Highlights::Soft));
+            Simulation simulation
+                = stillParticles({ 100.5, 20.5 }, testing::whiteSprite(4, 4), Color { 1, 1, 1, 1 });
+            Image plain(w, h, 1.0, order);
+            plain.target.background = background;
+            plain.target.highlights = highlights;
+            Image image(w, h, 1.0, order);
+            image.target.background = background;
+            image.target.highlights = highlights;
+            image.target.backdrop = backdrop.data();
+            Renderer renderer(3);
+            renderer.render(simulation, image.target);
+            Renderer(3).render(simulation, plain.target);
+            const bool bgra = order == PixelOrder::Bgra8888;
+            int lit = 0;
+            for (int y = 0; y < h; ++y) {
+                for (int x = 0; x < w; ++x) {
+                    const std::uint8_t* b
+                        = backdrop.data() + static_cast<std::size_t>((y * w + x) * 4);
+                    const float bg[3] = { background.r, background.g, background.b };
+                    const std::uint8_t* out = image.at(x, y);
+                    // Light the plain stage shows clearly (a faint edge may round away).
+                    const int light = plain.at(x, y)[1] - plain.at(0, 0)[1];
+                    const bool isLit = light >= 2;
+                    for (int k = 0; k < 3; ++k) {
+                        const float base = b[k] / 255.0f + bg[k] * (1.0f - b[3] / 255.0f);
+                        const int expected = static_cast<int>(std::lround(base * 255.0f));
+                        const int got = out[bgra ? 2 - k : k];
+                        if (isLit) {
+                            ASSERT_GT(got, expected) << x << ',' << y << " channel " << k;
+                        } else if (light == 0) {
+                            ASSERT_NEAR(got, expected, 1) << x << ',' << y << " channel " << k;
+                        } else {
+                            ASSERT_GE(got, expected - 1) << x << ',' << y << " channel " << k;
+                        }
+                    }
+                    ASSERT_EQ(out[3], 255);
+                    lit += isLit ? 1 : 0;
+                }
+            }
+            EXPECT_GT(lit, 4);
+            // Drawn on from the last frame: the same pixels as a whole frame.
+            image.target.keepsLastFrame = true;
+            const std::vector<std::uint8_t> whole = image.pixels;
+            simulation.step(0.1);
+            renderer.render(simulation, image.target);
+            Image fresh(w, h, 1.0, order);
+            fresh.target.background = background;
+            fresh.target.highlights = highlights;
+            fresh.target.backdrop = backdrop.data();
+            Renderer(1).render(simulation, fresh.target);
+            EXPECT_EQ(image.pixels, fresh.pixels);
+            // Taking the backdrop away repaints the whole stage.
+            image.target.backdrop = nullptr;
+            renderer.render(simulation, image.target);
+            EXPECT_EQ(image.at(w - 1, h - 1)[bgra ? 2 : 0], plain.at(w - 1, h - 1)[bgra ? 2 : 0]);
+            EXPECT_EQ(image.at(10, 30)[1], plain.at(10, 30)[1]);
+        }
+    }
+}
+
 TEST(Renderer, OnlyTargetsThatKeepTheirFrameAreDrawnInPart)
 {
     // A caller that changes the pixels between frames (and does not say it keeps them) gets

@@ -5,8 +5,10 @@
 #include "render/LightAlpha.h"
 #include "store/SettingsStore.h"
 
+#include <QColor>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QTemporaryDir>
 
@@ -238,6 +240,68 @@ TEST_F(RenderCommand, TransparentFramesOverBlackGiveTheOpaqueFrames)
     }
     EXPECT_GT(clearPixels, 0);
     EXPECT_GT(partPixels, 0);
+}
+
+TEST_F(RenderCommand, BackdropLiesUnderTheLightFittedAndDimmed)
+{
+    SetUpLook();
+    QImage picture(48, 32, QImage::Format_RGB32);
+    picture.fill(QColor(40, 80, 120));
+    ASSERT_TRUE(picture.save(qpath("place.png")));
+    struct Case {
+        Args more;
+        int red; // of the unlit stage
+    };
+    const Case cases[] = {
+        { {}, 40 }, { { "--backdrop-dim", "50" }, 20 },
+        { { "--shutter", "180" }, 40 }, // the exposure is laid over the picture too
+    };
+    int index = 0;
+    for (const Case& c : cases) {
+        const std::string folder = path(("out" + std::to_string(index++)).c_str());
+        Args more = { "--backdrop", path("place.png"), "--background", "#ff0000" };
+        more.insert(more.end(), c.more.begin(), c.more.end());
+        const Outcome outcome = run(busyShot(folder, more));
+        ASSERT_EQ(outcome.status, 0) << outcome.stdErr;
+        int brighter = 0;
+        int asPicture = 0;
+        for (const QString& name : entries(QString::fromStdString(folder))) {
+            const QImage frame = QImage(QString::fromStdString(folder) + "/" + name)
+                                     .convertToFormat(QImage::Format_RGBX8888);
+            ASSERT_EQ(frame.size(), QSize(96, 64));
+            for (int y = 0; y < frame.height(); ++y) {
+                for (int x = 0; x < frame.width(); ++x) {
+                    const uchar* p = frame.constScanLine(y) + x * 4;
+                    // Fill covers the frame: the red background shows nowhere.
+                    ASSERT_FALSE(p[0] > 200 && p[1] < 40 && p[2] < 40) << x << ',' << y;
+                    asPicture += std::abs(p[0] - c.red) <= 1 && std::abs(p[2] - c.red * 3) <= 1;
+                    brighter += p[0] > c.red + 8;
+                }
+            }
+        }
+        EXPECT_GT(asPicture, 12 * 96 * 64 / 2);
+        EXPECT_GT(brighter, 0);
+    }
+}
+
+TEST_F(RenderCommand, BackdropsThatCannotBeReadStopWithOneLine)
+{
+    SetUpLook();
+    ASSERT_TRUE(writeFile(qpath("broken.png"), QByteArray("\x89PNG\r\n\x1a\nbroken")));
+    QImage small(4, 4, QImage::Format_RGB32);
+    small.fill(Qt::red);
+    ASSERT_TRUE(small.save(qpath("small.png")));
+    // A damaged file, none at all, a folder.
+    for (const std::string& picture : { path("broken.png"), path("missing.png"), path("") }) {
+        const Outcome outcome = run(busyShot(path("out"), { "--backdrop", picture }));
+        EXPECT_EQ(outcome.status, 2) << picture;
+        EXPECT_NE(outcome.stdErr.find("could not be read as a picture"), std::string::npos)
+            << outcome.stdErr;
+        EXPECT_EQ(std::count(outcome.stdErr.begin(), outcome.stdErr.end(), '\n'), 1)
+            << outcome.stdErr;
+        EXPECT_FALSE(QFileInfo::exists(qpath("out")));
+    }
+    EXPECT_EQ(run(busyShot(path("out"), { "--backdrop", path("small.png") })).status, 0);
 }
 
 TEST_F(RenderCommand, BadArgumentsStopBeforeAnyWorkWithStatusTwoAndOneLine)
