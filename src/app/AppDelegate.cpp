@@ -236,7 +236,7 @@ void AppDelegate::launch()
     // Picture dialog: its popup items and stored choices; the picture and movie commands
     // follow the export conditions.
     m_picture->addPopupItems();
-    m_picture->loadSettings3();
+    m_picture->loadPictureChoices();
     m_picture->validateImageExport();
 
     // The settings panel opens at launch when asked to.

@@ -69,12 +69,12 @@ const QList<ControlTitles::Row>& ControlTitles::rows()
 {
     static const QList<Row> table = {
         { "exportWindow", "controlExport3Window", Kind::Title, 0 },
-        { "box3", "controlExport3Box3", Kind::Title, 0 },
-        { "label3a", "controlExport3Label3a", Kind::Text, 0 },
-        { "label3b", "controlExport3Label3b", Kind::Text, 0 },
-        { "label3c", "controlExport3Label3c", Kind::Text, 0 },
-        { "saveButton3", "controlExport3SaveButton", Kind::Title, 0 },
-        { "cancelButton3", "controlExport3CancelButton", Kind::Title, 0 },
+        { "pictureChoicesBox", "controlExport3Box3", Kind::Title, 0 },
+        { "formatLabel", "controlExport3Label3a", Kind::Text, 0 },
+        { "compressionLabel", "controlExport3Label3b", Kind::Text, 0 },
+        { "baseNameLabel", "controlExport3Label3c", Kind::Text, 0 },
+        { "pictureSaveButton", "controlExport3SaveButton", Kind::Title, 0 },
+        { "pictureCancelButton", "controlExport3CancelButton", Kind::Title, 0 },
         { "makemovieWindow", "controlMakemovie4Window", Kind::Title, 0 },
         { "box4", "controlMakemovie4Box4", Kind::Title, 0 },
         { "label4a", "controlMakemovie4Label4a", Kind::Text, 0 },
@@ -163,7 +163,7 @@ void ControlTitles::styleButtons(const QList<QObject*>& windows)
         QColor color;
     } buttons[] = {
         { "noshowButton7", QColor(Qt::black) },
-        { "saveButton3", saveTitleColor() },
+        { "pictureSaveButton", saveTitleColor() },
         { "loadButton4", loadTitleColor() },
         { "saveButton4", saveTitleColor() },
         { "loadPositionsButton", loadTitleColor() },

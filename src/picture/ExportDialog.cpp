@@ -21,9 +21,10 @@ constexpr int kJpeg2000Index = 3;
 const QColor kFieldBase(0xf4, 0xf4, 0xf6);
 
 const char* const kDialogStyle
-    = "QGroupBox#box3 { border: 1px solid #45474d; border-radius: 6px; margin-top: 10px;"
+    = "QGroupBox#pictureChoicesBox { border: 1px solid #45474d; border-radius: 6px; margin-top: "
+      "10px;"
       " padding-top: 4px; background: #303236; }"
-      "QGroupBox#box3::title { subcontrol-origin: margin; left: 10px; padding: 0 4px;"
+      "QGroupBox#pictureChoicesBox::title { subcontrol-origin: margin; left: 10px; padding: 0 4px;"
       " color: #c9cacf; }";
 
 } // namespace
@@ -35,10 +36,11 @@ ExportDialog::ExportDialog(QWidget* parent)
     m_ui->setupUi(this);
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
 
-    connect(m_ui->formatPButton3, &QComboBox::activated, this, &ExportDialog::format3Selected);
-    connect(m_ui->saveButton3, &QPushButton::clicked, this, &ExportDialog::save3Clicked);
-    connect(m_ui->cancelButton3, &QPushButton::clicked, this, &ExportDialog::cancel3Clicked);
-    connect(m_ui->fileField3, &QLineEdit::textEdited, this, &ExportDialog::fileField3Edited);
+    connect(m_ui->formatPopup, &QComboBox::activated, this, &ExportDialog::formatSelected);
+    connect(
+        m_ui->pictureSaveButton, &QPushButton::clicked, this, &ExportDialog::saveChoicesClicked);
+    connect(m_ui->pictureCancelButton, &QPushButton::clicked, this, &ExportDialog::cancelClicked);
+    connect(m_ui->baseNameField, &QLineEdit::textEdited, this, &ExportDialog::baseNameEdited);
 
     addToolTips();
     styleControls();
@@ -47,80 +49,80 @@ ExportDialog::ExportDialog(QWidget* parent)
 
 ExportDialog::~ExportDialog() = default;
 
-QComboBox* ExportDialog::formatPButton3() const
+QComboBox* ExportDialog::formatPopup() const
 {
-    return m_ui->formatPButton3;
+    return m_ui->formatPopup;
 }
 
-QComboBox* ExportDialog::compressPButton3() const
+QComboBox* ExportDialog::compressionPopup() const
 {
-    return m_ui->compressPButton3;
+    return m_ui->compressionPopup;
 }
 
-QLineEdit* ExportDialog::fileField3() const
+QLineEdit* ExportDialog::baseNameField() const
 {
-    return m_ui->fileField3;
+    return m_ui->baseNameField;
 }
 
-QPushButton* ExportDialog::saveButton3() const
+QPushButton* ExportDialog::pictureSaveButton() const
 {
-    return m_ui->saveButton3;
+    return m_ui->pictureSaveButton;
 }
 
-QPushButton* ExportDialog::cancelButton3() const
+QPushButton* ExportDialog::pictureCancelButton() const
 {
-    return m_ui->cancelButton3;
+    return m_ui->pictureCancelButton;
 }
 
-QGroupBox* ExportDialog::box3() const
+QGroupBox* ExportDialog::pictureChoicesBox() const
 {
-    return m_ui->box3;
+    return m_ui->pictureChoicesBox;
 }
 
-QLabel* ExportDialog::label3a() const
+QLabel* ExportDialog::formatLabel() const
 {
-    return m_ui->label3a;
+    return m_ui->formatLabel;
 }
 
-QLabel* ExportDialog::label3b() const
+QLabel* ExportDialog::compressionLabel() const
 {
-    return m_ui->label3b;
+    return m_ui->compressionLabel;
 }
 
-QLabel* ExportDialog::label3c() const
+QLabel* ExportDialog::baseNameLabel() const
 {
-    return m_ui->label3c;
+    return m_ui->baseNameLabel;
 }
 
 void ExportDialog::addToolTips()
 {
     // The titles are set with every other window's at launch.
-    m_ui->formatPButton3->setToolTip(Strings::text("pictureTipFormat"));
-    m_ui->compressPButton3->setToolTip(Strings::text("pictureTipCompression"));
-    m_ui->fileField3->setToolTip(Strings::text("pictureTipBaseName"));
-    m_ui->saveButton3->setToolTip(Strings::text("pictureTipSave"));
+    m_ui->formatPopup->setToolTip(Strings::text("pictureTipFormat"));
+    m_ui->compressionPopup->setToolTip(Strings::text("pictureTipCompression"));
+    m_ui->baseNameField->setToolTip(Strings::text("pictureTipBaseName"));
+    m_ui->pictureSaveButton->setToolTip(Strings::text("pictureTipSave"));
 }
 
 void ExportDialog::styleControls()
 {
     setStyleSheet(QString::fromLatin1(kDialogStyle));
-    QPalette field = m_ui->fileField3->palette();
+    QPalette field = m_ui->baseNameField->palette();
     field.setColor(QPalette::Base, kFieldBase);
     field.setColor(QPalette::Highlight, QColor(0xe0, 0x8a, 0x2c));
     field.setColor(QPalette::HighlightedText, Qt::black);
-    m_ui->fileField3->setPalette(field);
+    m_ui->baseNameField->setPalette(field);
 }
 
 void ExportDialog::addPopupItems()
 {
-    QComboBox* format = m_ui->formatPButton3;
+    QComboBox* format = m_ui->formatPopup;
     format->clear();
     for (const char* title : kFormatTitles) {
         format->addItem(QString::fromLatin1(title));
     }
     format->setCurrentIndex(kDefaultFormat);
 
-    QComboBox* compression = m_ui->compressPButton3;
+    QComboBox* compression = m_ui->compressionPopup;
     compression->clear();
     for (int i = 0; i < kCompressionItemCount; ++i) {
         compression->addItem(QStringLiteral("%1%").arg(100 - 5 * i));
@@ -132,9 +134,9 @@ bool ExportDialog::formatUsesCompression(int index)
     return index == kJpegIndex || index == kJpeg2000Index;
 }
 
-void ExportDialog::format3Selected(int index)
+void ExportDialog::formatSelected(int index)
 {
-    m_ui->compressPButton3->setEnabled(formatUsesCompression(index));
+    m_ui->compressionPopup->setEnabled(formatUsesCompression(index));
 }
 
 QColor ExportDialog::validTextColor()
@@ -150,16 +152,16 @@ QColor ExportDialog::invalidTextColor()
 void ExportDialog::showNameValidity(bool valid)
 {
     m_nameValid = valid;
-    QPalette p = m_ui->fileField3->palette();
+    QPalette p = m_ui->baseNameField->palette();
     p.setColor(QPalette::Text, valid ? validTextColor() : invalidTextColor());
-    m_ui->fileField3->setPalette(p);
-    m_ui->cancelButton3->setEnabled(valid);
+    m_ui->baseNameField->setPalette(p);
+    m_ui->pictureCancelButton->setEnabled(valid);
 }
 
 void ExportDialog::showNameProblem(const QString& problem, bool tellNow)
 {
     showNameValidity(problem.isEmpty());
-    QLineEdit* field = m_ui->fileField3;
+    QLineEdit* field = m_ui->baseNameField;
     field->setToolTip(problem.isEmpty() ? Strings::text("pictureTipBaseName") : problem);
     if (tellNow && !problem.isEmpty() && field->isVisible()) {
         QToolTip::showText(field->mapToGlobal(QPoint(0, field->height())), problem, field);
@@ -181,8 +183,8 @@ void ExportDialog::stopModal()
 void ExportDialog::reject()
 {
     // Escape counts as the close button, and like it does nothing while that is disabled.
-    if (m_ui->cancelButton3->isEnabled()) {
-        emit cancel3Clicked();
+    if (m_ui->pictureCancelButton->isEnabled()) {
+        emit cancelClicked();
     }
 }
 

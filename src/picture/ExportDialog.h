@@ -28,21 +28,21 @@ public:
     explicit ExportDialog(QWidget* parent = nullptr);
     ~ExportDialog() override;
 
-    QComboBox* formatPButton3() const;
-    QComboBox* compressPButton3() const;
-    QLineEdit* fileField3() const;
-    QPushButton* saveButton3() const;
-    QPushButton* cancelButton3() const;
-    QGroupBox* box3() const;
-    QLabel* label3a() const;
-    QLabel* label3b() const;
-    QLabel* label3c() const;
+    QComboBox* formatPopup() const;
+    QComboBox* compressionPopup() const;
+    QLineEdit* baseNameField() const;
+    QPushButton* pictureSaveButton() const;
+    QPushButton* pictureCancelButton() const;
+    QGroupBox* pictureChoicesBox() const;
+    QLabel* formatLabel() const;
+    QLabel* compressionLabel() const;
+    QLabel* baseNameLabel() const;
 
     // The launch items: six formats with PNG selected, twenty compressions "100%" ... "5%".
     void addPopupItems();
 
     // The compression popup is enabled for JPEG and JPEG 2000 only.
-    void format3Selected(int index);
+    void formatSelected(int index);
     static bool formatUsesCompression(int index);
 
     // Black text and an enabled close button for a valid name; red and disabled otherwise.
@@ -59,10 +59,10 @@ public:
     void stopModal();
 
 signals:
-    void save3Clicked();
-    void cancel3Clicked();
+    void saveChoicesClicked();
+    void cancelClicked();
     // The user changed the base name (not a change made by code).
-    void fileField3Edited(const QString& text);
+    void baseNameEdited(const QString& text);
 
 public slots:
     void reject() override;

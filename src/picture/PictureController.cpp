@@ -48,11 +48,11 @@ PictureController::PictureController(AppState& state, QWidget& window, WindowMes
     , m_dialog(std::make_unique<ExportDialog>())
     , m_writer(std::make_unique<PictureWriterQueue>())
 {
-    connect(m_dialog.get(), &ExportDialog::save3Clicked, this, &PictureController::save3Clicked);
+    connect(m_dialog.get(), &ExportDialog::saveChoicesClicked, this,
+        &PictureController::saveChoicesClicked);
+    connect(m_dialog.get(), &ExportDialog::cancelClicked, this, &PictureController::cancelClicked);
     connect(
-        m_dialog.get(), &ExportDialog::cancel3Clicked, this, &PictureController::cancel3Clicked);
-    connect(m_dialog.get(), &ExportDialog::fileField3Edited, this,
-        &PictureController::fileField3Changed);
+        m_dialog.get(), &ExportDialog::baseNameEdited, this, &PictureController::baseNameChanged);
 
     connect(
         &m_commands.exportSettings, &QAction::triggered, this, &PictureController::showExportFrame);
@@ -103,43 +103,43 @@ void PictureController::showExportFrame()
     }
     m_menus.saveMenuStatus();
     m_state.rereadPreferences();
-    loadSettings3();
+    loadPictureChoices();
     DialogPlacement::placeOver(*m_dialog, m_window, kDialogTopOffset);
     m_state.setExportOpen(true);
     m_dialog->runModal();
 }
 
-void PictureController::loadSettings3()
+void PictureController::loadPictureChoices()
 {
     ExportDialog& dialog = *m_dialog;
     const std::optional<PictureSettingsFile::Choices> stored
         = PictureSettingsFile::read(m_state.store().pictureSettingsPath());
     if (!stored) {
         // The popups keep their selections.
-        dialog.fileField3()->setText(PictureName::fallbackName());
+        dialog.baseNameField()->setText(PictureName::fallbackName());
         dialog.showNameValidity(true);
         return;
     }
-    dialog.formatPButton3()->setCurrentIndex(stored->format);
-    dialog.compressPButton3()->setCurrentIndex(stored->compression);
-    dialog.fileField3()->setText(stored->baseName);
-    dialog.format3Selected(stored->format);
+    dialog.formatPopup()->setCurrentIndex(stored->format);
+    dialog.compressionPopup()->setCurrentIndex(stored->compression);
+    dialog.baseNameField()->setText(stored->baseName);
+    dialog.formatSelected(stored->format);
     dialog.showNameProblem(nameProblemText(stored->baseName), false);
 }
 
-void PictureController::save3Clicked()
+void PictureController::saveChoicesClicked()
 {
     ExportDialog& dialog = *m_dialog;
-    QPushButton* save = dialog.saveButton3();
+    QPushButton* save = dialog.pictureSaveButton();
     save->setEnabled(false);
     // The name is stored as typed, valid or not; a failed write goes unreported.
     PictureSettingsFile::write(m_state.store().pictureSettingsPath(),
-        { dialog.formatPButton3()->currentIndex(), dialog.compressPButton3()->currentIndex(),
-            dialog.fileField3()->text() });
+        { dialog.formatPopup()->currentIndex(), dialog.compressionPopup()->currentIndex(),
+            dialog.baseNameField()->text() });
     QTimer::singleShot(kSaveReenableMs, Qt::PreciseTimer, save, [save] { save->setEnabled(true); });
 }
 
-void PictureController::cancel3Clicked()
+void PictureController::cancelClicked()
 {
     m_menus.loadMenuStatus();
     validateImageExport();
@@ -147,7 +147,7 @@ void PictureController::cancel3Clicked()
     m_dialog->stopModal();
 }
 
-void PictureController::fileField3Changed(const QString& text)
+void PictureController::baseNameChanged(const QString& text)
 {
     m_dialog->showNameProblem(nameProblemText(text), true);
     validateImageExport();
@@ -158,7 +158,7 @@ bool PictureController::exportConditionsHold() const
     // Segment 0 of the on/off switch runs the animation.
     const bool animationOn = m_commands.animationSwitch.selectedSegment() == 0;
     return exportFolderExists() && animationOn
-        && PictureName::validateName4(m_dialog->fileField3()->text(), 1);
+        && PictureName::isValidName(m_dialog->baseNameField()->text(), 1);
 }
 
 bool PictureController::exportFolderExists() const
@@ -182,9 +182,9 @@ void PictureController::savePicture()
 {
     const ExportDialog& dialog = *m_dialog;
 
-    const QString base = PictureName::baseName(dialog.fileField3()->text());
-    const PictureFormat format = pictureFormatFromIndex(dialog.formatPButton3()->currentIndex())
-                                     .value_or(PictureFormat::Png);
+    const QString base = PictureName::baseName(dialog.baseNameField()->text());
+    const PictureFormat format
+        = pictureFormatFromIndex(dialog.formatPopup()->currentIndex()).value_or(PictureFormat::Png);
     const QString folder = m_commands.exportFolderField.text();
     // An empty or placeholder folder would put the file somewhere nobody chose.
     if (const QFileInfo info(folder); !info.isDir()) {
@@ -203,7 +203,7 @@ void PictureController::savePicture()
     };
     const QString path = nextPath();
     const double factor
-        = PictureName::compressionFactor(std::max(0, dialog.compressPButton3()->currentIndex()));
+        = PictureName::compressionFactor(std::max(0, dialog.compressionPopup()->currentIndex()));
 
     const QSizeF stage = m_stageSize.points();
     if (StageSnapshot::refused(stage)) {

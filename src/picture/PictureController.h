@@ -62,11 +62,11 @@ public:
     // Opens the dialog application-modally; returns when it is closed. Nothing when open.
     void showExportFrame();
     // The stored choices into the controls; defaults when the file is missing or damaged.
-    void loadSettings3();
-    void save3Clicked();
-    void cancel3Clicked();
+    void loadPictureChoices();
+    void saveChoicesClicked();
+    void cancelClicked();
     // An edit of the base-name field.
-    void fileField3Changed(const QString& text);
+    void baseNameChanged(const QString& text);
 
     // The picture and movie commands are enabled only while an export folder exists, the
     // animation runs and the base name is valid.

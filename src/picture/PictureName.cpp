@@ -42,7 +42,7 @@ bool isOnlyBlank(const QString& text)
 
 } // namespace
 
-bool PictureName::validateName4(const QString& name, int minLength)
+bool PictureName::isValidName(const QString& name, int minLength)
 {
     return problem(name, minLength) == Problem::None;
 }
@@ -88,7 +88,7 @@ const char* PictureName::problemKey(Problem problem)
 
 QString PictureName::baseName(const QString& typed)
 {
-    return validateName4(typed, 1) ? typed : fallbackName();
+    return isValidName(typed, 1) ? typed : fallbackName();
 }
 
 QString PictureName::numberText(qint64 n)

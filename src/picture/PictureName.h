@@ -23,7 +23,7 @@ public:
     // zero-width and other format characters), holds neither ":" nor "/" (a path separator
     // would write outside the export folder), and leaves room for the number and extension
     // within kMaxFileNameBytes.
-    static bool validateName4(const QString& name, int minLength);
+    static bool isValidName(const QString& name, int minLength);
 
     // Why a name fails that test, in the order the test looks.
     enum class Problem { None, TooShort, LeadingDot, Blank, TooLong, Separator };

@@ -102,8 +102,8 @@ protected:
             ran = true;
             inside(d);
             if (d.isVisible()) {
-                ASSERT_TRUE(d.cancelButton3()->isEnabled()) << "the dialog cannot be closed";
-                d.cancelButton3()->click();
+                ASSERT_TRUE(d.pictureCancelButton()->isEnabled()) << "the dialog cannot be closed";
+                d.pictureCancelButton()->click();
             }
         });
         QTimer watchdog;
@@ -146,11 +146,11 @@ protected:
     void expectDefaults(const char* what)
     {
         ExportDialog& d = dialog();
-        EXPECT_EQ(d.formatPButton3()->currentIndex(), 4) << what;
-        EXPECT_EQ(d.compressPButton3()->currentIndex(), 0) << what;
-        EXPECT_EQ(d.fileField3()->text(), "Picture") << what;
-        EXPECT_TRUE(isBlack(d.fileField3())) << what;
-        EXPECT_TRUE(d.cancelButton3()->isEnabled()) << what;
+        EXPECT_EQ(d.formatPopup()->currentIndex(), 4) << what;
+        EXPECT_EQ(d.compressionPopup()->currentIndex(), 0) << what;
+        EXPECT_EQ(d.baseNameField()->text(), "Picture") << what;
+        EXPECT_TRUE(isBlack(d.baseNameField())) << what;
+        EXPECT_TRUE(d.pictureCancelButton()->isEnabled()) << what;
     }
 
     // The picture and movie commands in the menu and the toolbar.
@@ -182,11 +182,11 @@ TEST_F(PictureDialogTest, FirstOpeningShowsTheDefaultsOverTheMainWindow)
 {
     AppDelegate& app = launch();
     ExportDialog& d = dialog();
-    ASSERT_EQ(d.formatPButton3()->count(), 6);
-    EXPECT_EQ(d.formatPButton3()->currentText(), "PNG (.png)");
-    ASSERT_EQ(d.compressPButton3()->count(), 20);
-    EXPECT_EQ(d.compressPButton3()->itemText(0), "100%");
-    EXPECT_EQ(d.compressPButton3()->itemText(19), "5%");
+    ASSERT_EQ(d.formatPopup()->count(), 6);
+    EXPECT_EQ(d.formatPopup()->currentText(), "PNG (.png)");
+    ASSERT_EQ(d.compressionPopup()->count(), 20);
+    EXPECT_EQ(d.compressionPopup()->itemText(0), "100%");
+    EXPECT_EQ(d.compressionPopup()->itemText(19), "5%");
     EXPECT_FALSE(QFile::exists(settingsFile()));
 
     whileOpen([&](ExportDialog& open) {
@@ -197,9 +197,9 @@ TEST_F(PictureDialogTest, FirstOpeningShowsTheDefaultsOverTheMainWindow)
         // Titled from the strings file, not left at the keys of the interface file.
         EXPECT_EQ(open.windowTitle(), qtTrId("controlExport3Window"));
         EXPECT_NE(open.windowTitle(), "controlExport3Window");
-        EXPECT_EQ(open.label3c()->text(), qtTrId("controlExport3Label3c"));
+        EXPECT_EQ(open.baseNameLabel()->text(), qtTrId("controlExport3Label3c"));
         expectDefaults("first opening");
-        EXPECT_FALSE(open.compressPButton3()->isEnabled());
+        EXPECT_FALSE(open.compressionPopup()->isEnabled());
         for (const char* outlet : MenuController::kGroupItems) {
             EXPECT_FALSE(menuItem(outlet)->isEnabled()) << outlet;
         }
@@ -220,9 +220,9 @@ TEST_F(PictureDialogTest, OnlyJpegFormatsUseTheCompressionPopup)
     whileOpen([&](ExportDialog& d) {
         const bool usesCompression[] = { false, false, true, true, false, false };
         for (int i = 0; i < 6; ++i) {
-            pick(d.formatPButton3(), i);
-            EXPECT_EQ(d.compressPButton3()->isEnabled(), usesCompression[i])
-                << d.formatPButton3()->itemText(i).toStdString();
+            pick(d.formatPopup(), i);
+            EXPECT_EQ(d.compressionPopup()->isEnabled(), usesCompression[i])
+                << d.formatPopup()->itemText(i).toStdString();
         }
     });
 }
@@ -235,9 +235,9 @@ TEST_F(PictureDialogTest, InvalidNameBlocksClosingAndTheCommandsUntilCorrected)
     expectCommands(true, "before");
 
     whileOpen([&](ExportDialog& d) {
-        type(d.fileField3(), ".night");
-        EXPECT_TRUE(isRed(d.fileField3()));
-        EXPECT_FALSE(d.cancelButton3()->isEnabled());
+        type(d.baseNameField(), ".night");
+        EXPECT_TRUE(isRed(d.baseNameField()));
+        EXPECT_FALSE(d.pictureCancelButton()->isEnabled());
         expectCommands(false, "while invalid");
         // Neither Escape nor the window's close box leaves the dialog now.
         QTest::keyClick(&d, Qt::Key_Escape);
@@ -245,9 +245,9 @@ TEST_F(PictureDialogTest, InvalidNameBlocksClosingAndTheCommandsUntilCorrected)
         QApplication::processEvents();
         EXPECT_TRUE(d.isVisible());
 
-        type(d.fileField3(), "night");
-        EXPECT_TRUE(isBlack(d.fileField3()));
-        EXPECT_TRUE(d.cancelButton3()->isEnabled());
+        type(d.baseNameField(), "night");
+        EXPECT_TRUE(isBlack(d.baseNameField()));
+        EXPECT_TRUE(d.pictureCancelButton()->isEnabled());
         EXPECT_TRUE(outlet<QAction>(*m_app, "savepictToolbar")->isEnabled());
     });
     expectCommands(true, "after closing");
@@ -269,14 +269,14 @@ TEST_F(PictureDialogTest, AnInvalidNameSaysWhyInTheFieldsTooltip)
     };
     whileOpen([&](ExportDialog& d) {
         for (const auto& c : cases) {
-            type(d.fileField3(), c.name);
-            EXPECT_TRUE(isRed(d.fileField3())) << c.key;
-            EXPECT_EQ(d.fileField3()->toolTip(), qtTrId(c.key)) << c.key;
+            type(d.baseNameField(), c.name);
+            EXPECT_TRUE(isRed(d.baseNameField())) << c.key;
+            EXPECT_EQ(d.baseNameField()->toolTip(), qtTrId(c.key)) << c.key;
             EXPECT_NE(qtTrId(c.key), QString::fromLatin1(c.key)) << "a text of its own";
         }
-        type(d.fileField3(), "night");
-        EXPECT_TRUE(isBlack(d.fileField3()));
-        EXPECT_EQ(d.fileField3()->toolTip(), qtTrId("pictureTipBaseName"));
+        type(d.baseNameField(), "night");
+        EXPECT_TRUE(isBlack(d.baseNameField()));
+        EXPECT_EQ(d.baseNameField()->toolTip(), qtTrId("pictureTipBaseName"));
     });
 }
 
@@ -284,54 +284,54 @@ TEST_F(PictureDialogTest, StoredChoicesComeBackOnOpeningAndAfterRelaunch)
 {
     launch();
     whileOpen([&](ExportDialog& d) {
-        pick(d.formatPButton3(), 3);
-        pick(d.compressPButton3(), 5);
-        type(d.fileField3(), "Night");
-        d.saveButton3()->click();
-        EXPECT_FALSE(d.saveButton3()->isEnabled());
+        pick(d.formatPopup(), 3);
+        pick(d.compressionPopup(), 5);
+        type(d.baseNameField(), "Night");
+        d.pictureSaveButton()->click();
+        EXPECT_FALSE(d.pictureSaveButton()->isEnabled());
         // Changed after storing: in force for pictures, but not stored.
-        pick(d.formatPButton3(), 0);
+        pick(d.formatPopup(), 0);
     });
     EXPECT_EQ(storedStrings(settingsFile()),
         (QStringList { "3", "5", "Night", "Night", "Night", "Night" }));
-    EXPECT_EQ(dialog().formatPButton3()->currentIndex(), 0);
+    EXPECT_EQ(dialog().formatPopup()->currentIndex(), 0);
 
     whileOpen([&](ExportDialog& d) {
-        EXPECT_EQ(d.formatPButton3()->currentIndex(), 3);
-        EXPECT_EQ(d.compressPButton3()->currentIndex(), 5);
-        EXPECT_EQ(d.fileField3()->text(), "Night");
-        EXPECT_TRUE(d.compressPButton3()->isEnabled());
+        EXPECT_EQ(d.formatPopup()->currentIndex(), 3);
+        EXPECT_EQ(d.compressionPopup()->currentIndex(), 5);
+        EXPECT_EQ(d.baseNameField()->text(), "Night");
+        EXPECT_TRUE(d.compressionPopup()->isEnabled());
     });
 
     m_app.reset();
     launch();
     ExportDialog& d = dialog();
-    EXPECT_EQ(d.formatPButton3()->currentText(), "JPEG 2000 (.jp2)");
-    EXPECT_EQ(d.compressPButton3()->currentText(), "75%");
-    EXPECT_EQ(d.fileField3()->text(), "Night");
-    EXPECT_TRUE(d.compressPButton3()->isEnabled());
-    EXPECT_TRUE(isBlack(d.fileField3()));
+    EXPECT_EQ(d.formatPopup()->currentText(), "JPEG 2000 (.jp2)");
+    EXPECT_EQ(d.compressionPopup()->currentText(), "75%");
+    EXPECT_EQ(d.baseNameField()->text(), "Night");
+    EXPECT_TRUE(d.compressionPopup()->isEnabled());
+    EXPECT_TRUE(isBlack(d.baseNameField()));
 }
 
 TEST_F(PictureDialogTest, SaveIsUnavailableForOneAndAHalfSeconds)
 {
     launch();
     whileOpen([&](ExportDialog& d) {
-        type(d.fileField3(), "First");
-        d.saveButton3()->click();
-        type(d.fileField3(), "Second");
-        d.saveButton3()->click();
+        type(d.baseNameField(), "First");
+        d.pictureSaveButton()->click();
+        type(d.baseNameField(), "Second");
+        d.pictureSaveButton()->click();
         QTest::qWait(1200);
-        EXPECT_FALSE(d.saveButton3()->isEnabled());
+        EXPECT_FALSE(d.pictureSaveButton()->isEnabled());
         EXPECT_EQ(storedStrings(settingsFile()).value(2), "First");
 
         QElapsedTimer waited;
         waited.start();
-        while (!d.saveButton3()->isEnabled() && waited.elapsed() < 5000) {
+        while (!d.pictureSaveButton()->isEnabled() && waited.elapsed() < 5000) {
             QTest::qWait(20);
         }
-        EXPECT_TRUE(d.saveButton3()->isEnabled());
-        d.saveButton3()->click();
+        EXPECT_TRUE(d.pictureSaveButton()->isEnabled());
+        d.pictureSaveButton()->click();
         EXPECT_EQ(storedStrings(settingsFile()).value(2), "Second");
     });
 }
@@ -377,8 +377,8 @@ TEST_F(PictureDialogTest, CommandsNeedFolderAnimationAndValidName)
         }
         // The on/off switch and the base name as the user changes them.
         onoff->segment(c.running ? 0 : 1)->click();
-        dialog().fileField3()->setText(QString::fromLatin1(c.name));
-        app.picture()->fileField3Changed(QString::fromLatin1(c.name));
+        dialog().baseNameField()->setText(QString::fromLatin1(c.name));
+        app.picture()->baseNameChanged(QString::fromLatin1(c.name));
         expectCommands(c.enabled, what);
     }
 }
@@ -429,19 +429,19 @@ TEST_F(PictureDialogTest, IndicesReadTheLeadingNumberAndAnInvalidStoredNameShows
         settingsFile(), stringArray({ "2abc", " 19", ".Stars", ".Stars", ".Stars", ".Stars" }));
     launch();
     ExportDialog& d = dialog();
-    EXPECT_EQ(d.formatPButton3()->currentText(), "JPEG (.jpg)");
-    EXPECT_EQ(d.compressPButton3()->currentText(), "5%");
-    EXPECT_EQ(d.fileField3()->text(), ".Stars");
-    EXPECT_TRUE(isRed(d.fileField3()));
-    EXPECT_FALSE(d.cancelButton3()->isEnabled());
+    EXPECT_EQ(d.formatPopup()->currentText(), "JPEG (.jpg)");
+    EXPECT_EQ(d.compressionPopup()->currentText(), "5%");
+    EXPECT_EQ(d.baseNameField()->text(), ".Stars");
+    EXPECT_TRUE(isRed(d.baseNameField()));
+    EXPECT_FALSE(d.pictureCancelButton()->isEnabled());
     m_app.reset();
 
     // Text that is no number reads as 0, like everywhere else.
     writeFile(settingsFile(), stringArray({ "two", "5", "Night", "Night", "Night", "Night" }));
     launch();
-    EXPECT_EQ(dialog().formatPButton3()->currentIndex(), 0);
-    EXPECT_EQ(dialog().compressPButton3()->currentIndex(), 5);
-    EXPECT_EQ(dialog().fileField3()->text(), "Night");
+    EXPECT_EQ(dialog().formatPopup()->currentIndex(), 0);
+    EXPECT_EQ(dialog().compressionPopup()->currentIndex(), 5);
+    EXPECT_EQ(dialog().baseNameField()->text(), "Night");
 }
 
 } // namespace

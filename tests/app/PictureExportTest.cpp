@@ -168,7 +168,7 @@ TEST(PictureName, LongNamesLeaveRoomForTheNumberAndExtension)
         { QString::fromUtf8("\U0001f386").repeated(most / 4 + 1), false },
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(PictureName::validateName4(c.name, 1), c.valid) << c.name.toUtf8().size();
+        EXPECT_EQ(PictureName::isValidName(c.name, 1), c.valid) << c.name.toUtf8().size();
     }
     // The longest accepted name can be written with any number the counter reaches.
     QTemporaryDir dir;
@@ -216,7 +216,7 @@ TEST(PictureName, NameTestTable)
         { "\n", 1, true },
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(PictureName::validateName4(QString::fromUtf8(c.name), c.minLength), c.valid)
+        EXPECT_EQ(PictureName::isValidName(QString::fromUtf8(c.name), c.minLength), c.valid)
             << '"' << c.name << "\" min " << c.minLength;
         if (c.minLength == 1) {
             EXPECT_EQ(PictureName::baseName(QString::fromUtf8(c.name)),
@@ -333,8 +333,8 @@ protected:
 
     void choose(int format, int compression)
     {
-        dialog().formatPButton3()->setCurrentIndex(format);
-        dialog().compressPButton3()->setCurrentIndex(compression);
+        dialog().formatPopup()->setCurrentIndex(format);
+        dialog().compressionPopup()->setCurrentIndex(compression);
     }
 
     // The command (whether or not its items are enabled), and its file written.
@@ -431,14 +431,14 @@ TEST_F(SavePictureTest, InvalidBaseNamesFallBackToPictureInsideTheFolder)
     ASSERT_TRUE(QDir().mkpath(folder));
     launchWithExportFolder(folder);
     for (const char* name : { "../escape", "/", "a:b", ".hidden", " " }) {
-        dialog().fileField3()->setText(QString::fromLatin1(name));
+        dialog().baseNameField()->setText(QString::fromLatin1(name));
         savePicture();
     }
     EXPECT_EQ(filesIn(exports()), QStringList { "inner" });
     EXPECT_EQ(filesIn(folder).size(), 5);
     EXPECT_TRUE(QFile::exists(folder + "/Picture_004.png"));
 
-    dialog().fileField3()->setText(" Night");
+    dialog().baseNameField()->setText(" Night");
     savePicture();
     EXPECT_TRUE(QFile::exists(folder + "/ Night.png"));
 }

@@ -250,7 +250,7 @@ TEST_F(AppFixture, LoadAndSaveButtonsGetTheirColouredTitlesInTheSystemFont)
     const struct {
         const char* name;
         QColor color;
-    } expected[] = { { "saveButton3", ControlTitles::saveTitleColor() },
+    } expected[] = { { "pictureSaveButton", ControlTitles::saveTitleColor() },
         { "loadPositionsButton", ControlTitles::loadTitleColor() },
         { "savePositionsButton", ControlTitles::saveTitleColor() } };
     const QList<QWidget*> windows = QApplication::topLevelWidgets();
