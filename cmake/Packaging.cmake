@@ -18,6 +18,23 @@ add_custom_target(starbloom_doc ALL DEPENDS ${_doc_out}/changelog.gz)
 install(FILES ${_doc_out}/copyright ${_doc_out}/changelog.gz DESTINATION ${_doc_dir}
         PERMISSIONS OWNER_READ OWNER_WRITE GROUP_READ WORLD_READ)
 
+# Manual pages, compressed as policy asks: the program's is written by hand, the render
+# command's is made from its --help, so that it never falls behind the options.
+configure_file(${PROJECT_SOURCE_DIR}/resources/debian/starbloom.1.in ${_doc_out}/starbloom.1 @ONLY)
+find_program(HELP2MAN_PROGRAM help2man REQUIRED)
+add_custom_command(OUTPUT ${_doc_out}/starbloom.1.gz
+                   COMMAND ${GZIP_PROGRAM} -9n -c ${_doc_out}/starbloom.1 > ${_doc_out}/starbloom.1.gz
+                   DEPENDS ${_doc_out}/starbloom.1 VERBATIM)
+add_custom_command(OUTPUT ${_doc_out}/starbloom-render.1.gz
+                   COMMAND ${HELP2MAN_PROGRAM} --no-info
+                           --name "render the fireworks display offline, frame by frame"
+                           --output ${_doc_out}/starbloom-render.1 $<TARGET_FILE:starbloom-render>
+                   COMMAND ${GZIP_PROGRAM} -9n -f ${_doc_out}/starbloom-render.1
+                   DEPENDS starbloom-render VERBATIM)
+add_custom_target(starbloom_man ALL DEPENDS ${_doc_out}/starbloom.1.gz ${_doc_out}/starbloom-render.1.gz)
+install(FILES ${_doc_out}/starbloom.1.gz ${_doc_out}/starbloom-render.1.gz
+        DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME starbloom)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
