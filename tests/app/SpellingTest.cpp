@@ -28,6 +28,8 @@ TEST(QtDialogSpelling, TheColourDialogSpellsAsTheProgramDoes)
     }
     EXPECT_EQ(QCoreApplication::translate("QPrintSettingsOutput", "Color Mode"), "Colour Mode");
     EXPECT_EQ(QCoreApplication::translate("QPrintSettingsOutput", "Grayscale"), "Greyscale");
+    EXPECT_EQ(
+        QCoreApplication::translate("QPageSetupWidget", "Millimeters (mm)"), "Millimetres (mm)");
     // What the program does not respell stays as Qt has it.
     EXPECT_EQ(QCoreApplication::translate("QColorDialog", "&HTML:"), "&HTML:");
 }

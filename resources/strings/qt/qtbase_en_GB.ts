@@ -1,8 +1,9 @@
 <?xml version="1.0" encoding="utf-8"?>
 <!DOCTYPE TS>
 <TS version="2.1" language="en_GB">
-<!-- Qt's own dialogs in the spelling of the program's texts (colour, greyscale). Source texts
-     are Qt's, by context; everything else in those dialogs stays as Qt's translation has it. -->
+<!-- Qt's own dialogs in the spelling of the program's texts (colour, greyscale, millimetres).
+     Source texts are Qt's, by context; everything else in those dialogs stays as Qt's
+     translation has it. -->
 <context>
     <name>QColorDialog</name>
     <message>
@@ -46,6 +47,13 @@
     <message>
         <source>color chooser</source>
         <translation>colour chooser</translation>
+    </message>
+</context>
+<context>
+    <name>QPageSetupWidget</name>
+    <message>
+        <source>Millimeters (mm)</source>
+        <translation>Millimetres (mm)</translation>
     </message>
 </context>
 </TS>
