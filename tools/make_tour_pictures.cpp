@@ -288,7 +288,7 @@ std::map<int, Page> pages()
                 window.adjustSize();
                 settle();
                 const auto tab = [&window](int index, const QString& lastControl) {
-                    window.tabView1p()->setCurrentIndex(index);
+                    window.tabs()->setCurrentIndex(index);
                     settle();
                     const QImage whole = grab(window);
                     auto* last = window.findChild<QWidget*>(lastControl);
@@ -301,16 +301,15 @@ std::map<int, Page> pages()
                 // The lowest option shown on the first tab, whichever it is.
                 QString lastOption;
                 int lowest = -1;
-                for (const QCheckBox* box :
-                    window.tabView1p()->widget(0)->findChildren<QCheckBox*>()) {
+                for (const QCheckBox* box : window.tabs()->widget(0)->findChildren<QCheckBox*>()) {
                     if (!box->isHidden() && box->geometry().bottom() > lowest) {
                         lowest = box->geometry().bottom();
                         lastOption = box->objectName();
                     }
                 }
                 const QImage general = tab(0, lastOption);
-                const QImage folders = tab(1, QStringLiteral("exportBox1p"));
-                window.tabView1p()->setCurrentIndex(0);
+                const QImage folders = tab(1, QStringLiteral("exportFolderBox"));
+                window.tabs()->setCurrentIndex(0);
                 return sideBySide(general, folders, Align::Top);
             } },
     };

@@ -90,7 +90,7 @@ AppDelegate::AppDelegate(QObject* parent)
     m_introductionWindow = std::make_unique<IntroductionWindow>();
     m_tour = std::make_unique<TourController>(
         state, *m_introductionWindow, window, *m_menus->item("appQuicktour"));
-    m_tour->setGeneralCheckbox02p(m_preferences->preferencesWindow()->generalCheckbox(2));
+    m_tour->setHideTourCheckbox(m_preferences->preferencesWindow()->generalCheckbox(2));
     m_guideWindow = std::make_unique<GuideWindow>();
     m_guide = std::make_unique<GuideController>(
         state, *m_guideWindow, window, *m_frames, *m_openCommand, *m_menus->item("emitterShow"));
@@ -132,7 +132,7 @@ void AppDelegate::connectMenuCommands()
     connect(
         menus.item("windowOpensettings"), &QAction::triggered, panel, &SettingsPanel::openSettings);
     OpenCommand* open = m_openCommand.get();
-    connect(menus.item("fileOpen"), &QAction::triggered, open, [open] { open->openFile1(); });
+    connect(menus.item("fileOpen"), &QAction::triggered, open, [open] { open->runOpenPanel(); });
     ToolbarController* toolbar = m_toolbar.get();
     connect(
         menus.item("toolbarShow"), &QAction::toggled, toolbar, &ToolbarController::setToolbarShown);
@@ -258,7 +258,7 @@ void AppDelegate::launch()
     m_tour->prepareFirstPage();
 
     // The preferences window opens on its first tab from now on.
-    m_preferences->preferencesWindow()->tabView1p()->setCurrentIndex(0);
+    m_preferences->preferencesWindow()->tabs()->setCurrentIndex(0);
 
     // The quick tour's key equivalent.
     m_menus->setQuicktourKeyEquivalent();

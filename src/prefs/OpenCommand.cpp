@@ -37,7 +37,7 @@ QSizeF OpenCommand::getImageSize(const QString& path)
     return ImageSizeProbe::getImageSize(path);
 }
 
-void OpenCommand::openFile1()
+void OpenCommand::runOpenPanel()
 {
     m_menus.saveMenuStatus();
     OpenPanel panel(&m_mainWindow);
@@ -66,13 +66,13 @@ void OpenCommand::measured(const QString& path, QSizeF size)
 {
     m_measuring = false;
     if (accepts(size)) {
-        openImage2(path, true);
+        acceptPicture(path, true);
     } else {
         m_menus.loadMenuStatus();
     }
 }
 
-void OpenCommand::openImage2(const QString& path, bool restore)
+void OpenCommand::acceptPicture(const QString& path, bool restore)
 {
     if (restore) {
         m_menus.loadMenuStatus();

@@ -25,23 +25,23 @@ public:
     // Largest width and largest height over the file's images; 0 x 0 when it cannot be read.
     static QSizeF getImageSize(const QString& path);
 
-    // Runs the panel with the main menu held, and hands an accepted file to openImage2. Every
+    // Runs the panel with the main menu held, and hands an accepted file to acceptPicture. Every
     // way out restores the menu exactly once. The chosen file is measured on a worker thread,
     // so the window stays responsive while a large file is read; the menu stays held until
     // the answer is in.
-    void openFile1();
+    void runOpenPanel();
     // A chosen file is being measured.
     bool isMeasuring() const { return m_measuring; }
     // Takes an accepted image file; with `restore` (the Open command) this restores the main
     // menu, and that is all it does: nothing is loaded or shown. The drop view passes false.
-    void openImage2(const QString& path, bool restore);
+    void acceptPicture(const QString& path, bool restore);
 
     // Where the panel opens: the open folder (Preferences entry 0) if it exists, else the
     // Pictures folder (Documents, home when there is none).
     QString startFolder() const;
 
 signals:
-    // A file went through openImage2; nothing in the program listens yet.
+    // A file went through acceptPicture; nothing in the program listens yet.
     void imageAccepted(const QString& path);
 
 private:

@@ -102,8 +102,8 @@ void PreferencesController::loadFolders()
         QLineEdit* field;
         QComboBox* popup;
     } folders[] = {
-        { Preference::OpenFolder, w.openField1p(), w.systempopup1p() },
-        { Preference::ExportFolder, w.destField2p(), w.systempopup2p() },
+        { Preference::OpenFolder, w.openFolderField(), w.openFolderPopup() },
+        { Preference::ExportFolder, w.defaultExportFolderField(), w.exportFolderPopup() },
     };
     for (const auto& f : folders) {
         const QString folder
@@ -167,12 +167,12 @@ void PreferencesController::chooseFolder(QLineEdit& field, QComboBox& popup, int
 
 void PreferencesController::systempop1pSelected(int index)
 {
-    chooseFolder(*m_window->openField1p(), *m_window->systempopup1p(), index);
+    chooseFolder(*m_window->openFolderField(), *m_window->openFolderPopup(), index);
 }
 
 void PreferencesController::systempop2pSelected(int index)
 {
-    chooseFolder(*m_window->destField2p(), *m_window->systempopup2p(), index);
+    chooseFolder(*m_window->defaultExportFolderField(), *m_window->exportFolderPopup(), index);
 }
 
 void PreferencesController::setDefaultFolder(QLineEdit& field, QComboBox& popup)
@@ -185,19 +185,19 @@ void PreferencesController::setDefaultFolder(QLineEdit& field, QComboBox& popup)
 
 void PreferencesController::default1pClicked()
 {
-    setDefaultFolder(*m_window->openField1p(), *m_window->systempopup1p());
+    setDefaultFolder(*m_window->openFolderField(), *m_window->openFolderPopup());
 }
 
 void PreferencesController::default2pClicked()
 {
-    setDefaultFolder(*m_window->destField2p(), *m_window->systempopup2p());
+    setDefaultFolder(*m_window->defaultExportFolderField(), *m_window->exportFolderPopup());
 }
 
 void PreferencesController::save1pClicked()
 {
     PreferencesWindow& w = *m_window;
-    m_state.storeText(Preference::OpenFolder, w.openField1p()->text());
-    m_state.storeText(Preference::ExportFolder, w.destField2p()->text());
+    m_state.storeText(Preference::OpenFolder, w.openFolderField()->text());
+    m_state.storeText(Preference::ExportFolder, w.defaultExportFolderField()->text());
     std::array<bool, kGeneralOptionCount> states {};
     for (int n = 1; n <= PreferencesWindow::kCheckboxCount; ++n) {
         states[static_cast<std::size_t>(n - 1)] = w.generalCheckbox(n)->isChecked();

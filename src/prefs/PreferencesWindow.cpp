@@ -11,6 +11,8 @@
 #include <QPushButton>
 #include <QTabWidget>
 
+#include <array>
+
 namespace {
 
 // The same framed groups as the picture dialog; the note is quieter than the controls.
@@ -25,7 +27,7 @@ const char* const kWindowStyle
       " padding: 5px 16px; margin-right: 2px; border-top-left-radius: 5px;"
       " border-top-right-radius: 5px; }"
       "QTabBar::tab:selected { background: #2f3135; color: #f0f0f2; border-bottom-color: #2f3135; }"
-      "QLabel#somechangesLabel1 { color: #8d8f95; }"
+      "QLabel#restartNoteLabel { color: #8d8f95; }"
       "QLineEdit[readOnly=\"true\"] { color: #c9cacf; }";
 
 } // namespace
@@ -37,35 +39,37 @@ PreferencesWindow::PreferencesWindow(QWidget* parent)
     m_ui->setupUi(this);
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
     setStyleSheet(QString::fromLatin1(kWindowStyle));
-    m_ui->tabView1p->tabBar()->setExpanding(false);
+    m_ui->tabs->tabBar()->setExpanding(false);
     // Options 6 to 12 load and store like the others but change nothing yet: a switch without
     // an effect is not shown.
     for (int number = 6; number <= 12; ++number) {
         generalCheckbox(number)->setVisible(false);
     }
 
-    connect(
-        m_ui->systempopup1p, &QComboBox::activated, this, &PreferencesWindow::systempop1pSelected);
-    connect(
-        m_ui->systempopup2p, &QComboBox::activated, this, &PreferencesWindow::systempop2pSelected);
-    connect(
-        m_ui->defaultButton1p, &QPushButton::clicked, this, &PreferencesWindow::default1pClicked);
-    connect(
-        m_ui->defaultButton2p, &QPushButton::clicked, this, &PreferencesWindow::default2pClicked);
-    connect(m_ui->closeButton1p, &QPushButton::clicked, this, &PreferencesWindow::close1pClicked);
-    connect(m_ui->saveButton1p, &QPushButton::clicked, this, &PreferencesWindow::save1pClicked);
+    connect(m_ui->openFolderPopup, &QComboBox::activated, this,
+        &PreferencesWindow::systempop1pSelected);
+    connect(m_ui->exportFolderPopup, &QComboBox::activated, this,
+        &PreferencesWindow::systempop2pSelected);
+    connect(m_ui->openFolderDefaultButton, &QPushButton::clicked, this,
+        &PreferencesWindow::default1pClicked);
+    connect(m_ui->exportFolderDefaultButton, &QPushButton::clicked, this,
+        &PreferencesWindow::default2pClicked);
+    connect(m_ui->preferencesCloseButton, &QPushButton::clicked, this,
+        &PreferencesWindow::close1pClicked);
+    connect(m_ui->preferencesSaveButton, &QPushButton::clicked, this,
+        &PreferencesWindow::save1pClicked);
 
-    m_ui->openField1p->setToolTip(Strings::text("preferencesTipFolderField"));
-    m_ui->destField2p->setToolTip(Strings::text("preferencesTipFolderField"));
-    m_ui->systempopup1p->setToolTip(Strings::text("preferencesTipFolderPopup"));
-    m_ui->systempopup2p->setToolTip(Strings::text("preferencesTipFolderPopup"));
+    m_ui->openFolderField->setToolTip(Strings::text("preferencesTipFolderField"));
+    m_ui->defaultExportFolderField->setToolTip(Strings::text("preferencesTipFolderField"));
+    m_ui->openFolderPopup->setToolTip(Strings::text("preferencesTipFolderPopup"));
+    m_ui->exportFolderPopup->setToolTip(Strings::text("preferencesTipFolderPopup"));
 }
 
 PreferencesWindow::~PreferencesWindow() = default;
 
-QTabWidget* PreferencesWindow::tabView1p() const
+QTabWidget* PreferencesWindow::tabs() const
 {
-    return m_ui->tabView1p;
+    return m_ui->tabs;
 }
 
 QCheckBox* PreferencesWindow::softHighlightsCheckbox() const
@@ -78,60 +82,64 @@ QCheckBox* PreferencesWindow::generalCheckbox(int number) const
     if (number < 1 || number > kCheckboxCount) {
         return nullptr;
     }
-    return findChild<QCheckBox*>(
-        QStringLiteral("generalCheckbox%1p").arg(number, 2, 10, QLatin1Char('0')));
+    const std::array<QCheckBox*, kCheckboxCount> boxes { m_ui->centreMainWindowCheckbox,
+        m_ui->hideTourCheckbox, m_ui->openSettingsPanelCheckbox, m_ui->numberPicturesCheckbox,
+        m_ui->restoreSettingsPanelCheckbox, m_ui->spareCheckbox6, m_ui->spareCheckbox7,
+        m_ui->spareCheckbox8, m_ui->spareCheckbox9, m_ui->spareCheckbox10, m_ui->spareCheckbox11,
+        m_ui->spareCheckbox12 };
+    return boxes[static_cast<std::size_t>(number - 1)];
 }
 
-QLineEdit* PreferencesWindow::openField1p() const
+QLineEdit* PreferencesWindow::openFolderField() const
 {
-    return m_ui->openField1p;
+    return m_ui->openFolderField;
 }
 
-QComboBox* PreferencesWindow::systempopup1p() const
+QComboBox* PreferencesWindow::openFolderPopup() const
 {
-    return m_ui->systempopup1p;
+    return m_ui->openFolderPopup;
 }
 
-QPushButton* PreferencesWindow::defaultButton1p() const
+QPushButton* PreferencesWindow::openFolderDefaultButton() const
 {
-    return m_ui->defaultButton1p;
+    return m_ui->openFolderDefaultButton;
 }
 
-QLineEdit* PreferencesWindow::destField2p() const
+QLineEdit* PreferencesWindow::defaultExportFolderField() const
 {
-    return m_ui->destField2p;
+    return m_ui->defaultExportFolderField;
 }
 
-QComboBox* PreferencesWindow::systempopup2p() const
+QComboBox* PreferencesWindow::exportFolderPopup() const
 {
-    return m_ui->systempopup2p;
+    return m_ui->exportFolderPopup;
 }
 
-QPushButton* PreferencesWindow::defaultButton2p() const
+QPushButton* PreferencesWindow::exportFolderDefaultButton() const
 {
-    return m_ui->defaultButton2p;
+    return m_ui->exportFolderDefaultButton;
 }
 
-QLabel* PreferencesWindow::somechangesLabel1() const
+QLabel* PreferencesWindow::restartNoteLabel() const
 {
-    return m_ui->somechangesLabel1;
+    return m_ui->restartNoteLabel;
 }
 
-QPushButton* PreferencesWindow::closeButton1p() const
+QPushButton* PreferencesWindow::preferencesCloseButton() const
 {
-    return m_ui->closeButton1p;
+    return m_ui->preferencesCloseButton;
 }
 
-QPushButton* PreferencesWindow::saveButton1p() const
+QPushButton* PreferencesWindow::preferencesSaveButton() const
 {
-    return m_ui->saveButton1p;
+    return m_ui->preferencesSaveButton;
 }
 
 void PreferencesWindow::runModal()
 {
     // One height for both tabs: the tallest page's, as the titles of this run make it. The
     // folders' wrapped captions would otherwise shrink the window to that page's own height.
-    QTabWidget* tabs = m_ui->tabView1p;
+    QTabWidget* tabs = m_ui->tabs;
     tabs->setMinimumHeight(0);
     tabs->setMinimumHeight(tabs->sizeHint().height());
     exec();

@@ -27,20 +27,20 @@ public:
     explicit PreferencesWindow(QWidget* parent = nullptr);
     ~PreferencesWindow() override;
 
-    QTabWidget* tabView1p() const;
-    // Checkbox `generalCheckboxNNp` for number 1 to 12; nullptr outside that range.
+    QTabWidget* tabs() const;
+    // General checkbox number 1 to 12 (GeneralOption); nullptr outside that range.
     QCheckBox* generalCheckbox(int number) const;
     // Options row SoftHighlights: light beyond full intensity rolls off softly.
     QCheckBox* softHighlightsCheckbox() const;
-    QLineEdit* openField1p() const;
-    QComboBox* systempopup1p() const;
-    QPushButton* defaultButton1p() const;
-    QLineEdit* destField2p() const;
-    QComboBox* systempopup2p() const;
-    QPushButton* defaultButton2p() const;
-    QLabel* somechangesLabel1() const;
-    QPushButton* closeButton1p() const;
-    QPushButton* saveButton1p() const;
+    QLineEdit* openFolderField() const;
+    QComboBox* openFolderPopup() const;
+    QPushButton* openFolderDefaultButton() const;
+    QLineEdit* defaultExportFolderField() const;
+    QComboBox* exportFolderPopup() const;
+    QPushButton* exportFolderDefaultButton() const;
+    QLabel* restartNoteLabel() const;
+    QPushButton* preferencesCloseButton() const;
+    QPushButton* preferencesSaveButton() const;
 
     // Shows the window and returns when stopModal() ends its loop.
     void runModal();

@@ -25,8 +25,8 @@ GuideController::GuideController(AppState& state, GuideWindow& window, QWidget& 
     connect(&window, &GuideWindow::guideDidEndLiveResize, this,
         [this] { m_frames.guideSaveFrame(m_window); });
     connect(&window, &GuideWindow::guideWillClose, this, &GuideController::guideWillClose);
-    connect(window.dropView8(), &DropView::imageDropped, &openCommand,
-        [&openCommand](const QString& path) { openCommand.openImage2(path, false); });
+    connect(window.dropView(), &DropView::imageDropped, &openCommand,
+        [&openCommand](const QString& path) { openCommand.acceptPicture(path, false); });
     connect(&emitterShow, &QAction::triggered, this, &GuideController::showEmitterGuide);
 }
 

@@ -17,7 +17,7 @@ GuideWindow::GuideWindow(QWidget* parent)
     m_ui->setupUi(this);
     setWindowFlag(Qt::Tool);
     // Room around the guide's text.
-    m_ui->textView8->document()->setDocumentMargin(12);
+    m_ui->guideText->document()->setDocumentMargin(12);
     m_resizeSettled.setSingleShot(true);
     m_resizeSettled.setInterval(kResizeSettleMs);
     connect(&m_resizeSettled, &QTimer::timeout, this, &GuideWindow::guideDidEndLiveResize);
@@ -25,14 +25,14 @@ GuideWindow::GuideWindow(QWidget* parent)
 
 GuideWindow::~GuideWindow() = default;
 
-QTextBrowser* GuideWindow::textView8() const
+QTextBrowser* GuideWindow::guideText() const
 {
-    return m_ui->textView8;
+    return m_ui->guideText;
 }
 
-DropView* GuideWindow::dropView8() const
+DropView* GuideWindow::dropView() const
 {
-    return m_ui->dropView8;
+    return m_ui->dropView;
 }
 
 void GuideWindow::closeEvent(QCloseEvent* event)

@@ -21,8 +21,8 @@ public:
     explicit GuideWindow(QWidget* parent = nullptr);
     ~GuideWindow() override;
 
-    QTextBrowser* textView8() const;
-    DropView* dropView8() const;
+    QTextBrowser* guideText() const;
+    DropView* dropView() const;
 
 signals:
     void guideDidMove();

@@ -16,49 +16,49 @@ IntroductionWindow::IntroductionWindow(QWidget* parent)
     m_ui->setupUi(this);
     setWindowFlag(Qt::Dialog);
     // The text lies on the dark gradient: no field background of its own.
-    QTextBrowser* text = m_ui->introductionTextview7;
+    QTextBrowser* text = m_ui->pageTextView;
     text->viewport()->setAutoFillBackground(false);
     text->setAttribute(Qt::WA_TranslucentBackground);
     text->setStyleSheet(QStringLiteral("QTextBrowser { background: transparent; }"));
     // The arrow keys step, Escape closes.
-    m_ui->backButton7->setShortcut(QKeySequence(Qt::Key_Left));
-    m_ui->forwardButton7->setShortcut(QKeySequence(Qt::Key_Right));
+    m_ui->backButton->setShortcut(QKeySequence(Qt::Key_Left));
+    m_ui->forwardButton->setShortcut(QKeySequence(Qt::Key_Right));
     auto* close = new QShortcut(QKeySequence(Qt::Key_Escape), this);
     connect(close, &QShortcut::activated, this, &QWidget::close);
     // The first page's picture, as the window is laid out.
-    m_ui->introView7->setImage(QImage(QStringLiteral(":/images/Screenshot_001.png")));
+    m_ui->pictureView->setImage(QImage(QStringLiteral(":/images/Screenshot_001.png")));
 }
 
 IntroductionWindow::~IntroductionWindow() = default;
 
-DisplayView* IntroductionWindow::introView7() const
+DisplayView* IntroductionWindow::pictureView() const
 {
-    return m_ui->introView7;
+    return m_ui->pictureView;
 }
 
-DisplayView* IntroductionWindow::countView7() const
+DisplayView* IntroductionWindow::pageCounterView() const
 {
-    return m_ui->countView7;
+    return m_ui->pageCounterView;
 }
 
-QTextBrowser* IntroductionWindow::introductionTextview7() const
+QTextBrowser* IntroductionWindow::pageTextView() const
 {
-    return m_ui->introductionTextview7;
+    return m_ui->pageTextView;
 }
 
-QAbstractButton* IntroductionWindow::backButton7() const
+QAbstractButton* IntroductionWindow::backButton() const
 {
-    return m_ui->backButton7;
+    return m_ui->backButton;
 }
 
-QAbstractButton* IntroductionWindow::forwardButton7() const
+QAbstractButton* IntroductionWindow::forwardButton() const
 {
-    return m_ui->forwardButton7;
+    return m_ui->forwardButton;
 }
 
-QCheckBox* IntroductionWindow::noshowButton7() const
+QCheckBox* IntroductionWindow::dontShowAgainCheckbox() const
 {
-    return m_ui->noshowButton7;
+    return m_ui->dontShowAgainCheckbox;
 }
 
 void IntroductionWindow::closeEvent(QCloseEvent* event)

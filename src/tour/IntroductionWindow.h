@@ -22,12 +22,12 @@ public:
     explicit IntroductionWindow(QWidget* parent = nullptr);
     ~IntroductionWindow() override;
 
-    DisplayView* introView7() const;
-    DisplayView* countView7() const;
-    QTextBrowser* introductionTextview7() const;
-    QAbstractButton* backButton7() const;
-    QAbstractButton* forwardButton7() const;
-    QCheckBox* noshowButton7() const;
+    DisplayView* pictureView() const;
+    DisplayView* pageCounterView() const;
+    QTextBrowser* pageTextView() const;
+    QAbstractButton* backButton() const;
+    QAbstractButton* forwardButton() const;
+    QCheckBox* dontShowAgainCheckbox() const;
 
 signals:
     // The window is about to close.

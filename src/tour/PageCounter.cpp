@@ -48,7 +48,7 @@ QFont PageCounter::counterFont()
     return fallback;
 }
 
-QImage PageCounter::stringImage7(const QString& text, const QColor& background)
+QImage PageCounter::counterText(const QString& text, const QColor& background)
 {
     QImage image(kSize, kSize, QImage::Format_ARGB32_Premultiplied);
     image.fill(background);
@@ -71,7 +71,7 @@ QImage PageCounter::stringImage7(const QString& text, const QColor& background)
     return image;
 }
 
-QImage PageCounter::roundCorners7(const QImage& image, double xRadius, double yRadius)
+QImage PageCounter::roundCorners(const QImage& image, double xRadius, double yRadius)
 {
     QImage rounded(image.size(), QImage::Format_ARGB32_Premultiplied);
     rounded.fill(Qt::transparent);
@@ -90,5 +90,5 @@ QImage PageCounter::roundCorners7(const QImage& image, double xRadius, double yR
 
 QImage PageCounter::counterImage(qint64 number)
 {
-    return roundCorners7(stringImage7(QString::number(number), Qt::black), 16.0, 16.0);
+    return roundCorners(counterText(QString::number(number), Qt::black), 16.0, 16.0);
 }

@@ -23,10 +23,10 @@ public:
     // The `kSize` square filled with `background`, `text` drawn in white and centred: the
     // text's line box starts at x = (32 − width) / 2 and its bottom edge at
     // (32 − height) / 2 + 1 above the bottom of the square.
-    static QImage stringImage7(const QString& text, const QColor& background);
+    static QImage counterText(const QString& text, const QColor& background);
     // A new image of the same size holding `image` clipped to the rounded rectangle over
     // the whole image.
-    static QImage roundCorners7(const QImage& image, double xRadius, double yRadius);
+    static QImage roundCorners(const QImage& image, double xRadius, double yRadius);
 
     // The font resource `name`.`type` from the application's resources (fonts and images),
     // at pixel size `size`; nothing when the resource is missing or is not a font.

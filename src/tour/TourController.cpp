@@ -31,17 +31,17 @@ TourController::TourController(
     , m_mainWindow(mainWindow)
     , m_appQuicktour(appQuicktour)
 {
-    connect(window.backButton7(), &QAbstractButton::clicked, this, &TourController::back7Clicked);
+    connect(window.backButton(), &QAbstractButton::clicked, this, &TourController::back7Clicked);
     connect(
-        window.forwardButton7(), &QAbstractButton::clicked, this, &TourController::forward7Clicked);
-    connect(
-        window.noshowButton7(), &QAbstractButton::clicked, this, &TourController::dontshowClicked);
+        window.forwardButton(), &QAbstractButton::clicked, this, &TourController::forward7Clicked);
+    connect(window.dontShowAgainCheckbox(), &QAbstractButton::clicked, this,
+        &TourController::dontshowClicked);
     connect(&window, &IntroductionWindow::introductionWillClose, this,
         &TourController::introductionWillClose);
     connect(&appQuicktour, &QAction::triggered, this, &TourController::quicktourApp);
 }
 
-void TourController::setGeneralCheckbox02p(QAbstractButton* checkbox)
+void TourController::setHideTourCheckbox(QAbstractButton* checkbox)
 {
     m_generalCheckbox02p = checkbox;
 }
@@ -122,7 +122,7 @@ void TourController::showWindow(bool mayMoveMain)
     }
     m_window.setVisible(true);
     m_window.activateWindow();
-    m_window.forwardButton7()->setFocus();
+    m_window.forwardButton()->setFocus();
     m_state.setIntroductionWindowOpen(true);
     m_appQuicktour.setEnabled(false);
 }
@@ -130,8 +130,8 @@ void TourController::showWindow(bool mayMoveMain)
 void TourController::prepareFirstPage()
 {
     m_introductionPage = 1;
-    m_window.countView7()->setImage(PageCounter::counterImage(1));
-    QTextBrowser* text = m_window.introductionTextview7();
+    m_window.pageCounterView()->setImage(PageCounter::counterImage(1));
+    QTextBrowser* text = m_window.pageTextView();
     text->setPlainText(pageText(1, m_state.appName()));
     text->setFont(pageFont());
     QPalette palette = text->palette();
@@ -144,7 +144,7 @@ void TourController::quicktourApp()
     showWindow(false);
     // Reading the table also resets the preferences' checkboxes to it.
     m_state.readTable(SettingsTable::General);
-    m_window.noshowButton7()->setChecked(m_state.storedOn(GeneralOption::HideTour));
+    m_window.dontShowAgainCheckbox()->setChecked(m_state.storedOn(GeneralOption::HideTour));
 }
 
 void TourController::back7Clicked()
@@ -155,11 +155,11 @@ void TourController::back7Clicked()
     const qint64 to = m_introductionPage - 1;
     step(to);
     if (to == kPageCount - 1) {
-        m_window.backButton7()->setEnabled(true);
-        m_window.forwardButton7()->setEnabled(true);
+        m_window.backButton()->setEnabled(true);
+        m_window.forwardButton()->setEnabled(true);
     } else if (to == 1) {
-        m_window.backButton7()->setEnabled(false);
-        m_window.forwardButton7()->setEnabled(true);
+        m_window.backButton()->setEnabled(false);
+        m_window.forwardButton()->setEnabled(true);
     }
 }
 
@@ -171,20 +171,20 @@ void TourController::forward7Clicked()
     const qint64 to = m_introductionPage + 1;
     step(to);
     if (to == 2 || to == kPageCount - 1) {
-        m_window.backButton7()->setEnabled(true);
-        m_window.forwardButton7()->setEnabled(true);
+        m_window.backButton()->setEnabled(true);
+        m_window.forwardButton()->setEnabled(true);
     } else if (to == kPageCount) {
-        m_window.backButton7()->setEnabled(true);
-        m_window.forwardButton7()->setEnabled(false);
+        m_window.backButton()->setEnabled(true);
+        m_window.forwardButton()->setEnabled(false);
     }
 }
 
 void TourController::step(qint64 to)
 {
-    m_window.introView7()->setImage(QImage(pictureResource(to)));
+    m_window.pictureView()->setImage(QImage(pictureResource(to)));
     m_introductionPage = to;
-    m_window.introductionTextview7()->setPlainText(pageText(to, m_state.appName()));
-    m_window.countView7()->setImage(PageCounter::counterImage(to));
+    m_window.pageTextView()->setPlainText(pageText(to, m_state.appName()));
+    m_window.pageCounterView()->setImage(PageCounter::counterImage(to));
 }
 
 void TourController::dontshowClicked(bool checked)

@@ -45,9 +45,9 @@ public:
     TourController(
         AppState& state, IntroductionWindow& window, QWidget& mainWindow, QAction& appQuicktour);
 
-    // The preferences' don't-show checkbox (`generalCheckbox02p`), the live source of the
+    // The preferences' don't-show checkbox (`hideTourCheckbox`), the live source of the
     // option once it exists; until then the option is read from the General list.
-    void setGeneralCheckbox02p(QAbstractButton* checkbox);
+    void setHideTourCheckbox(QAbstractButton* checkbox);
     // The don't-show option as launch reads it.
     bool dontShowAtLaunch() const;
 

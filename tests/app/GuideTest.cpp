@@ -34,7 +34,7 @@ TEST_F(AppFixture, FirstGuideShowingSitsAtTheMainWindowsLeftEdge)
     EXPECT_TRUE(app.state().isGuideOpen());
     EXPECT_FALSE(item->isEnabled());
     // The guide's text covers the sliders and the particles.
-    const QString text = guide->textView8()->toPlainText();
+    const QString text = guide->guideText()->toPlainText();
     for (const char* word : { "Rockets", "Burst", "Glitter", "Animation", "Gravity" }) {
         EXPECT_TRUE(text.contains(QLatin1String(word))) << word;
     }
@@ -79,7 +79,7 @@ TEST_F(AppFixture, PictureDroppedOnTheGuideGoesToTheOpenCommand)
     QSignalSpy accepted(app.openCommand(), &OpenCommand::imageAccepted);
     QMimeData drop;
     drop.setUrls({ QUrl::fromLocalFile(picture), QUrl::fromLocalFile(dir.path()) });
-    EXPECT_TRUE(app.guideWindow()->dropView8()->performDragOperation(drop));
+    EXPECT_TRUE(app.guideWindow()->dropView()->performDragOperation(drop));
     ASSERT_EQ(accepted.count(), 1);
     EXPECT_EQ(accepted.first().first().toString(), picture);
 }

@@ -64,7 +64,7 @@ TEST_F(OpenCommandTest, PanelOffersTheTenTypesAndStartsInTheOpenFolder)
             readOnly = panel.testOption(QFileDialog::ReadOnly);
             panel.reject();
         });
-        command().openFile1();
+        command().runOpenPanel();
         EXPECT_EQ(opened, c.expected) << c.preference.toStdString();
         ASSERT_EQ(filters.size(), 1);
         EXPECT_TRUE(filters[0].endsWith(
@@ -107,7 +107,7 @@ TEST_F(OpenCommandTest, AcceptsPicturesOfMoreThanTwoPixelsEachWayAndAlwaysRestor
             during = menuGroup();
             choose(panel, c.path);
         });
-        command().openFile1();
+        command().runOpenPanel();
         EXPECT_EQ(during, std::vector<bool>(MenuController::kGroupSize, false))
             << c.path.toStdString();
         // The file is measured off the GUI thread: the command returns at once, with the menu
@@ -149,9 +149,9 @@ TEST_F(OpenCommandTest, OpenImageRestoresTheMenuOnlyWhenAsked)
     launch();
     const std::vector<bool> before = menuGroup();
     m_app->menus()->saveMenuStatus();
-    command().openImage2(QStringLiteral("/dropped.png"), false);
+    command().acceptPicture(QStringLiteral("/dropped.png"), false);
     EXPECT_EQ(menuGroup(), std::vector<bool>(MenuController::kGroupSize, false));
-    command().openImage2(QStringLiteral("/opened.png"), true);
+    command().acceptPicture(QStringLiteral("/opened.png"), true);
     EXPECT_EQ(menuGroup(), before);
 }
 

@@ -59,7 +59,7 @@ TEST(PageCounter, RoundingKeepsTheSizeAndClipsToTheCircle)
 {
     QImage square(32, 32, QImage::Format_ARGB32);
     square.fill(Qt::red);
-    const QImage round = PageCounter::roundCorners7(square, 16, 16);
+    const QImage round = PageCounter::roundCorners(square, 16, 16);
     EXPECT_EQ(round.size(), square.size());
     EXPECT_EQ(qAlpha(round.pixel(2, 2)), 0);
     EXPECT_EQ(round.pixel(16, 16), qRgb(255, 0, 0));

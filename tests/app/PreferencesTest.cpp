@@ -65,7 +65,7 @@ protected:
             ran = true;
             inside(w);
             if (w.isVisible()) {
-                w.closeButton1p()->click();
+                w.preferencesCloseButton()->click();
             }
         });
         QTimer watchdog;
@@ -127,15 +127,15 @@ TEST_F(PreferencesTest, FirstOpeningShowsTheDocumentsFolderInBothFieldsOverTheMa
         EXPECT_EQ(QApplication::activeModalWidget(), &w);
         EXPECT_EQ(w.windowModality(), Qt::ApplicationModal);
         EXPECT_EQ(w.windowTitle(), qtTrId("controlPreferencesWindow"));
-        EXPECT_EQ(w.tabView1p()->tabText(1), qtTrId("controlPreferencesTabName1"));
+        EXPECT_EQ(w.tabs()->tabText(1), qtTrId("controlPreferencesTabName1"));
         EXPECT_EQ(w.generalCheckbox(12)->text(), qtTrId("controlPreferencesGeneral12"));
         // Only the options that do something are shown.
         for (int n = 1; n <= 12; ++n) {
             EXPECT_EQ(w.generalCheckbox(n)->isVisible(), n <= 5) << n;
         }
 
-        for (const auto& [field, popup] : { std::pair { w.openField1p(), w.systempopup1p() },
-                 std::pair { w.destField2p(), w.systempopup2p() } }) {
+        for (const auto& [field, popup] : { std::pair { w.openFolderField(), w.openFolderPopup() },
+                 std::pair { w.defaultExportFolderField(), w.exportFolderPopup() } }) {
             EXPECT_EQ(field->text(), m_documents);
             ASSERT_EQ(popup->count(), 2);
             EXPECT_EQ(popup->currentIndex(), 0);
@@ -177,7 +177,7 @@ TEST_F(PreferencesTest, SaveWritesTheFoldersAndTwelveOptionsAndLeavesTheOtherGen
         w.generalCheckbox(3)->setChecked(false);
         w.generalCheckbox(4)->setChecked(true);
         w.generalCheckbox(12)->setChecked(true);
-        w.saveButton1p()->click();
+        w.preferencesSaveButton()->click();
         EXPECT_FALSE(w.isVisible());
     });
 
@@ -212,14 +212,14 @@ TEST_F(PreferencesTest, SoftHighlightsAreStoredOnSaveAndTheStageFollows)
     whileOpen([&](PreferencesWindow& w) {
         EXPECT_TRUE(w.softHighlightsCheckbox()->isChecked());
         w.softHighlightsCheckbox()->setChecked(false);
-        w.saveButton1p()->click();
+        w.preferencesSaveButton()->click();
     });
     EXPECT_EQ(stored(Table::Options).at(0), "0");
     EXPECT_EQ(stage->highlights(), starbloom::particles::Highlights::Clip);
     whileOpen([&](PreferencesWindow& w) {
         EXPECT_FALSE(w.softHighlightsCheckbox()->isChecked());
         w.softHighlightsCheckbox()->setChecked(true);
-        w.saveButton1p()->click();
+        w.preferencesSaveButton()->click();
     });
     EXPECT_EQ(stored(Table::Options).at(0), "1");
     EXPECT_EQ(stage->highlights(), starbloom::particles::Highlights::Soft);
@@ -238,7 +238,7 @@ TEST_F(PreferencesTest, SavingWithAllBoxesOffWritesZeros)
             EXPECT_TRUE(w.generalCheckbox(n)->isChecked()) << n;
             w.generalCheckbox(n)->setChecked(false);
         }
-        w.saveButton1p()->click();
+        w.preferencesSaveButton()->click();
     });
     const QStringList general = stored(Table::General);
     for (int n = 1; n <= 12; ++n) {
@@ -259,10 +259,10 @@ TEST_F(PreferencesTest, ADeletedFolderFallsBackToDocumentsAndStaysStoredUntilSav
     EXPECT_EQ(again.state().text(Preference::OpenFolder), m_documents);
     EXPECT_EQ(again.state().text(Preference::ExportFolder), kept);
     whileOpen([&](PreferencesWindow& w) {
-        EXPECT_EQ(w.openField1p()->text(), m_documents);
-        EXPECT_EQ(w.systempopup1p()->itemText(0), "Documents");
-        EXPECT_EQ(w.destField2p()->text(), kept);
-        EXPECT_EQ(w.systempopup2p()->itemText(0), "Movies");
+        EXPECT_EQ(w.openFolderField()->text(), m_documents);
+        EXPECT_EQ(w.openFolderPopup()->itemText(0), "Documents");
+        EXPECT_EQ(w.defaultExportFolderField()->text(), kept);
+        EXPECT_EQ(w.exportFolderPopup()->itemText(0), "Movies");
     });
     EXPECT_EQ(stored(Table::Preferences).at(0), gone);
 }
@@ -275,22 +275,22 @@ TEST_F(PreferencesTest, DefaultThenCloseChangesNothingOnDisk)
     const QByteArray generalBefore = fileBytes("Data2.data");
 
     whileOpen([&](PreferencesWindow& w) {
-        EXPECT_EQ(w.openField1p()->text(), pictures);
-        w.defaultButton1p()->click();
-        w.defaultButton2p()->click();
-        EXPECT_EQ(w.openField1p()->text(), m_documents);
-        EXPECT_EQ(w.destField2p()->text(), m_documents);
-        EXPECT_EQ(w.systempopup1p()->itemText(0), "Documents");
-        EXPECT_EQ(w.systempopup1p()->itemText(1), qtTrId("controlpreferencesOther"));
+        EXPECT_EQ(w.openFolderField()->text(), pictures);
+        w.openFolderDefaultButton()->click();
+        w.exportFolderDefaultButton()->click();
+        EXPECT_EQ(w.openFolderField()->text(), m_documents);
+        EXPECT_EQ(w.defaultExportFolderField()->text(), m_documents);
+        EXPECT_EQ(w.openFolderPopup()->itemText(0), "Documents");
+        EXPECT_EQ(w.openFolderPopup()->itemText(1), qtTrId("controlpreferencesOther"));
         w.generalCheckbox(6)->setChecked(true);
-        w.closeButton1p()->click();
+        w.preferencesCloseButton()->click();
     });
 
     EXPECT_EQ(fileBytes("Data1.data"), preferencesBefore);
     EXPECT_EQ(fileBytes("Data2.data"), generalBefore);
     EXPECT_EQ(m_app->state().text(Preference::OpenFolder), pictures) << "the folders are not live";
     whileOpen([&](PreferencesWindow& w) {
-        EXPECT_EQ(w.openField1p()->text(), pictures);
+        EXPECT_EQ(w.openFolderField()->text(), pictures);
         EXPECT_FALSE(w.generalCheckbox(6)->isChecked()) << "reloaded from the table";
     });
 }
@@ -301,7 +301,7 @@ TEST_F(PreferencesTest, ACheckboxLeftWithCloseSteersTheRunButNotTheNextLaunch)
     ASSERT_FALSE(app.state().isOn(GeneralOption::NumberPictures));
     whileOpen([&](PreferencesWindow& w) {
         w.generalCheckbox(4)->setChecked(true);
-        w.closeButton1p()->click();
+        w.preferencesCloseButton()->click();
     });
     EXPECT_TRUE(app.state().isOn(GeneralOption::NumberPictures));
     EXPECT_EQ(stored(Table::General).at(3), "0");
@@ -354,8 +354,8 @@ TEST_F(PreferencesTest, TheFolderPanelChoosesAFolderAndCancellingKeepsTheField)
     const QString chosen = folder("shots/Fireworks");
     whileOpen([&](PreferencesWindow& w) {
         // The folder item itself changes nothing.
-        pick(w.systempopup2p(), 0);
-        EXPECT_EQ(w.destField2p()->text(), m_documents);
+        pick(w.exportFolderPopup(), 0);
+        EXPECT_EQ(w.defaultExportFolderField()->text(), m_documents);
 
         answerNextPanel([&](QFileDialog& panel) {
             EXPECT_EQ(panel.fileMode(), QFileDialog::Directory);
@@ -363,19 +363,19 @@ TEST_F(PreferencesTest, TheFolderPanelChoosesAFolderAndCancellingKeepsTheField)
             EXPECT_EQ(QDir(panel.directory()).canonicalPath(), m_documents);
             choose(panel, chosen);
         });
-        pick(w.systempopup2p(), 1);
-        EXPECT_EQ(w.destField2p()->text(), chosen);
-        EXPECT_EQ(w.systempopup2p()->currentIndex(), 0);
-        EXPECT_EQ(w.systempopup2p()->itemText(0), "Fireworks");
-        EXPECT_EQ(w.systempopup2p()->itemText(1), qtTrId("controlpreferencesOther"));
-        EXPECT_EQ(w.openField1p()->text(), m_documents) << "the other folder is untouched";
+        pick(w.exportFolderPopup(), 1);
+        EXPECT_EQ(w.defaultExportFolderField()->text(), chosen);
+        EXPECT_EQ(w.exportFolderPopup()->currentIndex(), 0);
+        EXPECT_EQ(w.exportFolderPopup()->itemText(0), "Fireworks");
+        EXPECT_EQ(w.exportFolderPopup()->itemText(1), qtTrId("controlpreferencesOther"));
+        EXPECT_EQ(w.openFolderField()->text(), m_documents) << "the other folder is untouched";
 
         answerNextPanel([](QFileDialog& panel) { panel.reject(); });
-        pick(w.systempopup2p(), 1);
-        EXPECT_EQ(w.destField2p()->text(), chosen);
-        EXPECT_EQ(w.systempopup2p()->currentIndex(), 0);
-        EXPECT_EQ(w.systempopup2p()->itemText(0), "Fireworks");
-        w.saveButton1p()->click();
+        pick(w.exportFolderPopup(), 1);
+        EXPECT_EQ(w.defaultExportFolderField()->text(), chosen);
+        EXPECT_EQ(w.exportFolderPopup()->currentIndex(), 0);
+        EXPECT_EQ(w.exportFolderPopup()->itemText(0), "Fireworks");
+        w.preferencesSaveButton()->click();
     });
     EXPECT_EQ(stored(Table::Preferences).at(1), chosen);
     EXPECT_EQ(m_app->state().text(Preference::ExportFolder), chosen);
@@ -399,7 +399,7 @@ TEST_F(PreferencesTest, TheWindowKeepsOneSizeAcrossItsTabs)
 {
     launch();
     whileOpen([&](PreferencesWindow& w) {
-        QTabWidget* tabs = w.tabView1p();
+        QTabWidget* tabs = w.tabs();
         ASSERT_EQ(tabs->count(), 2);
         tabs->setCurrentIndex(0);
         QApplication::processEvents();

@@ -39,7 +39,7 @@ QString storedGeneral(AppDelegate& app, int row)
 void forward(AppDelegate& app, int times)
 {
     for (int i = 0; i < times; ++i) {
-        app.introductionWindow()->forwardButton7()->click();
+        app.introductionWindow()->forwardButton()->click();
     }
 }
 
@@ -56,7 +56,7 @@ TEST_F(AppFixture, FirstLaunchShowsTheTourOnPageOne)
     EXPECT_EQ(tour->windowTitle(), QStringLiteral("Quick Tour"));
 
     EXPECT_EQ(app.tour()->introductionPage(), 1);
-    QTextBrowser* text = tour->introductionTextview7();
+    QTextBrowser* text = tour->pageTextView();
     EXPECT_TRUE(text->toPlainText().startsWith("Welcome to Starbloom"));
     EXPECT_LE(text->document()->size().height(), text->viewport()->height());
     // White text in the built-in page face, whatever fonts are installed.
@@ -64,11 +64,11 @@ TEST_F(AppFixture, FirstLaunchShowsTheTourOnPageOne)
     EXPECT_EQ(QFontInfo(text->font()).family(), QStringLiteral("Liberation Sans"));
     EXPECT_EQ(QFontInfo(text->font()).pixelSize(), 16);
     EXPECT_EQ(text->palette().color(QPalette::Text), QColor(Qt::white));
-    EXPECT_EQ(tour->countView7()->picture(), PageCounter::counterImage(1));
-    EXPECT_FALSE(tour->introView7()->picture().isNull());
-    EXPECT_FALSE(tour->backButton7()->isEnabled());
-    EXPECT_TRUE(tour->forwardButton7()->isEnabled());
-    EXPECT_FALSE(tour->noshowButton7()->isChecked());
+    EXPECT_EQ(tour->pageCounterView()->picture(), PageCounter::counterImage(1));
+    EXPECT_FALSE(tour->pictureView()->picture().isNull());
+    EXPECT_FALSE(tour->backButton()->isEnabled());
+    EXPECT_TRUE(tour->forwardButton()->isEnabled());
+    EXPECT_FALSE(tour->dontShowAgainCheckbox()->isChecked());
 }
 
 TEST(TourPlacement, BesideTheMainWindowWhenTheScreenHasRoomElseCoveringTheLeast)
@@ -123,33 +123,33 @@ TEST_F(AppFixture, ForwardTwelveTimesReachesTheLastPage)
         forward(app, 1);
         ASSERT_EQ(app.tour()->introductionPage(), page);
         // Every page has its own picture and real text, the name put in where it belongs.
-        EXPECT_EQ(tour->introView7()->picture(), QImage(TourController::pictureResource(page)));
-        EXPECT_FALSE(tour->introView7()->picture().isNull()) << page;
-        const QString text = tour->introductionTextview7()->toPlainText();
+        EXPECT_EQ(tour->pictureView()->picture(), QImage(TourController::pictureResource(page)));
+        EXPECT_FALSE(tour->pictureView()->picture().isNull()) << page;
+        const QString text = tour->pageTextView()->toPlainText();
         EXPECT_FALSE(text.startsWith("introductionDescript")) << page;
         EXPECT_FALSE(text.contains("%1")) << page;
         EXPECT_EQ(text.contains("Starbloom"), TourController::textTakesAppName(page)) << page;
         // The page's text fits its area without scrolling.
-        QTextBrowser* view = tour->introductionTextview7();
+        QTextBrowser* view = tour->pageTextView();
         EXPECT_LE(view->document()->size().height(), view->viewport()->height()) << page;
-        EXPECT_TRUE(tour->backButton7()->isEnabled()) << page;
-        EXPECT_EQ(tour->forwardButton7()->isEnabled(), page < 13) << page;
+        EXPECT_TRUE(tour->backButton()->isEnabled()) << page;
+        EXPECT_EQ(tour->forwardButton()->isEnabled(), page < 13) << page;
     }
-    EXPECT_EQ(tour->countView7()->picture(), PageCounter::counterImage(13));
+    EXPECT_EQ(tour->pageCounterView()->picture(), PageCounter::counterImage(13));
     // Nothing happens past the last page.
     app.tour()->forward7Clicked();
     EXPECT_EQ(app.tour()->introductionPage(), 13);
 
-    tour->backButton7()->click();
+    tour->backButton()->click();
     EXPECT_EQ(app.tour()->introductionPage(), 12);
-    EXPECT_TRUE(tour->forwardButton7()->isEnabled());
-    EXPECT_TRUE(tour->backButton7()->isEnabled());
+    EXPECT_TRUE(tour->forwardButton()->isEnabled());
+    EXPECT_TRUE(tour->backButton()->isEnabled());
     for (int i = 0; i < 11; ++i) {
-        tour->backButton7()->click();
+        tour->backButton()->click();
     }
     EXPECT_EQ(app.tour()->introductionPage(), 1);
-    EXPECT_FALSE(tour->backButton7()->isEnabled());
-    EXPECT_TRUE(tour->forwardButton7()->isEnabled());
+    EXPECT_FALSE(tour->backButton()->isEnabled());
+    EXPECT_TRUE(tour->forwardButton()->isEnabled());
     app.tour()->back7Clicked();
     EXPECT_EQ(app.tour()->introductionPage(), 1);
 }
@@ -170,8 +170,8 @@ TEST_F(AppFixture, ReopenedTourShowsThePageItWasClosedOnAndTheStoredChoice)
     EXPECT_TRUE(tour->isVisible());
     EXPECT_FALSE(quicktourItem(app)->isEnabled());
     EXPECT_EQ(app.tour()->introductionPage(), 7);
-    EXPECT_EQ(tour->countView7()->picture(), PageCounter::counterImage(7));
-    EXPECT_TRUE(tour->noshowButton7()->isChecked());
+    EXPECT_EQ(tour->pageCounterView()->picture(), PageCounter::counterImage(7));
+    EXPECT_TRUE(tour->dontShowAgainCheckbox()->isChecked());
     EXPECT_EQ(app.state().text(GeneralOption::HideTour), QStringLiteral("1"));
     // Reading the table set the preferences' checkbox too.
     EXPECT_TRUE(app.preferences()->preferencesWindow()->generalCheckbox(2)->isChecked());
@@ -190,7 +190,7 @@ TEST_F(AppFixture, TourCheckboxReadsTheLeadingNumberOfItsRow)
         AppDelegate& app = launch();
         EXPECT_FALSE(app.introductionWindow()->isVisible());
         quicktourItem(app)->trigger();
-        EXPECT_TRUE(app.introductionWindow()->noshowButton7()->isChecked());
+        EXPECT_TRUE(app.introductionWindow()->dontShowAgainCheckbox()->isChecked());
         EXPECT_TRUE(app.preferences()->preferencesWindow()->generalCheckbox(2)->isChecked());
         m_app.reset();
     }
@@ -201,15 +201,15 @@ TEST_F(AppFixture, DontShowChoiceIsStoredAtOnceAndHonouredAtTheNextLaunch)
     {
         AppDelegate& app = launch();
         QCheckBox* preference = app.preferences()->preferencesWindow()->generalCheckbox(2);
-        app.introductionWindow()->noshowButton7()->click();
+        app.introductionWindow()->dontShowAgainCheckbox()->click();
         EXPECT_EQ(storedGeneral(app, 2), QStringLiteral("1"));
         EXPECT_TRUE(preference->isChecked());
         // The list in memory waits for the next showing.
         EXPECT_EQ(app.state().text(GeneralOption::HideTour), QStringLiteral("0"));
-        app.introductionWindow()->noshowButton7()->click();
+        app.introductionWindow()->dontShowAgainCheckbox()->click();
         EXPECT_EQ(storedGeneral(app, 2), QStringLiteral("0"));
         EXPECT_FALSE(preference->isChecked());
-        app.introductionWindow()->noshowButton7()->click();
+        app.introductionWindow()->dontShowAgainCheckbox()->click();
     }
     AppDelegate& next = launch();
     EXPECT_FALSE(next.introductionWindow()->isVisible());

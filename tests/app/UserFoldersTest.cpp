@@ -45,7 +45,7 @@ protected:
         PreferencesWindow& w = *m_app->preferences()->preferencesWindow();
         QTimer::singleShot(0, &w, [&] {
             inside(w);
-            w.closeButton1p()->click();
+            w.preferencesCloseButton()->click();
         });
         m_app->preferences()->openPreferences();
     }
@@ -119,17 +119,17 @@ TEST_F(UserFoldersTest, PreferencesShowThePicturesFolderAndDefaultChoosesIt)
     const QString other = folder("elsewhere");
     launch();
     whilePreferencesOpen([&](PreferencesWindow& w) {
-        for (QLineEdit* field : { w.openField1p(), w.destField2p() }) {
+        for (QLineEdit* field : { w.openFolderField(), w.defaultExportFolderField() }) {
             EXPECT_EQ(field->text(), pictures);
         }
-        EXPECT_EQ(w.systempopup1p()->itemText(0), "Bilder");
-        w.openField1p()->setText(other);
-        w.destField2p()->setText(other);
-        w.defaultButton1p()->click();
-        w.defaultButton2p()->click();
-        EXPECT_EQ(w.openField1p()->text(), pictures);
-        EXPECT_EQ(w.destField2p()->text(), pictures);
-        EXPECT_EQ(w.systempopup2p()->itemText(0), "Bilder");
+        EXPECT_EQ(w.openFolderPopup()->itemText(0), "Bilder");
+        w.openFolderField()->setText(other);
+        w.defaultExportFolderField()->setText(other);
+        w.openFolderDefaultButton()->click();
+        w.exportFolderDefaultButton()->click();
+        EXPECT_EQ(w.openFolderField()->text(), pictures);
+        EXPECT_EQ(w.defaultExportFolderField()->text(), pictures);
+        EXPECT_EQ(w.exportFolderPopup()->itemText(0), "Bilder");
     });
 }
 
