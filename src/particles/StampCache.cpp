@@ -116,7 +116,14 @@ int StampCache::scaleStepOf(float pixelsPerTexel)
 int StampCache::angleStepOf(float angle)
 {
     const double turns = static_cast<double>(angle) / (2.0 * std::numbers::pi);
-    const auto step = static_cast<long>(std::llround((turns - std::floor(turns)) * kAngleSteps));
+    const double x = (turns - std::floor(turns)) * kAngleSteps; // in [0, kAngleSteps]
+    if (!(x >= 0.0 && x <= kAngleSteps)) {
+        return 0; // not a finite angle
+    }
+    // Rounded half up, as llround rounds non-negative values, without the library call: for
+    // 0 <= x the difference x - whole is exact.
+    auto step = static_cast<long>(x);
+    step += x - static_cast<double>(step) >= 0.5 ? 1 : 0;
     return static_cast<int>(step % kAngleSteps);
 }
 

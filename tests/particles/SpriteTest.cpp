@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <limits>
 #include <vector>
 
 namespace starbloom::particles {
@@ -82,4 +83,31 @@ TEST(StampCache, SizesFallIntoTheStepAroundThem)
         ASSERT_LE(now, last + 1) << x;
         last = now;
     }
+}
+
+// Angles fall into the nearest of 256 steps of a turn, either way round, and anything that is
+// not an angle into step 0.
+TEST(StampCache, AnglesFallIntoTheNearestStep)
+{
+    using starbloom::particles::StampCache;
+    constexpr double kStep = 2.0 * 3.14159265358979323846 / StampCache::kAngleSteps;
+    struct Case {
+        double angle;
+        int step;
+    };
+    const Case cases[] = {
+        { 0.0, 0 },
+        { kStep, 1 },
+        { 10.4 * kStep, 10 },
+        { 10.6 * kStep, 11 },
+        { 255.7 * kStep, 0 }, // nearest is a whole turn
+        { -kStep, 255 },
+        { -0.4 * kStep, 0 },
+        { 256.0 * kStep * 3 + 7 * kStep, 7 },
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(StampCache::angleStepOf(static_cast<float>(c.angle)), c.step) << c.angle;
+    }
+    EXPECT_EQ(StampCache::angleStepOf(std::nanf("")), 0);
+    EXPECT_EQ(StampCache::angleStepOf(std::numeric_limits<float>::infinity()), 0);
 }
