@@ -202,7 +202,7 @@ void AppDelegate::launch()
     // Control titles of every window that exists.
     ControlTitles::applyTo({ m_window.get(), m_settingsWindow.get(), m_picture->exportWindow(),
         m_preferences->preferencesWindow(), m_movie->makemovieWindow(),
-        m_movieRecorder->progress().progressView5(), m_introductionWindow.get(),
+        m_movieRecorder->progress().progressView(), m_introductionWindow.get(),
         m_guideWindow.get() });
 
     // Title.

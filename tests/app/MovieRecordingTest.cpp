@@ -128,7 +128,7 @@ protected:
         EXPECT_TRUE(menuItem("fileExport2")->isEnabled()) << what;
         EXPECT_TRUE(menuItem("fileOpen")->isEnabled()) << what;
         EXPECT_EQ(launchRate(), rateOf(birthRate)) << what;
-        EXPECT_EQ(recorder().progress().windowSheet5(), nullptr) << what;
+        EXPECT_EQ(recorder().progress().sheetDialog(), nullptr) << what;
     }
 
     // No movie and no temporary file in the folder.
@@ -192,13 +192,14 @@ TEST_F(MovieRecordingTest, RecordsAThreeSecondMovieThatPlaysAtRealSpeed)
             choose(panel, path);
         });
         ASSERT_EQ(recorder().phase(), MovieRecorder::Phase::Pausing);
-        QDialog* sheet = recorder().progress().windowSheet5();
+        QDialog* sheet = recorder().progress().sheetDialog();
         ASSERT_NE(sheet, nullptr);
         EXPECT_TRUE(sheet->isVisible());
         EXPECT_EQ(sheet->windowModality(), Qt::WindowModal);
         EXPECT_EQ(sheet->parentWidget(), m_app->window());
-        EXPECT_EQ(recorder().progress().label5()->text(), qtTrId("controlMakemovie5Label5"));
-        EXPECT_EQ(recorder().progress().perLabel5()->text(), "0.0%");
+        EXPECT_EQ(
+            recorder().progress().progressCaption()->text(), qtTrId("controlMakemovie5Label5"));
+        EXPECT_EQ(recorder().progress().percentLabel()->text(), "0.0%");
         EXPECT_FALSE(menuItem("fileExport2")->isEnabled());
         EXPECT_FALSE(fire().rocketBirthSlider()->isEnabled());
         if (run == 1) {
@@ -239,10 +240,10 @@ TEST_F(MovieRecordingTest, RecordsAThreeSecondMovieThatPlaysAtRealSpeed)
         EXPECT_TRUE(ended.at(0).at(0).toBool()) << ended.at(0).at(1).toString().toStdString();
         expectNormalState(20.0, "after the movie");
         // The view keeps what the sheet showed last.
-        EXPECT_EQ(recorder().progress().perLabel5()->text(), "100.0%");
-        EXPECT_EQ(recorder().progress().progressIndicator5()->value(), 100);
-        EXPECT_TRUE(recorder().progress().framesLabel5()->text().startsWith("72 of 72 frames"))
-            << recorder().progress().framesLabel5()->text().toStdString();
+        EXPECT_EQ(recorder().progress().percentLabel()->text(), "100.0%");
+        EXPECT_EQ(recorder().progress().progressBar()->value(), 100);
+        EXPECT_TRUE(recorder().progress().framesLabel()->text().startsWith("72 of 72 frames"))
+            << recorder().progress().framesLabel()->text().toStdString();
 
         const Probe p = probe(path);
         EXPECT_EQ(p.codec, "h264");
@@ -268,12 +269,12 @@ TEST_F(MovieRecordingTest, EveryFrameIsTheSimulationAtItsOwnTimeWhateverTheScree
     const QString path = moviePath();
     answerNextPanel([&](QFileDialog& panel) { choose(panel, path); });
     whileOpen([&](MovieDialog& d) {
-        pick(d.popupButton4a(), 2); // 30 frames per second
-        pick(d.popupButton4b(), 0); // 3.0 s
-        if (d.fadeinButton4()->isChecked()) {
-            d.fadeinButton4()->click();
+        pick(d.frameRatePopup(), 2); // 30 frames per second
+        pick(d.lengthPopup(), 0); // 3.0 s
+        if (d.fadeinCheckbox()->isChecked()) {
+            d.fadeinCheckbox()->click();
         }
-        d.createButton4()->click();
+        d.movieCreateButton()->click();
     });
     ASSERT_TRUE(QTest::qWaitFor(
         [&] { return recorder().phase() == MovieRecorder::Phase::Capturing; }, 5000));
@@ -320,7 +321,7 @@ TEST_F(MovieRecordingTest, CancelInTheSavePanelUndoesTheDialog)
     EXPECT_EQ(ended.count(), 1);
     expectNoFile(m_folder, "cancelled");
     // The menus came back from the dialog's snapshot, so the dialog opens again.
-    whileOpen([](MovieDialog& d) { d.closeButton4()->click(); });
+    whileOpen([](MovieDialog& d) { d.movieCloseButton()->click(); });
 }
 
 TEST_F(MovieRecordingTest, AbortDuringCaptureLeavesNoFile)
@@ -329,7 +330,7 @@ TEST_F(MovieRecordingTest, AbortDuringCaptureLeavesNoFile)
     create(0, false, [&](QFileDialog& panel) { choose(panel, moviePath()); });
     ASSERT_TRUE(QTest::qWaitFor([&] { return recorder().countTimes() >= 20; }, 10000));
     EXPECT_EQ(recorder().phase(), MovieRecorder::Phase::Capturing);
-    recorder().progress().abortButton5()->click();
+    recorder().progress().abortButton()->click();
     expectNormalState(5.0, "aborted");
     EXPECT_TRUE(recorder().isAborted());
     // The timers of the aborted movie stay quiet.
@@ -364,7 +365,7 @@ TEST_F(MovieRecordingTest, AbortDuringWritingLeavesNoFileAndKeepsAnOldOne)
     QObject::connect(&poll, &QTimer::timeout, [&] {
         if (recorder().phase() == MovieRecorder::Phase::Writing) {
             abortedWhileWriting = true;
-            recorder().progress().abortButton5()->click();
+            recorder().progress().abortButton()->click();
         }
     });
     poll.start(1);
