@@ -200,10 +200,7 @@ void AppDelegate::launch()
     m_menus->applyMenuTitles();
 
     // Control titles of every window that exists.
-    ControlTitles::applyTo({ m_window.get(), m_settingsWindow.get(), m_picture->exportWindow(),
-        m_preferences->preferencesWindow(), m_movie->makemovieWindow(),
-        m_movieRecorder->progress().progressView(), m_introductionWindow.get(),
-        m_guideWindow.get() });
+    ControlTitles::applyTo(titledWindows());
 
     // Title.
     m_window->setWindowTitle(state.appName());
@@ -255,8 +252,7 @@ void AppDelegate::launch()
     m_settingsWindow->loadStoredPositions();
 
     // Coloured titles of the load and save buttons.
-    ControlTitles::styleButtons({ m_settingsWindow.get(), m_picture->exportWindow(),
-        m_movie->makemovieWindow(), m_introductionWindow.get() });
+    ControlTitles::styleButtons(titledWindows());
 
     // The quick tour's first page.
     m_tour->prepareFirstPage();
@@ -275,6 +271,14 @@ void AppDelegate::launch()
     m_history->watchLoad(
         *m_settingsWindow->loadPositionsButton(), *m_menus->item("appLoadsettings"));
     m_menus->setHistory(m_history.get());
+}
+
+QList<QObject*> AppDelegate::titledWindows() const
+{
+    return { m_window.get(), m_settingsWindow.get(), m_picture->exportWindow(),
+        m_preferences->preferencesWindow(), m_movie->makemovieWindow(),
+        m_movieRecorder->progress().progressView(), m_introductionWindow.get(),
+        m_guideWindow.get() };
 }
 
 void AppDelegate::screenOptions(bool /*flag*/)

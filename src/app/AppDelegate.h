@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QObject>
 
 #include <memory>
@@ -39,6 +40,9 @@ public:
 
     // The startup sequence; call once, before the event loop starts.
     void launch();
+
+    // Every window whose controls take their titles from the strings file.
+    QList<QObject*> titledWindows() const;
 
     // Sets `appName` from the application object.
     void screenOptions(bool flag);

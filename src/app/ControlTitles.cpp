@@ -154,14 +154,14 @@ void ControlTitles::setButtonText(
     button->setFont(font);
 }
 
-void ControlTitles::styleButtons(const QList<QObject*>& windows)
+QObject* ControlTitles::find(const QList<QObject*>& windows, const char* outlet)
 {
-    const QFont system = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
-    const double size = system.pointSizeF() > 0 ? system.pointSizeF() : 10.0;
-    const struct {
-        const char* outlet;
-        QColor color;
-    } buttons[] = {
+    return findOutlet(windows, outlet);
+}
+
+QList<ControlTitles::ButtonStyle> ControlTitles::buttonStyles()
+{
+    return {
         { "dontShowAgainCheckbox", QColor(Qt::black) },
         { "pictureSaveButton", saveTitleColor() },
         { "movieLoadButton", loadTitleColor() },
@@ -169,7 +169,13 @@ void ControlTitles::styleButtons(const QList<QObject*>& windows)
         { "loadPositionsButton", loadTitleColor() },
         { "savePositionsButton", saveTitleColor() },
     };
-    for (const auto& b : buttons) {
+}
+
+void ControlTitles::styleButtons(const QList<QObject*>& windows)
+{
+    const QFont system = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
+    const double size = system.pointSizeF() > 0 ? system.pointSizeF() : 10.0;
+    for (const ButtonStyle& b : buttonStyles()) {
         setButtonText(b.color, system.family(), size,
             qobject_cast<QAbstractButton*>(findOutlet(windows, b.outlet)));
     }
