@@ -343,40 +343,57 @@ TEST_F(MovieRecordingTest, AbortDuringWritingLeavesNoFileAndKeepsAnOldOne)
 {
     launchWithFolder();
     const QString path = moviePath();
-    {
-        QFile old(path);
-        ASSERT_TRUE(old.open(QIODevice::WriteOnly));
-        old.write("an older file");
-    }
-    create(0, false, [&](QFileDialog& panel) {
-        QTimer::singleShot(100, [] {
-            for (QWidget* w : QApplication::topLevelWidgets()) {
-                if (auto* box = qobject_cast<QMessageBox*>(w); box != nullptr && box->isVisible()) {
-                    box->button(QMessageBox::Yes)->click();
+    QSignalSpy ended(&recorder(), &MovieRecorder::recordingEnded);
+    // The writing step can be over in a few milliseconds, before a loaded machine runs the
+    // abort; such a movie was complete before Stop and stays. Try again until Stop came first.
+    bool abortedWhileWriting = false;
+    for (int attempt = 0; attempt < 4 && !abortedWhileWriting; ++attempt) {
+        SCOPED_TRACE(attempt);
+        {
+            QFile old(path);
+            ASSERT_TRUE(old.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            old.write("an older file");
+        }
+        ended.clear();
+        create(0, false, [&](QFileDialog& panel) {
+            QTimer::singleShot(100, [] {
+                for (QWidget* w : QApplication::topLevelWidgets()) {
+                    if (auto* box = qobject_cast<QMessageBox*>(w);
+                        box != nullptr && box->isVisible()) {
+                        box->button(QMessageBox::Yes)->click();
+                    }
                 }
+            });
+            choose(panel, path);
+        });
+        ASSERT_EQ(recorder().phase(), MovieRecorder::Phase::Pausing);
+        // Abort the moment the writing step has begun.
+        bool clicked = false;
+        QTimer poll;
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            if (!clicked && recorder().phase() == MovieRecorder::Phase::Writing) {
+                clicked = true;
+                recorder().progress().abortButton()->click();
             }
         });
-        choose(panel, path);
-    });
-    ASSERT_EQ(recorder().phase(), MovieRecorder::Phase::Pausing);
-    // Abort the moment the writing step has begun.
-    bool abortedWhileWriting = false;
-    QTimer poll;
-    QObject::connect(&poll, &QTimer::timeout, [&] {
-        if (recorder().phase() == MovieRecorder::Phase::Writing) {
-            abortedWhileWriting = true;
-            recorder().progress().abortButton()->click();
+        poll.start(0);
+        ASSERT_TRUE(waitForIdle());
+        poll.stop();
+        ASSERT_EQ(ended.size(), 1);
+        expectNormalState(5.0, "aborted while writing");
+        abortedWhileWriting = clicked && recorder().isAborted();
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        if (abortedWhileWriting) {
+            EXPECT_FALSE(ended.at(0).at(0).toBool());
+            EXPECT_EQ(file.readAll(), "an older file");
+        } else {
+            EXPECT_TRUE(ended.at(0).at(0).toBool());
+            EXPECT_EQ(probe(path).frames, 72);
         }
-    });
-    poll.start(1);
-    ASSERT_TRUE(waitForIdle());
-    poll.stop();
-    ASSERT_TRUE(abortedWhileWriting);
-    expectNormalState(5.0, "aborted while writing");
-    QFile old(path);
-    ASSERT_TRUE(old.open(QIODevice::ReadOnly));
-    EXPECT_EQ(old.readAll(), "an older file");
-    EXPECT_EQ(QDir(m_folder).entryList(QDir::Files | QDir::Hidden).size(), 1);
+        EXPECT_EQ(QDir(m_folder).entryList(QDir::Files | QDir::Hidden).size(), 1);
+    }
+    EXPECT_TRUE(abortedWhileWriting) << "Stop never came before the movie was complete";
 }
 
 TEST_F(MovieRecordingTest, AFolderThatVanishedOrBecameAFileIsReported)
