@@ -180,7 +180,8 @@ TEST_F(PrivateSoundServer, SoundFollowsTheStepsAndOffStopsIt)
     const double stopped = live.nowSeconds();
     // Off: a burst handed over now is not heard.
     live.addStep({ burstAt(simulated + 0.01, 320) }, simulated, 0.02, live.nowSeconds(), 0.02);
-    QTest::qWait(1200);
+    // Time for the recorder to take in all there was.
+    QTest::qWait(2000);
     const std::vector<float> sound = recorded();
     ASSERT_GT(sound.size(), 48000u * 2);
 
