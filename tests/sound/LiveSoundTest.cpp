@@ -199,7 +199,8 @@ TEST_F(PrivateSoundServer, SoundFollowsTheStepsAndOffStopsIt)
     // first sample made: the first boom lies where its step was shown after switching on.
     const double offset = heard[0] - (shown[0] - started);
     std::printf("first boom %.1f ms after its place on the sound's clock\n", offset * 1000.0);
-    EXPECT_GT(offset, -0.05);
+    // (Earlier by up to the time start() took to open the device: the clock starts there.)
+    EXPECT_GT(offset, -0.1);
     EXPECT_LT(offset, 0.05);
     // Off ends the sound: the burst handed over after Off makes no crack, and once the fade
     // (0.25 s) and the sink's buffer have passed the recording holds only silence.
