@@ -83,6 +83,7 @@ EncodeResult FrameSequenceSink::writeFrame(const Job& job, const QString& path) 
     frame.transparent = m_alpha;
     frame.background = m_background;
     frame.highlights = m_highlights;
+    frame.backdrop = m_backdrop.empty() ? nullptr : m_backdrop.data();
     std::string why;
     const bool written = m_format == SequenceFormat::Exr ? writeExr(frame, path, why)
                                                          : writePng16(frame, path, why);

@@ -15,6 +15,7 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace starbloom::render {
@@ -52,6 +53,10 @@ public:
     // highlights. Before open().
     void setFormat(
         SequenceFormat format, particles::Color background, particles::Highlights highlights);
+
+    // The picture under the light (Footage::Settings::backdrop), for the 16-bit PNG's display
+    // curve; the light of EXR frames already holds it. Before open().
+    void setBackdrop(std::vector<std::uint8_t> backdrop) { m_backdrop = std::move(backdrop); }
 
     bool open(std::string& error) override;
     bool append(const std::uint8_t* rgba, std::string& error) override;
@@ -91,6 +96,7 @@ private:
     SequenceFormat m_format = SequenceFormat::Png;
     particles::Color m_background { 0.0f, 0.0f, 0.0f, 1.0f };
     particles::Highlights m_highlights = particles::Highlights::Soft;
+    std::vector<std::uint8_t> m_backdrop; // empty: none
     long long m_frames = 0;
     long long m_firstNumber = 0;
     bool m_whole = true;

@@ -21,7 +21,8 @@ bool writePng16(const HighRangeFrame& frame, const QString& path, std::string& e
     const std::size_t pixels
         = static_cast<std::size_t>(frame.width) * static_cast<std::size_t>(frame.height);
     std::vector<float> display(pixels * 4);
-    displayLight(frame.light, display.data(), pixels, frame.background, frame.highlights);
+    displayLight(
+        frame.light, display.data(), pixels, frame.background, frame.highlights, frame.backdrop);
     QImage image(frame.width, frame.height,
         frame.transparent ? QImage::Format_RGBA64 : QImage::Format_RGBX64);
     if (image.isNull()) {

@@ -17,6 +17,8 @@ struct HighRangeFrame {
     bool transparent = false; // alpha from the light, as LightAlpha.h derives it
     particles::Color background { 0.0f, 0.0f, 0.0f, 1.0f };
     particles::Highlights highlights = particles::Highlights::Soft;
+    // The picture the light was laid over (displayLight's backdrop), or null.
+    const std::uint8_t* backdrop = nullptr;
 };
 
 // A 16-bit PNG: the light through the display curve (as the 8-bit frame, 257 times finer);

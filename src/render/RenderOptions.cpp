@@ -487,9 +487,6 @@ Problem checkEncoding(const RenderOptions& o, const Given& given)
                ".webm, PNG or --pipe-format nut); '"
             + o.output + "' has none";
     }
-    if (given.backdrop && (o.outputKind == OutputKind::ExrSequence || o.depth == 16)) {
-        return std::string("--backdrop is for 8-bit outputs (not EXR or --depth 16)");
-    }
     return std::nullopt;
 }
 

@@ -3,6 +3,7 @@
 #include "media/Backdrop.h"
 #include "render/Footage.h"
 #include "render/FootageSound.h"
+#include "render/FrameSequenceSink.h"
 #include "render/LookFile.h"
 #include "render/MovieSink.h"
 #include "render/Output.h"
@@ -256,6 +257,10 @@ int main(int argc, char** argv)
         highlights = sr::storedHighlights();
     }
     std::unique_ptr<sr::FrameSink> sink = sr::makeSink(options, &g_interrupted, highlights);
+    if (auto* frames = dynamic_cast<sr::FrameSequenceSink*>(sink.get());
+        frames != nullptr && !backdrop.empty()) {
+        frames->setBackdrop(backdrop);
+    }
     auto sprite = loadSparkSprite();
     if (!sprite) {
         return fail(kExitFailed, "the spark image could not be decoded");

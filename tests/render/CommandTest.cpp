@@ -255,6 +255,7 @@ TEST_F(RenderCommand, BackdropLiesUnderTheLightFittedAndDimmed)
     const Case cases[] = {
         { {}, 40 }, { { "--backdrop-dim", "50" }, 20 },
         { { "--shutter", "180" }, 40 }, // the exposure is laid over the picture too
+        { { "--depth", "16" }, 40 }, // made from the light and the display curve
     };
     int index = 0;
     for (const Case& c : cases) {

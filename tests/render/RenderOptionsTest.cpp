@@ -204,8 +204,6 @@ TEST(RenderOptions, BadArgumentsAreRefusedWithOneLine)
         { "--backdrop", "x.png", "--backdrop-dim", "-1", "a.mp4" },
         { "--backdrop-fit", "fit", "a.mp4" },
         { "--backdrop-dim", "20", "a.mp4" },
-        { "--backdrop", "x.png", "--depth", "16", "frames/" },
-        { "--backdrop", "x.png", "a_%03d.exr" },
         { "--transparent", "a.mp4" },
         { "--transparent", "a.m4v" },
         { "--settings", "--look", "x.look", "a.mp4" },
