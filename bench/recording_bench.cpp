@@ -97,8 +97,8 @@ void runEvents(int ms)
     }
 }
 
-// A whole recording through exportMovie1 with the save panel answered; returns the seconds from
-// the writing moment to the finished file, or a negative number when it failed. `total` gets
+// A whole recording through chooseFileAndRecord with the save panel answered; returns the seconds
+// from the writing moment to the finished file, or a negative number when it failed. `total` gets
 // the seconds from the call to the finished file.
 double record(const QString& path, const MovieSettings& settings, double* total = nullptr)
 {
@@ -136,7 +136,7 @@ double record(const QString& path, const MovieSettings& settings, double* total 
     });
     QElapsedTimer sinceCreate;
     sinceCreate.start();
-    recorder.exportMovie1(settings);
+    recorder.chooseFileAndRecord(settings);
     loop.exec();
     if (total != nullptr) {
         *total = static_cast<double>(sinceCreate.nsecsElapsed()) / 1e9;

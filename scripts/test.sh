@@ -5,9 +5,15 @@
 # AddressSanitizer + UndefinedBehaviorSanitizer (the program and its widget tests too), the
 # libraries' and worker threads' tests under ThreadSanitizer, and gives each fuzz target
 # 20 seconds (when clang is present).
+# Parallel jobs: JOBS=N in the environment or -j N (default: all cores).
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
-jobs="$(nproc)"
+jobs="${JOBS:-$(nproc)}"
+if [ "${1:-}" = "-j" ]; then
+  jobs="${2:?-j needs a number}"
+  shift 2
+fi
+export JOBS="$jobs"
 "$root/scripts/build.sh" ci
 cd "$root"
 "$root/scripts/check-format.sh"

@@ -1,5 +1,6 @@
 #include "app/AppDelegate.h"
 
+#include "app/BackdropController.h"
 #include "app/ControlTitles.h"
 #include "app/EditHistory.h"
 #include "app/HelpLinks.h"
@@ -66,6 +67,8 @@ AppDelegate::AppDelegate(QObject* parent)
     m_exportFolder = std::make_unique<ExportFolder>(
         state, window, *ui.exportFolderField, *m_menus, *m_picture);
     m_openCommand = std::make_unique<OpenCommand>(state, window, *m_menus);
+    m_backdrop = std::make_unique<BackdropController>(
+        state, m_firecontroller->fireworksView(), *m_menus, *m_openCommand, window);
     m_toolbar = std::make_unique<ToolbarController>(state, window, *m_firecontroller, *m_stageSize,
         *m_settingsWindow, *m_exportFolder, *m_picture);
     m_preferences = std::make_unique<PreferencesController>(state, window, *m_menus);
@@ -183,6 +186,7 @@ void AppDelegate::launch()
                 ? starbloom::particles::Highlights::Soft
                 : starbloom::particles::Highlights::Clip);
     }
+    m_backdrop->restore();
     m_frames->launchPlacement();
 
     // The main window becomes visible.
@@ -196,10 +200,7 @@ void AppDelegate::launch()
     m_menus->applyMenuTitles();
 
     // Control titles of every window that exists.
-    ControlTitles::applyTo({ m_window.get(), m_settingsWindow.get(), m_picture->exportWindow(),
-        m_preferences->preferencesWindow(), m_movie->makemovieWindow(),
-        m_movieRecorder->progress().progressView5(), m_introductionWindow.get(),
-        m_guideWindow.get() });
+    ControlTitles::applyTo(titledWindows());
 
     // Title.
     m_window->setWindowTitle(state.appName());
@@ -251,8 +252,7 @@ void AppDelegate::launch()
     m_settingsWindow->loadStoredPositions();
 
     // Coloured titles of the load and save buttons.
-    ControlTitles::styleButtons({ m_settingsWindow.get(), m_picture->exportWindow(),
-        m_movie->makemovieWindow(), m_introductionWindow.get() });
+    ControlTitles::styleButtons(titledWindows());
 
     // The quick tour's first page.
     m_tour->prepareFirstPage();
@@ -271,6 +271,14 @@ void AppDelegate::launch()
     m_history->watchLoad(
         *m_settingsWindow->loadPositionsButton(), *m_menus->item("appLoadsettings"));
     m_menus->setHistory(m_history.get());
+}
+
+QList<QObject*> AppDelegate::titledWindows() const
+{
+    return { m_window.get(), m_settingsWindow.get(), m_picture->exportWindow(),
+        m_preferences->preferencesWindow(), m_movie->makemovieWindow(),
+        m_movieRecorder->progress().progressView(), m_introductionWindow.get(),
+        m_guideWindow.get() };
 }
 
 void AppDelegate::screenOptions(bool /*flag*/)

@@ -1,10 +1,12 @@
 #pragma once
 
+#include <QList>
 #include <QObject>
 
 #include <memory>
 
 class AppState;
+class BackdropController;
 class EditHistory;
 class ExportFolder;
 class FireworksController;
@@ -39,6 +41,9 @@ public:
     // The startup sequence; call once, before the event loop starts.
     void launch();
 
+    // Every window whose controls take their titles from the strings file.
+    QList<QObject*> titledWindows() const;
+
     // Sets `appName` from the application object.
     void screenOptions(bool flag);
 
@@ -56,6 +61,7 @@ public:
     // The export folder (its stringValue() is the folder) and the File Open command.
     ExportFolder* exportFolder() const { return m_exportFolder.get(); }
     OpenCommand* openCommand() const { return m_openCommand.get(); }
+    BackdropController* backdrop() const { return m_backdrop.get(); }
     // The stage size fields of the toolbar, and the size they give, which everyone asks.
     StageSize* stageSize() const { return m_stageSize.get(); }
     StageSizeModel& stageSizeModel() { return *m_stageSizeModel; }
@@ -95,6 +101,8 @@ private:
     std::unique_ptr<PictureController> m_picture;
     std::unique_ptr<ExportFolder> m_exportFolder;
     std::unique_ptr<OpenCommand> m_openCommand;
+    // After the open command, which it listens to.
+    std::unique_ptr<BackdropController> m_backdrop;
     std::unique_ptr<ToolbarController> m_toolbar;
     std::unique_ptr<PreferencesController> m_preferences;
     std::unique_ptr<PrintController> m_printing;

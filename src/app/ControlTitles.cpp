@@ -76,16 +76,16 @@ const QList<ControlTitles::Row>& ControlTitles::rows()
         { "pictureSaveButton", "controlExport3SaveButton", Kind::Title, 0 },
         { "pictureCancelButton", "controlExport3CancelButton", Kind::Title, 0 },
         { "makemovieWindow", "controlMakemovie4Window", Kind::Title, 0 },
-        { "box4", "controlMakemovie4Box4", Kind::Title, 0 },
-        { "label4a", "controlMakemovie4Label4a", Kind::Text, 0 },
-        { "label4b", "controlMakemovie4Label4b", Kind::Text, 0 },
-        { "fadeinButton4", "controlMakemovie4Fadein", Kind::Title, 0 },
-        { "loadButton4", "controlMakemovie4Load", Kind::Title, 0 },
-        { "saveButton4", "controlMakemovie4Save", Kind::Title, 0 },
-        { "createButton4", "controlMakemovie4Create", Kind::Title, 0 },
-        { "closeButton4", "controlMakemovie4Cancel", Kind::Title, 0 },
-        { "label5", "controlMakemovie5Label5", Kind::Text, 0 },
-        { "abortButton5", "controlMakemovie5Abortbutton5", Kind::Title, 0 },
+        { "movieChoicesBox", "controlMakemovie4Box4", Kind::Title, 0 },
+        { "frameRateLabel", "controlMakemovie4Label4a", Kind::Text, 0 },
+        { "lengthLabel", "controlMakemovie4Label4b", Kind::Text, 0 },
+        { "fadeinCheckbox", "controlMakemovie4Fadein", Kind::Title, 0 },
+        { "movieLoadButton", "controlMakemovie4Load", Kind::Title, 0 },
+        { "movieSaveButton", "controlMakemovie4Save", Kind::Title, 0 },
+        { "movieCreateButton", "controlMakemovie4Create", Kind::Title, 0 },
+        { "movieCloseButton", "controlMakemovie4Cancel", Kind::Title, 0 },
+        { "progressCaption", "controlMakemovie5Label5", Kind::Text, 0 },
+        { "abortButton", "controlMakemovie5Abortbutton5", Kind::Title, 0 },
         { "introductionWindow", "controlIntroductionWindow", Kind::Title, 0 },
         { "dontShowAgainCheckbox", "controlIntroductionDont", Kind::Title, 0 },
         { "preferencesWindow", "controlPreferencesWindow", Kind::Title, 0 },
@@ -154,22 +154,28 @@ void ControlTitles::setButtonText(
     button->setFont(font);
 }
 
+QObject* ControlTitles::find(const QList<QObject*>& windows, const char* outlet)
+{
+    return findOutlet(windows, outlet);
+}
+
+QList<ControlTitles::ButtonStyle> ControlTitles::buttonStyles()
+{
+    return {
+        { "dontShowAgainCheckbox", QColor(Qt::black) },
+        { "pictureSaveButton", saveTitleColor() },
+        { "movieLoadButton", loadTitleColor() },
+        { "movieSaveButton", saveTitleColor() },
+        { "loadPositionsButton", loadTitleColor() },
+        { "savePositionsButton", saveTitleColor() },
+    };
+}
+
 void ControlTitles::styleButtons(const QList<QObject*>& windows)
 {
     const QFont system = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
     const double size = system.pointSizeF() > 0 ? system.pointSizeF() : 10.0;
-    const struct {
-        const char* outlet;
-        QColor color;
-    } buttons[] = {
-        { "dontShowAgainCheckbox", QColor(Qt::black) },
-        { "pictureSaveButton", saveTitleColor() },
-        { "loadButton4", loadTitleColor() },
-        { "saveButton4", saveTitleColor() },
-        { "loadPositionsButton", loadTitleColor() },
-        { "savePositionsButton", saveTitleColor() },
-    };
-    for (const auto& b : buttons) {
+    for (const ButtonStyle& b : buttonStyles()) {
         setButtonText(b.color, system.family(), size,
             qobject_cast<QAbstractButton*>(findOutlet(windows, b.outlet)));
     }

@@ -26,6 +26,17 @@ public:
     // Sets the texts of every row whose control is found.
     static void applyTo(const QList<QObject*>& windows);
 
+    // The control of that object name among the windows (a window itself or a child of one);
+    // nullptr when none has it. Tests hold every table entry against the real windows.
+    static QObject* find(const QList<QObject*>& windows, const char* outlet);
+
+    struct ButtonStyle {
+        const char* outlet;
+        QColor color;
+    };
+    // The buttons styleButtons colours, with their colours.
+    static QList<ButtonStyle> buttonStyles();
+
     // Gives the button's title the colour (while enabled; a disabled button keeps the theme's
     // grey) and the named font at the given size.
     static void setButtonText(

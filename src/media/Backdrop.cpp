@@ -63,19 +63,25 @@ float backdropDimFactor(int percent)
 QImage backdropFrame(
     const QImage& picture, QSize frame, BackdropFit fit, int dimPercent, double pixelScale)
 {
-    if (picture.isNull() || frame.isEmpty()) {
+    return backdropPart(picture, frame, QRect(QPoint(0, 0), frame), fit, dimPercent, pixelScale);
+}
+
+QImage backdropPart(const QImage& picture, QSize whole, QRect part, BackdropFit fit, int dimPercent,
+    double pixelScale)
+{
+    if (picture.isNull() || whole.isEmpty() || part.isEmpty()) {
         return {};
     }
-    QImage out(frame, QImage::Format_RGBA8888_Premultiplied);
+    QImage out(part.size(), QImage::Format_RGBA8888_Premultiplied);
     if (out.isNull()) {
         return {};
     }
     out.fill(Qt::transparent);
-    const BackdropPlacement at = placeBackdrop(picture.size(), frame, fit, pixelScale);
+    const BackdropPlacement at = placeBackdrop(picture.size(), whole, fit, pixelScale);
     {
         QPainter painter(&out);
         painter.setRenderHint(QPainter::SmoothPixmapTransform);
-        painter.drawImage(QRectF(at.x, at.y, at.width, at.height), picture);
+        painter.drawImage(QRectF(at.x - part.x(), at.y - part.y(), at.width, at.height), picture);
     }
     const float keep = backdropDimFactor(dimPercent);
     if (keep < 1.0f) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QImage>
+#include <QRect>
 #include <QSize>
 #include <QString>
 #include <QStringView>
@@ -40,6 +41,10 @@ float backdropDimFactor(int percent);
 // reach: Format_RGBA8888_Premultiplied, frame size. A null image for an empty frame or picture.
 QImage backdropFrame(
     const QImage& picture, QSize frame, BackdropFit fit, int dimPercent, double pixelScale = 1.0);
+// The same for the part `part` (pixels, top-left origin) of a frame of size `whole`: a view
+// that draws only what is on screen.
+QImage backdropPart(const QImage& picture, QSize whole, QRect part, BackdropFit fit, int dimPercent,
+    double pixelScale = 1.0);
 
 struct DecodedBackdrop {
     enum class Outcome { Read, Unreadable, TooLarge };

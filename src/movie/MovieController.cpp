@@ -47,14 +47,15 @@ MovieController::MovieController(AppState& state, QWidget& window, const StageSi
     , m_dialog(std::make_unique<MovieDialog>())
 {
     MovieDialog* d = m_dialog.get();
-    connect(d, &MovieDialog::popup4aSelected, this, &MovieController::popup4aSelected);
-    connect(d, &MovieDialog::popup4bSelected, this, &MovieController::popup4bSelected);
-    connect(d, &MovieDialog::popup4cSelected, this, &MovieController::popup4cSelected);
-    connect(d, &MovieDialog::fadein4Selected, this, &MovieController::fadein4Selected);
-    connect(d, &MovieDialog::load4Clicked, this, &MovieController::load4Clicked);
-    connect(d, &MovieDialog::save4Clicked, this, &MovieController::save4Clicked);
-    connect(d, &MovieDialog::create4Clicked, this, &MovieController::create4Clicked);
-    connect(d, &MovieDialog::close4Clicked, this, &MovieController::close4Clicked);
+    connect(d, &MovieDialog::frameRateSelected, this, &MovieController::frameRateSelected);
+    connect(d, &MovieDialog::lengthSelected, this, &MovieController::lengthSelected);
+    connect(
+        d, &MovieDialog::fadeinDurationSelected, this, &MovieController::fadeinDurationSelected);
+    connect(d, &MovieDialog::fadeinToggled, this, &MovieController::fadeinToggled);
+    connect(d, &MovieDialog::loadChoicesClicked, this, &MovieController::loadChoicesClicked);
+    connect(d, &MovieDialog::saveChoicesClicked, this, &MovieController::saveChoicesClicked);
+    connect(d, &MovieDialog::createClicked, this, &MovieController::createClicked);
+    connect(d, &MovieDialog::closeClicked, this, &MovieController::closeClicked);
 }
 
 MovieController::~MovieController() = default;
@@ -89,26 +90,26 @@ void MovieController::openMovieSettings()
             d.fadeinSeconds() };
         settings.withSound = d.isWithSound();
         settings.soundDistanceMetres = static_cast<double>(m_state.integer(Option::SoundDistance));
-        m_recorder.exportMovie1(settings);
+        m_recorder.chooseFileAndRecord(settings);
     }
 }
 
 void MovieController::loadMovieSettings()
 {
     MovieDialog& d = *m_dialog;
-    selectStored(*d.popupButton4a(), m_state.index(Preference::MovieFrameRate));
-    selectStored(*d.popupButton4b(), m_state.index(Preference::MovieLength));
-    d.fadeinButton4()->setChecked(m_state.index(Preference::MovieFadeIn) == 1);
+    selectStored(*d.frameRatePopup(), m_state.index(Preference::MovieFrameRate));
+    selectStored(*d.lengthPopup(), m_state.index(Preference::MovieLength));
+    d.fadeinCheckbox()->setChecked(m_state.index(Preference::MovieFadeIn) == 1);
     d.withSoundCheckbox()->setChecked(m_state.isOn(Option::MovieWithSound));
-    selectStored(*d.popupButton4c(), m_state.index(Preference::MovieFadeInLength));
+    selectStored(*d.fadeinDurationPopup(), m_state.index(Preference::MovieFadeInLength));
     if (d.isFadeinOn()) {
         m_firecontroller.setLaunchBirth(1.0);
-        d.popupButton4c()->setEnabled(true);
+        d.fadeinDurationPopup()->setEnabled(true);
     } else {
         m_firecontroller.setLaunchBirth(m_recorder.birthRate());
-        d.popupButton4c()->setEnabled(false);
+        d.fadeinDurationPopup()->setEnabled(false);
     }
-    d.label4d()->setText(makeMemoryString());
+    d.memoryLabel()->setText(makeMemoryString());
     // The stored length may be shorter than the stored fade-in; Create follows what is shown.
     validateCreate();
 }
@@ -119,7 +120,7 @@ void MovieController::validateCreate()
     // Both as 32-bit floats, as the titles are read.
     const auto length = static_cast<double>(static_cast<float>(d.lengthSeconds()));
     const auto duration = static_cast<double>(static_cast<float>(d.fadeinSeconds()));
-    d.createButton4()->setEnabled(length >= duration);
+    d.movieCreateButton()->setEnabled(length >= duration);
 }
 
 double MovieController::memoryMegabytes(double width, double height, int framesPerSecond)
@@ -134,62 +135,62 @@ QString MovieController::makeMemoryString() const
     // Frames are streamed to the encoder, so the need is the encoder's and the queue's at this
     // stage size; it does not grow with the length.
     const QSizeF stage = m_stageSize.points();
-    const auto rate = static_cast<int>(MovieDialog::leadingNumber(*m_dialog->popupButton4a()));
+    const auto rate = static_cast<int>(MovieDialog::leadingNumber(*m_dialog->frameRatePopup()));
     return QString::asprintf(
         kMemoryFormat, memoryMegabytes(stage.width(), stage.height(), rate > 0 ? rate : 24));
 }
 
-void MovieController::popup4aSelected()
+void MovieController::frameRateSelected()
 {
-    m_dialog->label4d()->setText(makeMemoryString());
+    m_dialog->memoryLabel()->setText(makeMemoryString());
 }
 
-void MovieController::popup4bSelected()
-{
-    validateCreate();
-    m_dialog->label4d()->setText(makeMemoryString());
-}
-
-void MovieController::popup4cSelected()
+void MovieController::lengthSelected()
 {
     validateCreate();
+    m_dialog->memoryLabel()->setText(makeMemoryString());
 }
 
-void MovieController::fadein4Selected()
+void MovieController::fadeinDurationSelected()
+{
+    validateCreate();
+}
+
+void MovieController::fadeinToggled()
 {
     MovieDialog& d = *m_dialog;
     if (d.isFadeinOn()) {
-        d.popupButton4c()->setEnabled(true);
+        d.fadeinDurationPopup()->setEnabled(true);
         m_firecontroller.setLaunchBirth(1.0);
     } else {
-        d.popupButton4c()->setEnabled(false);
+        d.fadeinDurationPopup()->setEnabled(false);
         m_firecontroller.setLaunchBirth(m_recorder.birthRate());
     }
     validateCreate();
 }
 
-void MovieController::load4Clicked()
+void MovieController::loadChoicesClicked()
 {
     loadMovieSettings();
 }
 
-void MovieController::save4Clicked()
+void MovieController::saveChoicesClicked()
 {
     MovieDialog& d = *m_dialog;
-    QPushButton* save = d.saveButton4();
+    QPushButton* save = d.movieSaveButton();
     save->setEnabled(false);
-    m_state.storeInteger(Preference::MovieFrameRate, d.popupButton4a()->currentIndex());
-    m_state.storeInteger(Preference::MovieLength, d.popupButton4b()->currentIndex());
-    m_state.storeFlag(Preference::MovieFadeIn, d.fadeinButton4()->isChecked());
-    m_state.storeInteger(Preference::MovieFadeInLength, d.popupButton4c()->currentIndex());
+    m_state.storeInteger(Preference::MovieFrameRate, d.frameRatePopup()->currentIndex());
+    m_state.storeInteger(Preference::MovieLength, d.lengthPopup()->currentIndex());
+    m_state.storeFlag(Preference::MovieFadeIn, d.fadeinCheckbox()->isChecked());
+    m_state.storeInteger(Preference::MovieFadeInLength, d.fadeinDurationPopup()->currentIndex());
     m_state.storeFlag(Option::MovieWithSound, d.isWithSound());
     m_state.rereadPreferences();
     QTimer::singleShot(kSaveReenableMs, Qt::PreciseTimer, save, [save] { save->setEnabled(true); });
 }
 
-void MovieController::create4Clicked()
+void MovieController::createClicked()
 {
-    if (!m_dialog->createButton4()->isEnabled()) {
+    if (!m_dialog->movieCreateButton()->isEnabled()) {
         return;
     }
     m_dialog->hide();
@@ -198,7 +199,7 @@ void MovieController::create4Clicked()
     m_dialog->stopModal();
 }
 
-void MovieController::close4Clicked()
+void MovieController::closeClicked()
 {
     m_firecontroller.setLaunchBirth(m_recorder.birthRate());
     m_firecontroller.setControls(true);

@@ -53,14 +53,14 @@ public:
     // Megabytes a recording of a stage of w × h points at `framesPerSecond` needs at most.
     static double memoryMegabytes(double width, double height, int framesPerSecond);
 
-    void popup4aSelected();
-    void popup4bSelected();
-    void popup4cSelected();
-    void fadein4Selected();
-    void load4Clicked();
-    void save4Clicked();
-    void create4Clicked();
-    void close4Clicked();
+    void frameRateSelected();
+    void lengthSelected();
+    void fadeinDurationSelected();
+    void fadeinToggled();
+    void loadChoicesClicked();
+    void saveChoicesClicked();
+    void createClicked();
+    void closeClicked();
 
 private:
     AppState& m_state;

@@ -12,9 +12,9 @@
 namespace {
 
 const char* const kDialogStyle
-    = "QGroupBox#box4 { border: 1px solid #45474d; border-radius: 6px; margin-top: 10px;"
+    = "QGroupBox#movieChoicesBox { border: 1px solid #45474d; border-radius: 6px; margin-top: 10px;"
       " padding-top: 4px; background: #303236; }"
-      "QGroupBox#box4::title { subcontrol-origin: margin; left: 10px; padding: 0 4px;"
+      "QGroupBox#movieChoicesBox::title { subcontrol-origin: margin; left: 10px; padding: 0 4px;"
       " color: #c9cacf; }";
 
 QString halfSecondsTitle(int halves)
@@ -32,94 +32,95 @@ MovieDialog::MovieDialog(QWidget* parent)
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
     setStyleSheet(QString::fromLatin1(kDialogStyle));
     // This caption has no title of its own among the control titles.
-    m_ui->label4c->setText(Strings::text("movieLabelFadeinDuration"));
+    m_ui->fadeinDurationLabel->setText(Strings::text("movieLabelFadeinDuration"));
     m_ui->withSoundCheckbox->setText(Strings::text("movieWithSound"));
 
-    connect(m_ui->popupButton4a, &QComboBox::activated, this, &MovieDialog::popup4aSelected);
-    connect(m_ui->popupButton4b, &QComboBox::activated, this, &MovieDialog::popup4bSelected);
-    connect(m_ui->popupButton4c, &QComboBox::activated, this, &MovieDialog::popup4cSelected);
-    connect(m_ui->fadeinButton4, &QCheckBox::clicked, this, &MovieDialog::fadein4Selected);
-    connect(m_ui->loadButton4, &QPushButton::clicked, this, &MovieDialog::load4Clicked);
-    connect(m_ui->saveButton4, &QPushButton::clicked, this, &MovieDialog::save4Clicked);
-    connect(m_ui->createButton4, &QPushButton::clicked, this, &MovieDialog::create4Clicked);
-    connect(m_ui->closeButton4, &QPushButton::clicked, this, &MovieDialog::close4Clicked);
+    connect(m_ui->frameRatePopup, &QComboBox::activated, this, &MovieDialog::frameRateSelected);
+    connect(m_ui->lengthPopup, &QComboBox::activated, this, &MovieDialog::lengthSelected);
+    connect(m_ui->fadeinDurationPopup, &QComboBox::activated, this,
+        &MovieDialog::fadeinDurationSelected);
+    connect(m_ui->fadeinCheckbox, &QCheckBox::clicked, this, &MovieDialog::fadeinToggled);
+    connect(m_ui->movieLoadButton, &QPushButton::clicked, this, &MovieDialog::loadChoicesClicked);
+    connect(m_ui->movieSaveButton, &QPushButton::clicked, this, &MovieDialog::saveChoicesClicked);
+    connect(m_ui->movieCreateButton, &QPushButton::clicked, this, &MovieDialog::createClicked);
+    connect(m_ui->movieCloseButton, &QPushButton::clicked, this, &MovieDialog::closeClicked);
 }
 
 MovieDialog::~MovieDialog() = default;
 
-QGroupBox* MovieDialog::box4() const
+QGroupBox* MovieDialog::movieChoicesBox() const
 {
-    return m_ui->box4;
+    return m_ui->movieChoicesBox;
 }
 
-QLabel* MovieDialog::label4a() const
+QLabel* MovieDialog::frameRateLabel() const
 {
-    return m_ui->label4a;
+    return m_ui->frameRateLabel;
 }
 
-QLabel* MovieDialog::label4b() const
+QLabel* MovieDialog::lengthLabel() const
 {
-    return m_ui->label4b;
+    return m_ui->lengthLabel;
 }
 
-QLabel* MovieDialog::label4c() const
+QLabel* MovieDialog::fadeinDurationLabel() const
 {
-    return m_ui->label4c;
+    return m_ui->fadeinDurationLabel;
 }
 
-QLabel* MovieDialog::label4d() const
+QLabel* MovieDialog::memoryLabel() const
 {
-    return m_ui->label4d;
+    return m_ui->memoryLabel;
 }
 
-QComboBox* MovieDialog::popupButton4a() const
+QComboBox* MovieDialog::frameRatePopup() const
 {
-    return m_ui->popupButton4a;
+    return m_ui->frameRatePopup;
 }
 
-QComboBox* MovieDialog::popupButton4b() const
+QComboBox* MovieDialog::lengthPopup() const
 {
-    return m_ui->popupButton4b;
+    return m_ui->lengthPopup;
 }
 
-QComboBox* MovieDialog::popupButton4c() const
+QComboBox* MovieDialog::fadeinDurationPopup() const
 {
-    return m_ui->popupButton4c;
+    return m_ui->fadeinDurationPopup;
 }
 
-QCheckBox* MovieDialog::fadeinButton4() const
+QCheckBox* MovieDialog::fadeinCheckbox() const
 {
-    return m_ui->fadeinButton4;
+    return m_ui->fadeinCheckbox;
 }
 
-QPushButton* MovieDialog::loadButton4() const
+QPushButton* MovieDialog::movieLoadButton() const
 {
-    return m_ui->loadButton4;
+    return m_ui->movieLoadButton;
 }
 
-QPushButton* MovieDialog::saveButton4() const
+QPushButton* MovieDialog::movieSaveButton() const
 {
-    return m_ui->saveButton4;
+    return m_ui->movieSaveButton;
 }
 
-QPushButton* MovieDialog::createButton4() const
+QPushButton* MovieDialog::movieCreateButton() const
 {
-    return m_ui->createButton4;
+    return m_ui->movieCreateButton;
 }
 
-QPushButton* MovieDialog::closeButton4() const
+QPushButton* MovieDialog::movieCloseButton() const
 {
-    return m_ui->closeButton4;
+    return m_ui->movieCloseButton;
 }
 
 void MovieDialog::addPopupItems()
 {
-    QComboBox* length = m_ui->popupButton4b;
+    QComboBox* length = m_ui->lengthPopup;
     length->clear();
     for (int i = 0; i < kLengthItemCount; ++i) {
         length->addItem(halfSecondsTitle(6 + i));
     }
-    QComboBox* duration = m_ui->popupButton4c;
+    QComboBox* duration = m_ui->fadeinDurationPopup;
     duration->clear();
     for (int i = 0; i < kDurationItemCount; ++i) {
         duration->addItem(halfSecondsTitle(2 + i));
@@ -144,12 +145,12 @@ int MovieDialog::frameRateForIndex(int index)
 
 int MovieDialog::frameRate() const
 {
-    return frameRateForIndex(m_ui->popupButton4a->currentIndex());
+    return frameRateForIndex(m_ui->frameRatePopup->currentIndex());
 }
 
 double MovieDialog::lengthSeconds() const
 {
-    return leadingNumber(*m_ui->popupButton4b);
+    return leadingNumber(*m_ui->lengthPopup);
 }
 
 QCheckBox* MovieDialog::withSoundCheckbox() const
@@ -164,12 +165,12 @@ bool MovieDialog::isWithSound() const
 
 bool MovieDialog::isFadeinOn() const
 {
-    return m_ui->fadeinButton4->isChecked();
+    return m_ui->fadeinCheckbox->isChecked();
 }
 
 double MovieDialog::fadeinSeconds() const
 {
-    return leadingNumber(*m_ui->popupButton4c);
+    return leadingNumber(*m_ui->fadeinDurationPopup);
 }
 
 void MovieDialog::runModal()
@@ -185,7 +186,7 @@ void MovieDialog::stopModal()
 void MovieDialog::reject()
 {
     // Escape is the close button.
-    emit close4Clicked();
+    emit closeClicked();
 }
 
 void MovieDialog::closeEvent(QCloseEvent* event)

@@ -26,20 +26,20 @@ public:
     explicit MovieDialog(QWidget* parent = nullptr);
     ~MovieDialog() override;
 
-    QGroupBox* box4() const;
-    QLabel* label4a() const;
-    QLabel* label4b() const;
-    QLabel* label4c() const;
-    QLabel* label4d() const;
-    QComboBox* popupButton4a() const;
-    QComboBox* popupButton4b() const;
-    QComboBox* popupButton4c() const;
-    QCheckBox* fadeinButton4() const;
+    QGroupBox* movieChoicesBox() const;
+    QLabel* frameRateLabel() const;
+    QLabel* lengthLabel() const;
+    QLabel* fadeinDurationLabel() const;
+    QLabel* memoryLabel() const;
+    QComboBox* frameRatePopup() const;
+    QComboBox* lengthPopup() const;
+    QComboBox* fadeinDurationPopup() const;
+    QCheckBox* fadeinCheckbox() const;
     QCheckBox* withSoundCheckbox() const;
-    QPushButton* loadButton4() const;
-    QPushButton* saveButton4() const;
-    QPushButton* createButton4() const;
-    QPushButton* closeButton4() const;
+    QPushButton* movieLoadButton() const;
+    QPushButton* movieSaveButton() const;
+    QPushButton* movieCreateButton() const;
+    QPushButton* movieCloseButton() const;
 
     // The launch items of the length and fade-in duration popups, every 0.5 s.
     void addPopupItems();
@@ -60,14 +60,14 @@ public:
     void stopModal();
 
 signals:
-    void popup4aSelected();
-    void popup4bSelected();
-    void popup4cSelected();
-    void fadein4Selected();
-    void load4Clicked();
-    void save4Clicked();
-    void create4Clicked();
-    void close4Clicked();
+    void frameRateSelected();
+    void lengthSelected();
+    void fadeinDurationSelected();
+    void fadeinToggled();
+    void loadChoicesClicked();
+    void saveChoicesClicked();
+    void createClicked();
+    void closeClicked();
 
 public slots:
     void reject() override;

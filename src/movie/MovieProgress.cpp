@@ -36,7 +36,7 @@ MovieProgress::MovieProgress()
     , m_ui(std::make_unique<Ui::MovieProgress>())
 {
     m_ui->setupUi(m_view);
-    connect(m_ui->abortButton5, &QPushButton::clicked, this, &MovieProgress::abort5Clicked);
+    connect(m_ui->abortButton, &QPushButton::clicked, this, &MovieProgress::abortClicked);
 }
 
 MovieProgress::~MovieProgress()
@@ -45,29 +45,29 @@ MovieProgress::~MovieProgress()
     delete m_sheet.data();
 }
 
-QProgressBar* MovieProgress::progressIndicator5() const
+QProgressBar* MovieProgress::progressBar() const
 {
-    return m_ui->progressIndicator5;
+    return m_ui->progressBar;
 }
 
-QLabel* MovieProgress::label5() const
+QLabel* MovieProgress::progressCaption() const
 {
-    return m_ui->label5;
+    return m_ui->progressCaption;
 }
 
-QLabel* MovieProgress::perLabel5() const
+QLabel* MovieProgress::percentLabel() const
 {
-    return m_ui->perLabel5;
+    return m_ui->percentLabel;
 }
 
-QLabel* MovieProgress::framesLabel5() const
+QLabel* MovieProgress::framesLabel() const
 {
-    return m_ui->framesLabel5;
+    return m_ui->framesLabel;
 }
 
-QPushButton* MovieProgress::abortButton5() const
+QPushButton* MovieProgress::abortButton() const
 {
-    return m_ui->abortButton5;
+    return m_ui->abortButton;
 }
 
 QString MovieProgress::percentText(double percent)
@@ -85,8 +85,8 @@ double MovieProgress::percentOf(std::int64_t done, std::int64_t total)
 
 void MovieProgress::showPercent(double percent)
 {
-    m_ui->progressIndicator5->setValue(static_cast<int>(std::lround(percent)));
-    m_ui->perLabel5->setText(percentText(percent));
+    m_ui->progressBar->setValue(static_cast<int>(std::lround(percent)));
+    m_ui->percentLabel->setText(percentText(percent));
 }
 
 QString MovieProgress::framesText(std::int64_t done, std::int64_t total, double secondsLeft)
@@ -97,20 +97,20 @@ QString MovieProgress::framesText(std::int64_t done, std::int64_t total, double 
 
 void MovieProgress::showFrames(std::int64_t done, std::int64_t total, double secondsLeft)
 {
-    m_ui->framesLabel5->setText(framesText(done, total, secondsLeft));
+    m_ui->framesLabel->setText(framesText(done, total, secondsLeft));
 }
 
 void MovieProgress::openSheet(QWidget& mainWindow)
 {
     auto* sheet = new Sheet(&mainWindow);
-    sheet->setObjectName(QStringLiteral("windowSheet5"));
+    sheet->setObjectName(QStringLiteral("sheetDialog"));
     sheet->setWindowModality(Qt::WindowModal);
     sheet->setAttribute(Qt::WA_DeleteOnClose, false);
     // Never the main window's title: the stage snapshot finds the main window by it.
-    sheet->setWindowTitle(m_ui->label5->text());
+    sheet->setWindowTitle(m_ui->progressCaption->text());
     sheet->setFixedSize(kSheetWidth, kSheetHeight);
     auto* content = new QWidget(sheet);
-    content->setObjectName(QStringLiteral("windowView5"));
+    content->setObjectName(QStringLiteral("sheetContent"));
     content->setGeometry(0, 0, kSheetWidth, kSheetHeight);
     m_view->setParent(content);
     m_view->setGeometry(0, 0, kSheetWidth, kSheetHeight);
@@ -129,7 +129,7 @@ void MovieProgress::closeSheet()
     if (sheet == nullptr) {
         return;
     }
-    QPointer<QWidget> content = sheet->findChild<QWidget*>(QStringLiteral("windowView5"));
+    QPointer<QWidget> content = sheet->findChild<QWidget*>(QStringLiteral("sheetContent"));
     const QPointer<QWidget> view = m_view;
     QTimer::singleShot(kDetachDelayMs, this, [content, view, sheet] {
         // A newer sheet may hold the view by now.

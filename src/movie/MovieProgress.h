@@ -15,7 +15,7 @@ class QLabel;
 class QProgressBar;
 class QPushButton;
 
-// The progress of a recording: the view `progressView5` (caption, bar, percentage, Abort),
+// The progress of a recording: the view `progressView` (caption, bar, percentage, Abort),
 // shown in a sheet over the main window that is made anew for every movie. The view outlives
 // the sheets.
 class MovieProgress : public QObject {
@@ -31,15 +31,15 @@ public:
     MovieProgress();
     ~MovieProgress() override;
 
-    QWidget* progressView5() const { return m_view; }
-    QProgressBar* progressIndicator5() const;
-    QLabel* label5() const;
-    QLabel* perLabel5() const;
+    QWidget* progressView() const { return m_view; }
+    QProgressBar* progressBar() const;
+    QLabel* progressCaption() const;
+    QLabel* percentLabel() const;
     // Frames done of frames total and the time left.
-    QLabel* framesLabel5() const;
-    QPushButton* abortButton5() const;
+    QLabel* framesLabel() const;
+    QPushButton* abortButton() const;
     // The sheet on screen; null when none is shown.
-    QDialog* windowSheet5() const { return m_sheet; }
+    QDialog* sheetDialog() const { return m_sheet; }
 
     // "50.0%" for 120 of 240.
     static QString percentText(double percent);
@@ -56,7 +56,7 @@ public:
     void closeSheet();
 
 signals:
-    void abort5Clicked();
+    void abortClicked();
 
 private:
     // Ours, though a sheet holds it while shown; guarded in case a sheet's owner goes first.

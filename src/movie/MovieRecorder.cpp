@@ -45,11 +45,11 @@ MovieRecorder::MovieRecorder(AppState& state, QWidget& window, const StageSizeMo
     }
     m_rampTimer.setTimerType(Qt::PreciseTimer);
     m_pollTimer.setInterval(kPollMs);
-    connect(&m_startTimer, &QTimer::timeout, this, [this] { exportMovie2(m_path); });
+    connect(&m_startTimer, &QTimer::timeout, this, [this] { startRecording(m_path); });
     connect(&m_rampTimer, &QTimer::timeout, this, &MovieRecorder::increaseRocketBirth);
     connect(&m_writeTimer, &QTimer::timeout, this, &MovieRecorder::writeMovie);
     connect(&m_pollTimer, &QTimer::timeout, this, &MovieRecorder::poll);
-    connect(m_progress.get(), &MovieProgress::abort5Clicked, this, &MovieRecorder::abort5Clicked);
+    connect(m_progress.get(), &MovieProgress::abortClicked, this, &MovieRecorder::abortClicked);
 }
 
 MovieRecorder::~MovieRecorder()
@@ -101,7 +101,7 @@ void MovieRecorder::resetProgress()
     stopRenderer();
     m_framesDone = 0;
     m_countFrames = 0;
-    QProgressBar* bar = m_progress->progressIndicator5();
+    QProgressBar* bar = m_progress->progressBar();
     bar->setRange(0, 100);
     QTimer::singleShot(0, this, [this] { m_progress->showPercent(0.0); });
 }
@@ -114,7 +114,7 @@ void MovieRecorder::restoreDisplay()
     m_settingsWindow.savePositionsButton()->setEnabled(true);
 }
 
-void MovieRecorder::exportMovie1(const MovieSettings& settings)
+void MovieRecorder::chooseFileAndRecord(const MovieSettings& settings)
 {
     m_settings = settings;
     m_phase = Phase::ChoosingFile;
@@ -140,7 +140,7 @@ void MovieRecorder::exportMovie1(const MovieSettings& settings)
     m_startTimer.start(kStartDelayMs);
 }
 
-void MovieRecorder::exportMovie2(const QString& path)
+void MovieRecorder::startRecording(const QString& path)
 {
     if (m_aborted || m_phase != Phase::Pausing) {
         return;
@@ -203,6 +203,14 @@ RecordingSource MovieRecorder::takeSource(const MovieSettings& settings) const
     source.pixelRatio = view != nullptr ? view->devicePixelRatioF() : 1.0;
     if (view != nullptr) {
         source.highlights = view->highlights();
+        if (!view->backdropPicture().isNull() && source.frameSize.isValid()) {
+            const double ratio = source.pixelRatio > 0.0 ? source.pixelRatio : 1.0;
+            const QSize pixels(
+                std::max(1, static_cast<int>(std::lround(source.frameSize.width() * ratio))),
+                std::max(1, static_cast<int>(std::lround(source.frameSize.height() * ratio))));
+            source.backdrop = backdropFrame(
+                view->backdropPicture(), pixels, view->backdropFit(), view->backdropDim(), ratio);
+        }
     }
     const QColor background = m_firecontroller.rootLayerBackground();
     const double alpha = background.alphaF();
@@ -317,7 +325,7 @@ void MovieRecorder::updateProgress()
     m_progress->showFrames(done, m_countFrames, left);
 }
 
-void MovieRecorder::abort5Clicked()
+void MovieRecorder::abortClicked()
 {
     if (m_phase == Phase::Idle || m_phase == Phase::ChoosingFile) {
         return;

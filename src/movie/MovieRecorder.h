@@ -84,14 +84,14 @@ public:
     void resetProgress();
 
     // After Create: the save panel, then the sheet and, 0.5 s later, the capture.
-    void exportMovie1(const MovieSettings& settings);
+    void chooseFileAndRecord(const MovieSettings& settings);
     // Starts capturing into `path`.
-    void exportMovie2(const QString& path);
+    void startRecording(const QString& path);
     // One tick of the live display's fade-in ramp.
     void increaseRocketBirth();
     // The capture time is over: the remaining frames, then the file.
     void writeMovie();
-    void abort5Clicked();
+    void abortClicked();
     // Closes the sheet and puts the application back into its normal state.
     void closeProgress();
 

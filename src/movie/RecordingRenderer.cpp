@@ -62,6 +62,10 @@ QImage RecordingRenderer::draw(
     target.originPoints = { 0.0, 0.0 };
     target.background = source.background;
     target.highlights = source.highlights;
+    if (!source.backdrop.isNull() && source.backdrop.size() == pixels) {
+        target.backdrop = source.backdrop.constBits();
+        target.backdropStrideBytes = source.backdrop.bytesPerLine();
+    }
     renderer.render(simulation, target);
     if (pixels != source.frameSize) {
         // As a snapshot of a high-resolution screen is brought to points.

@@ -4,6 +4,7 @@
 #include "particles/Highlights.h"
 #include "particles/Simulation.h"
 
+#include <QImage>
 #include <QSize>
 
 #include <cstdint>
@@ -34,6 +35,8 @@ struct RecordingSource {
     double pixelRatio = 1.0; // device pixels per point of the live stage
     starbloom::particles::Color background { 0.0f, 0.0f, 0.0f, 1.0f }; // opaque, premultiplied
     starbloom::particles::Highlights highlights = starbloom::particles::Highlights::Soft;
+    // The stage's backdrop fitted to the frame at pixelRatio (premultiplied RGBA), or null.
+    QImage backdrop;
     int framesPerSecond = 24;
     std::int64_t frameCount = 0;
     std::vector<RateChange> rateChanges; // in time order

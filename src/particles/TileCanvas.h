@@ -24,9 +24,10 @@ public:
     // Draws the part of the item inside the tile.
     void draw(const DrawItem& item, Blend blend);
     // Writes the tile into the target: touched pixels composited over the background (or the
-    // target's backdrop over it), the rest plain background (or backdrop). Unless `whole`, 8-pixel segments neither drawn into now nor
-    // named in `stale` (bit s: segment s) are left as they are, as they already show the
-    // plain background. Returns the segments drawn into, and leaves the canvas transparent.
+    // target's backdrop over it), the rest plain background (or backdrop). Unless `whole`, 8-pixel
+    // segments neither drawn into now nor named in `stale` (bit s: segment s) are left as they are,
+    // as they already show the plain background. Returns the segments drawn into, and leaves the
+    // canvas transparent.
     std::uint64_t resolve(const RenderTarget& target, std::uint64_t stale, bool whole);
 
 private:

@@ -138,6 +138,13 @@ QImage StageSnapshot::ofStage(const StageView& stage, const QSizeF& stageSize)
     target.pixelsPerPoint = 1.0;
     target.originPoints = { 0.0, 0.0 };
     target.highlights = stage.highlights();
+    // The stage's backdrop over the part drawn here (the bottom-left sw x sh points).
+    const QImage backdrop = backdropPart(stage.backdropPicture(), stage.size(),
+        QRect(0, stage.height() - sh, sw, sh), stage.backdropFit(), stage.backdropDim());
+    if (!backdrop.isNull()) {
+        target.backdrop = backdrop.constBits();
+        target.backdropStrideBytes = backdrop.bytesPerLine();
+    }
     const QColor background = stage.backgroundColor();
     const double alpha = background.alphaF();
     target.background = { static_cast<float>(background.redF() * alpha),

@@ -10,7 +10,8 @@ class MenuStatus;
 class QWidget;
 
 // The File Open command: an open panel for picture files, each measured by the image size
-// probe before it is accepted. The program makes no further use of an accepted file.
+// probe before it is accepted. An accepted file becomes the stage's backdrop (the backdrop
+// controller listens to imageAccepted).
 class OpenCommand : public QObject {
     Q_OBJECT
 
@@ -33,7 +34,7 @@ public:
     // A chosen file is being measured.
     bool isMeasuring() const { return m_measuring; }
     // Takes an accepted image file; with `restore` (the Open command) this restores the main
-    // menu, and that is all it does: nothing is loaded or shown. The drop view passes false.
+    // menu. The drop view passes false. Either way the file is handed on (imageAccepted).
     void acceptPicture(const QString& path, bool restore);
 
     // Where the panel opens: the open folder (Preferences entry 0) if it exists, else the
@@ -41,7 +42,7 @@ public:
     QString startFolder() const;
 
 signals:
-    // A file went through acceptPicture; nothing in the program listens yet.
+    // A file went through acceptPicture.
     void imageAccepted(const QString& path);
 
 private:

@@ -5,6 +5,7 @@
 #include "render/HighRangeFrames.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QImage>
 
@@ -125,11 +126,15 @@ bool FrameSequenceSink::open(std::string& error)
     const QString folder = QString::fromStdString(m_pattern.folder());
     const QFileInfo info(folder);
     if (!info.exists()) {
-        if (!QDir().mkdir(folder)) {
-            error = "cannot create the folder '" + m_pattern.folder() + "'";
+        const QByteArray name = QFile::encodeName(folder);
+        if (::mkdir(name.constData(), 0777) == 0) {
+            m_createdFolder = true;
+        } else if (errno != EEXIST || !QFileInfo(folder).isDir()) {
+            error
+                = "cannot create the folder '" + m_pattern.folder() + "': " + std::strerror(errno);
             return false;
         }
-        m_createdFolder = true;
+        // EEXIST: a piece rendered at the same time made it a moment ago; it is theirs.
     } else if (!info.isDir()) {
         error = "'" + m_pattern.folder() + "' is not a folder";
         return false;

@@ -237,6 +237,11 @@ int main(int argc, char** argv)
         }
         return soundOnly(options, look);
     }
+    if (options.outputKind == sr::OutputKind::StandardOutput && ::isatty(STDOUT_FILENO) != 0) {
+        // Megabytes of raw pictures would only garble the terminal.
+        return fail(
+            kExitUsage, "standard output is a terminal: pipe it into a program (-o - | ffplay -)");
+    }
     if (!sr::checkOutputWritable(options, error)) {
         return fail(kExitUsage, error);
     }

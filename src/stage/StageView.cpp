@@ -50,6 +50,15 @@ void StageView::setBackgroundColor(const QColor& color)
     refresh();
 }
 
+void StageView::setBackdrop(const QImage& picture, BackdropFit fit, int dimPercent)
+{
+    m_backdropPicture = picture;
+    m_backdropFit = fit;
+    m_backdropDim = std::clamp(dimPercent, 0, 100);
+    m_backdropFrame = QImage();
+    refresh();
+}
+
 void StageView::setHighlights(starbloom::particles::Highlights highlights)
 {
     if (highlights == m_highlights) {
@@ -182,6 +191,27 @@ void StageView::renderFrame(const QRect& area)
     target.background = { static_cast<float>(m_background.redF() * alpha),
         static_cast<float>(m_background.greenF() * alpha),
         static_cast<float>(m_background.blueF() * alpha), 1.0F };
+    if (m_backdropPicture.isNull()) {
+        m_backdropFrame = QImage();
+    } else {
+        if (m_backdropFrame.isNull() || m_backdropFrameRect != part || m_backdropFrameScale != scale
+            || m_backdropFrame.size() != pixels) {
+            const QSize whole(static_cast<int>(std::lround(width() * scale)),
+                static_cast<int>(std::lround(height() * scale)));
+            const QRect inWhole(static_cast<int>(std::lround(part.left() * scale)),
+                static_cast<int>(std::lround(part.top() * scale)), pixels.width(), pixels.height());
+            m_backdropFrame = backdropPart(
+                m_backdropPicture, whole, inWhole, m_backdropFit, m_backdropDim, scale);
+            m_backdropFrameRect = part;
+            m_backdropFrameScale = scale;
+            // New pixels at the same address would not be noticed.
+            m_renderer->invalidate();
+        }
+        if (m_backdropFrame.size() == pixels) {
+            target.backdrop = m_backdropFrame.constBits();
+            target.backdropStrideBytes = m_backdropFrame.bytesPerLine();
+        }
+    }
     if (m_simulation != nullptr) {
         m_renderer->render(*m_simulation, target);
     } else {

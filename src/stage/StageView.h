@@ -5,6 +5,7 @@
 #include <QTimer>
 #include <QWidget>
 
+#include "media/Backdrop.h"
 #include "particles/Highlights.h"
 
 #include <memory>
@@ -47,6 +48,14 @@ public:
     void setHighlights(starbloom::particles::Highlights highlights);
     starbloom::particles::Highlights highlights() const { return m_highlights; }
 
+    // A picture under the sparks (premultiplied RGBA, a null image for none), fitted to the
+    // stage and dimmed; the background colour shows where it does not reach. Pictures and
+    // movies of the stage take it from here.
+    void setBackdrop(const QImage& picture, BackdropFit fit, int dimPercent);
+    const QImage& backdropPicture() const { return m_backdropPicture; }
+    BackdropFit backdropFit() const { return m_backdropFit; }
+    int backdropDim() const { return m_backdropDim; }
+
     bool isAnimating() const { return m_timer.isActive(); }
 
 protected:
@@ -74,6 +83,14 @@ private:
     qint64 m_nextFrameNs = 0; // on m_pace
     QColor m_background = Qt::black;
     starbloom::particles::Highlights m_highlights = starbloom::particles::Highlights::Soft;
+    QImage m_backdropPicture;
+    BackdropFit m_backdropFit = BackdropFit::Fill;
+    int m_backdropDim = 0;
+    // The backdrop fitted to the part of the stage m_frame shows; rebuilt when that part, its
+    // scale or the choices change.
+    QImage m_backdropFrame;
+    QRect m_backdropFrameRect;
+    double m_backdropFrameScale = 0.0;
     double m_lastFrameMs = 0;
     bool m_frameDirty = true;
 };

@@ -75,7 +75,7 @@ protected:
             ran = true;
             inside(d);
             if (d.isVisible()) {
-                d.closeButton4()->click();
+                d.movieCloseButton()->click();
             }
         });
         QTimer watchdog;
@@ -103,12 +103,12 @@ protected:
     {
         answerNextPanel(std::move(answer));
         whileOpen([&](MovieDialog& d) {
-            pick(d.popupButton4b(), lengthIndex);
-            if (d.fadeinButton4()->isChecked() != fadein) {
-                d.fadeinButton4()->click();
+            pick(d.lengthPopup(), lengthIndex);
+            if (d.fadeinCheckbox()->isChecked() != fadein) {
+                d.fadeinCheckbox()->click();
             }
-            ASSERT_TRUE(d.createButton4()->isEnabled());
-            d.createButton4()->click();
+            ASSERT_TRUE(d.movieCreateButton()->isEnabled());
+            d.movieCreateButton()->click();
         });
     }
 

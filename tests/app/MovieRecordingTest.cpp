@@ -128,7 +128,7 @@ protected:
         EXPECT_TRUE(menuItem("fileExport2")->isEnabled()) << what;
         EXPECT_TRUE(menuItem("fileOpen")->isEnabled()) << what;
         EXPECT_EQ(launchRate(), rateOf(birthRate)) << what;
-        EXPECT_EQ(recorder().progress().windowSheet5(), nullptr) << what;
+        EXPECT_EQ(recorder().progress().sheetDialog(), nullptr) << what;
     }
 
     // No movie and no temporary file in the folder.
@@ -192,13 +192,14 @@ TEST_F(MovieRecordingTest, RecordsAThreeSecondMovieThatPlaysAtRealSpeed)
             choose(panel, path);
         });
         ASSERT_EQ(recorder().phase(), MovieRecorder::Phase::Pausing);
-        QDialog* sheet = recorder().progress().windowSheet5();
+        QDialog* sheet = recorder().progress().sheetDialog();
         ASSERT_NE(sheet, nullptr);
         EXPECT_TRUE(sheet->isVisible());
         EXPECT_EQ(sheet->windowModality(), Qt::WindowModal);
         EXPECT_EQ(sheet->parentWidget(), m_app->window());
-        EXPECT_EQ(recorder().progress().label5()->text(), qtTrId("controlMakemovie5Label5"));
-        EXPECT_EQ(recorder().progress().perLabel5()->text(), "0.0%");
+        EXPECT_EQ(
+            recorder().progress().progressCaption()->text(), qtTrId("controlMakemovie5Label5"));
+        EXPECT_EQ(recorder().progress().percentLabel()->text(), "0.0%");
         EXPECT_FALSE(menuItem("fileExport2")->isEnabled());
         EXPECT_FALSE(fire().rocketBirthSlider()->isEnabled());
         if (run == 1) {
@@ -239,10 +240,10 @@ TEST_F(MovieRecordingTest, RecordsAThreeSecondMovieThatPlaysAtRealSpeed)
         EXPECT_TRUE(ended.at(0).at(0).toBool()) << ended.at(0).at(1).toString().toStdString();
         expectNormalState(20.0, "after the movie");
         // The view keeps what the sheet showed last.
-        EXPECT_EQ(recorder().progress().perLabel5()->text(), "100.0%");
-        EXPECT_EQ(recorder().progress().progressIndicator5()->value(), 100);
-        EXPECT_TRUE(recorder().progress().framesLabel5()->text().startsWith("72 of 72 frames"))
-            << recorder().progress().framesLabel5()->text().toStdString();
+        EXPECT_EQ(recorder().progress().percentLabel()->text(), "100.0%");
+        EXPECT_EQ(recorder().progress().progressBar()->value(), 100);
+        EXPECT_TRUE(recorder().progress().framesLabel()->text().startsWith("72 of 72 frames"))
+            << recorder().progress().framesLabel()->text().toStdString();
 
         const Probe p = probe(path);
         EXPECT_EQ(p.codec, "h264");
@@ -268,12 +269,12 @@ TEST_F(MovieRecordingTest, EveryFrameIsTheSimulationAtItsOwnTimeWhateverTheScree
     const QString path = moviePath();
     answerNextPanel([&](QFileDialog& panel) { choose(panel, path); });
     whileOpen([&](MovieDialog& d) {
-        pick(d.popupButton4a(), 2); // 30 frames per second
-        pick(d.popupButton4b(), 0); // 3.0 s
-        if (d.fadeinButton4()->isChecked()) {
-            d.fadeinButton4()->click();
+        pick(d.frameRatePopup(), 2); // 30 frames per second
+        pick(d.lengthPopup(), 0); // 3.0 s
+        if (d.fadeinCheckbox()->isChecked()) {
+            d.fadeinCheckbox()->click();
         }
-        d.createButton4()->click();
+        d.movieCreateButton()->click();
     });
     ASSERT_TRUE(QTest::qWaitFor(
         [&] { return recorder().phase() == MovieRecorder::Phase::Capturing; }, 5000));
@@ -320,7 +321,7 @@ TEST_F(MovieRecordingTest, CancelInTheSavePanelUndoesTheDialog)
     EXPECT_EQ(ended.count(), 1);
     expectNoFile(m_folder, "cancelled");
     // The menus came back from the dialog's snapshot, so the dialog opens again.
-    whileOpen([](MovieDialog& d) { d.closeButton4()->click(); });
+    whileOpen([](MovieDialog& d) { d.movieCloseButton()->click(); });
 }
 
 TEST_F(MovieRecordingTest, AbortDuringCaptureLeavesNoFile)
@@ -329,7 +330,7 @@ TEST_F(MovieRecordingTest, AbortDuringCaptureLeavesNoFile)
     create(0, false, [&](QFileDialog& panel) { choose(panel, moviePath()); });
     ASSERT_TRUE(QTest::qWaitFor([&] { return recorder().countTimes() >= 20; }, 10000));
     EXPECT_EQ(recorder().phase(), MovieRecorder::Phase::Capturing);
-    recorder().progress().abortButton5()->click();
+    recorder().progress().abortButton()->click();
     expectNormalState(5.0, "aborted");
     EXPECT_TRUE(recorder().isAborted());
     // The timers of the aborted movie stay quiet.
@@ -342,40 +343,57 @@ TEST_F(MovieRecordingTest, AbortDuringWritingLeavesNoFileAndKeepsAnOldOne)
 {
     launchWithFolder();
     const QString path = moviePath();
-    {
-        QFile old(path);
-        ASSERT_TRUE(old.open(QIODevice::WriteOnly));
-        old.write("an older file");
-    }
-    create(0, false, [&](QFileDialog& panel) {
-        QTimer::singleShot(100, [] {
-            for (QWidget* w : QApplication::topLevelWidgets()) {
-                if (auto* box = qobject_cast<QMessageBox*>(w); box != nullptr && box->isVisible()) {
-                    box->button(QMessageBox::Yes)->click();
+    QSignalSpy ended(&recorder(), &MovieRecorder::recordingEnded);
+    // The writing step can be over in a few milliseconds, before a loaded machine runs the
+    // abort; such a movie was complete before Stop and stays. Try again until Stop came first.
+    bool abortedWhileWriting = false;
+    for (int attempt = 0; attempt < 4 && !abortedWhileWriting; ++attempt) {
+        SCOPED_TRACE(attempt);
+        {
+            QFile old(path);
+            ASSERT_TRUE(old.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            old.write("an older file");
+        }
+        ended.clear();
+        create(0, false, [&](QFileDialog& panel) {
+            QTimer::singleShot(100, [] {
+                for (QWidget* w : QApplication::topLevelWidgets()) {
+                    if (auto* box = qobject_cast<QMessageBox*>(w);
+                        box != nullptr && box->isVisible()) {
+                        box->button(QMessageBox::Yes)->click();
+                    }
                 }
+            });
+            choose(panel, path);
+        });
+        ASSERT_EQ(recorder().phase(), MovieRecorder::Phase::Pausing);
+        // Abort the moment the writing step has begun.
+        bool clicked = false;
+        QTimer poll;
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            if (!clicked && recorder().phase() == MovieRecorder::Phase::Writing) {
+                clicked = true;
+                recorder().progress().abortButton()->click();
             }
         });
-        choose(panel, path);
-    });
-    ASSERT_EQ(recorder().phase(), MovieRecorder::Phase::Pausing);
-    // Abort the moment the writing step has begun.
-    bool abortedWhileWriting = false;
-    QTimer poll;
-    QObject::connect(&poll, &QTimer::timeout, [&] {
-        if (recorder().phase() == MovieRecorder::Phase::Writing) {
-            abortedWhileWriting = true;
-            recorder().progress().abortButton5()->click();
+        poll.start(0);
+        ASSERT_TRUE(waitForIdle());
+        poll.stop();
+        ASSERT_EQ(ended.size(), 1);
+        expectNormalState(5.0, "aborted while writing");
+        abortedWhileWriting = clicked && recorder().isAborted();
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        if (abortedWhileWriting) {
+            EXPECT_FALSE(ended.at(0).at(0).toBool());
+            EXPECT_EQ(file.readAll(), "an older file");
+        } else {
+            EXPECT_TRUE(ended.at(0).at(0).toBool());
+            EXPECT_EQ(probe(path).frames, 72);
         }
-    });
-    poll.start(1);
-    ASSERT_TRUE(waitForIdle());
-    poll.stop();
-    ASSERT_TRUE(abortedWhileWriting);
-    expectNormalState(5.0, "aborted while writing");
-    QFile old(path);
-    ASSERT_TRUE(old.open(QIODevice::ReadOnly));
-    EXPECT_EQ(old.readAll(), "an older file");
-    EXPECT_EQ(QDir(m_folder).entryList(QDir::Files | QDir::Hidden).size(), 1);
+        EXPECT_EQ(QDir(m_folder).entryList(QDir::Files | QDir::Hidden).size(), 1);
+    }
+    EXPECT_TRUE(abortedWhileWriting) << "Stop never came before the movie was complete";
 }
 
 TEST_F(MovieRecordingTest, AFolderThatVanishedOrBecameAFileIsReported)

@@ -56,7 +56,7 @@ TEST_F(MovieSoundTest, TheChoiceIsLoadedAndSavedInTheOptionsStore)
         EXPECT_TRUE(box->isVisible());
         EXPECT_FALSE(box->isChecked());
         box->setChecked(true);
-        d.saveButton4()->click();
+        d.movieSaveButton()->click();
     });
     EXPECT_TRUE(state.isOn(Option::MovieWithSound));
     // The dialog's own rows are as they were.
@@ -65,7 +65,7 @@ TEST_F(MovieSoundTest, TheChoiceIsLoadedAndSavedInTheOptionsStore)
     whileOpen([&](MovieDialog& d) {
         EXPECT_TRUE(d.withSoundCheckbox()->isChecked());
         d.withSoundCheckbox()->setChecked(false);
-        d.loadButton4()->click();
+        d.movieLoadButton()->click();
         EXPECT_TRUE(d.withSoundCheckbox()->isChecked());
     });
 }
@@ -79,10 +79,10 @@ TEST_F(MovieSoundTest, AMovieWithSoundHasAnAacTrackAsLongAsItsPictures)
     const QString path = moviePath();
     answerNextPanel([&](QFileDialog& panel) { choose(panel, path); });
     whileOpen([&](MovieDialog& d) {
-        pick(d.popupButton4b(), 0); // 3.0 s
+        pick(d.lengthPopup(), 0); // 3.0 s
         d.withSoundCheckbox()->setChecked(true);
-        ASSERT_TRUE(d.createButton4()->isEnabled());
-        d.createButton4()->click();
+        ASSERT_TRUE(d.movieCreateButton()->isEnabled());
+        d.movieCreateButton()->click();
     });
     ASSERT_TRUE(waitForIdle());
     ASSERT_EQ(ended.count(), 1);
@@ -104,9 +104,9 @@ TEST_F(MovieSoundTest, WithoutTheChoiceAMovieHasNoSoundTrack)
     const QString path = moviePath();
     answerNextPanel([&](QFileDialog& panel) { choose(panel, path); });
     whileOpen([&](MovieDialog& d) {
-        pick(d.popupButton4b(), 0);
+        pick(d.lengthPopup(), 0);
         d.withSoundCheckbox()->setChecked(false);
-        d.createButton4()->click();
+        d.movieCreateButton()->click();
     });
     ASSERT_TRUE(waitForIdle());
     EXPECT_TRUE(QFileInfo(path).size() > 0);

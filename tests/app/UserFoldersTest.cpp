@@ -58,7 +58,7 @@ protected:
             start = QFileInfo(panel.directory().absolutePath()).canonicalFilePath();
             panel.reject();
         });
-        m_app->movieRecorder()->exportMovie1(MovieSettings {});
+        m_app->movieRecorder()->chooseFileAndRecord(MovieSettings {});
         return start;
     }
 

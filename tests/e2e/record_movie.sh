@@ -14,14 +14,11 @@ trap 'kill "$pid" 2>/dev/null || true' EXIT
 open_movie_dialog
 import -window root "$work/dialog.png"
 # The frame rate popup has the focus; the next one is the length: its first item is 3.0.
-xdotool key --window "$dialog" Tab Home
-sleep 0.3
+xdotool key Tab Home
 xdotool key Return
-panel="$(window 'Save Movie')" || fail "the save panel did not open"
+window 'Save Movie' > /dev/null || fail "the save panel did not open"
 import -window root "$work/panel.png"
-xdotool type --delay 5 "$work/movies/e2e.m4v"
-xdotool key Return
-sleep 2
+save_as 'Save Movie' "$work/movies/e2e.m4v"
 import -window root "$work/progress.png"
 for _ in $(seq 1 60); do
   if grep -q "finished writing" "$work/app.log"; then break; fi

@@ -59,17 +59,60 @@ window() {
   return 1
 }
 
+# In the session: gives a window the input focus and waits until it holds it, since typed keys
+# go to whichever window has the focus, and a busy program takes a while to take it.
+focus() {
+  for _ in $(seq 1 40); do
+    [ "$(xdotool getwindowfocus -f 2>/dev/null || true)" = "$1" ] && return 0
+    xdotool windowfocus "$1" 2>/dev/null || true
+    sleep 0.25
+  done
+  return 1
+}
+
+# In the session: true while a window with this exact title is visible.
+visible() {
+  xdotool search --onlyvisible --name "^$1\$" > /dev/null 2>&1
+}
+
+# In the session: types a path into the open save panel (titled $1) and accepts it, then waits
+# for the panel to close. A completion popup over the name field may take a Return; keys a busy
+# program lost are typed again over the whole field.
+save_as() {
+  local title="$1" path="$2" panel
+  for _ in 1 2 3; do
+    panel="$(window "$title")" || fail "the save panel did not open"
+    focus "$panel" || fail "the save panel did not take the focus"
+    xdotool key ctrl+a
+    xdotool type --delay 5 "$path"
+    for _ in 1 2; do
+      xdotool key Return
+      for _ in $(seq 1 12); do
+        visible "$title" || return 0
+        sleep 0.25
+      done
+    done
+  done
+  fail "the save panel did not accept $path"
+}
+
 # In the session: closes the quick tour a first launch shows over the main window, clicks the
-# movie button and sets dialog to the movie dialog.
+# movie button and sets dialog to the movie dialog, holding the focus.
 open_movie_dialog() {
   local main tour
   main="$(window Starbloom)" || fail "the main window did not appear"
   if tour="$(window 'Quick Tour')"; then
-    xdotool windowfocus --sync "$tour" key Escape
+    focus "$tour" || fail "the quick tour did not take the focus"
+    xdotool key Escape
+    for _ in $(seq 1 40); do
+      visible 'Quick Tour' || break
+      sleep 0.25
+    done
+    visible 'Quick Tour' && fail "Escape did not close the quick tour"
   fi
-  sleep 1
   eval "$(xdotool getwindowgeometry --shell "$main")"
   # The movie button is the toolbar's last item, at the right end of the toolbar.
   xdotool mousemove $((X + WIDTH - 27)) $((Y + 36)) click 1
   dialog="$(window 'Make Movie')" || fail "the movie dialog did not open"
+  focus "$dialog" || fail "the movie dialog did not take the focus"
 }

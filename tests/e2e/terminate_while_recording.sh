@@ -12,15 +12,8 @@ pid=$!
 trap 'kill -KILL "$pid" 2>/dev/null || true' EXIT
 open_movie_dialog
 # The default length (10 s) leaves time to interrupt.
-xdotool key --window "$dialog" Return 2>/dev/null || xdotool key Return
-window 'Save Movie' > /dev/null || fail "the save panel did not open"
-sleep 0.5
-xdotool type --delay 5 "$work/movies/cut.m4v"
-sleep 0.3
 xdotool key Return
-# A completion popup over the name field may take the first Return.
-sleep 1
-if xdotool search --onlyvisible --name '^Save Movie$' > /dev/null 2>&1; then xdotool key Return; fi
+save_as 'Save Movie' "$work/movies/cut.m4v"
 for _ in $(seq 1 40); do
   if compgen -G "$work/movies/.cut.m4v.*" > /dev/null; then break; fi
   sleep 0.25

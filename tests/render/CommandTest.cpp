@@ -713,6 +713,11 @@ TEST_F(RenderCommand, StandardOutputCarriesAStreamForPipes)
             << probed;
     }
     EXPECT_TRUE(entries(m_dir.path()).isEmpty());
+    // Not onto a terminal: `script` gives the command one.
+    const std::string onTerminal = shellOutput("script -qec '" + std::string(STARBLOOM_RENDER_EXE)
+        + " --size 32x32 --seconds 0.1 -o -' /dev/null; echo status $?");
+    EXPECT_NE(onTerminal.find("standard output is a terminal"), std::string::npos) << onTerminal;
+    EXPECT_NE(onTerminal.find("status 2"), std::string::npos) << onTerminal;
 }
 
 // A process id that was in use a moment ago and is gone now.
