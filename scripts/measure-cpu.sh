@@ -7,7 +7,8 @@
 # second, with no particles, and the window system's own floor: a plain Xlib program putting
 # 160 x 160 through MIT-SHM sixty times a second (bench_xshm_floor), under the same conditions.
 # With "paused" the toolbar's Off switch is clicked before measuring (needs xdotool) and the
-# pacing is left out: a paused display should cost nothing.
+# pacing is left out: a paused display should cost nothing. STARBLOOM_BACKDROP (below) measures
+# the display over a backdrop picture.
 #
 #   scripts/measure-cpu.sh [build dir, default build/dev] [seconds, default 30] [paused]
 set -euo pipefail
@@ -50,6 +51,12 @@ export XDG_RUNTIME_DIR="$work/run"
 mkdir -p "$HOME" "$XDG_CONFIG_HOME" "$XDG_DATA_HOME" "$XDG_RUNTIME_DIR"
 chmod 700 "$XDG_RUNTIME_DIR"
 unset QT_QPA_PLATFORM
+# STARBLOOM_BACKDROP=PICTURE: the run starts with that picture as the stage's backdrop, as
+# kept from an earlier run.
+if [ -n "${STARBLOOM_BACKDROP:-}" ]; then
+  mkdir -p "$XDG_DATA_HOME/Starbloom"
+  cp "$STARBLOOM_BACKDROP" "$XDG_DATA_HOME/Starbloom/Backdrop.png"
+fi
 # The same display every time, so that runs compare; set STARBLOOM_SEED to see another one.
 export STARBLOOM_SEED="${STARBLOOM_SEED:-1}"
 

@@ -21,6 +21,7 @@
 #include "prefs/PreferencesController.h"
 #include "prefs/PreferencesWindow.h"
 #include "print/PrintController.h"
+#include "stage/LiveSoundSwitch.h"
 #include "stage/StageSize.h"
 #include "stage/StageView.h"
 #include "state/AppState.h"
@@ -32,12 +33,14 @@
 #include "tour/GuideWindow.h"
 #include "tour/IntroductionWindow.h"
 #include "tour/TourController.h"
+#include "ui/Strings.h"
 #include "ui_MainWindow.h"
 
 #include <QAction>
 #include <QCheckBox>
 #include <QCoreApplication>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QTabWidget>
 
@@ -222,6 +225,7 @@ void AppDelegate::launch()
     m_toolbar->setUpColorItem();
     m_toolbar->setUpOnoffItem();
     m_toolbar->setUpFolderItem();
+    setUpLiveSound();
     m_window->layoutChrome();
 
     // Export folder.
@@ -284,6 +288,25 @@ QList<QObject*> AppDelegate::titledWindows() const
 void AppDelegate::screenOptions(bool /*flag*/)
 {
     m_state->setAppName(QCoreApplication::applicationName());
+}
+
+void AppDelegate::setUpLiveSound()
+{
+    StageView* stage = m_firecontroller->fireworksView();
+    if (stage == nullptr) {
+        return;
+    }
+    auto* action = new QAction(Strings::text("liveSoundItem"), m_window.get());
+    action->setObjectName(QStringLiteral("liveSoundToggle"));
+    action->setToolTip(Strings::text("liveSoundTip"));
+    action->setCheckable(true);
+    if (QMenu* window = m_menus->menu("windowMenu"); window != nullptr) {
+        window->addSeparator();
+        window->addAction(action);
+    }
+    m_menus->addToGroup(action);
+    m_liveSound = std::make_unique<LiveSoundSwitch>(*m_state, *stage, *action);
+    m_liveSound->restore();
 }
 
 void AppDelegate::registerWindowObservers()

@@ -16,6 +16,7 @@ class GuideWindow;
 class IntroductionWindow;
 class MainWindow;
 class MenuController;
+class LiveSoundSwitch;
 class MovieController;
 class MovieRecorder;
 class OpenCommand;
@@ -49,6 +50,7 @@ public:
 
     AppState& state() { return *m_state; }
     MainWindow* window() const { return m_window.get(); }
+    LiveSoundSwitch* liveSound() const { return m_liveSound.get(); }
     FireworksController* firecontroller() const { return m_firecontroller.get(); }
     WindowFrames& frames() { return *m_frames; }
     SettingsPanel* settingsWindow() const { return m_settingsWindow.get(); }
@@ -85,6 +87,8 @@ public slots:
 private:
     void connectMenuCommands();
     void registerWindowObservers();
+    // The live sound's Window menu item, as stored.
+    void setUpLiveSound();
     // The settings panel has opened: its menu item and toolbar item (slot 2) go unavailable.
     void settingsDidOpen();
     // The settings panel has closed: both become available again.
@@ -113,6 +117,7 @@ private:
     std::unique_ptr<TourController> m_tour;
     std::unique_ptr<GuideWindow> m_guideWindow;
     std::unique_ptr<GuideController> m_guide;
+    std::unique_ptr<LiveSoundSwitch> m_liveSound;
     std::unique_ptr<EditHistory> m_history;
     bool m_launched = false;
 };

@@ -172,12 +172,20 @@ void MenuController::saveMenuStatus()
             a->setEnabled(false);
         }
     }
+    m_extraEnabled.clear();
+    for (QAction* a : m_extraGroup) {
+        m_extraEnabled.push_back(a->isEnabled());
+        a->setEnabled(false);
+    }
 }
 
 void MenuController::loadMenuStatus()
 {
     if (m_menuArray.size() != kGroupSize) {
         return;
+    }
+    for (std::size_t i = 0; i < m_extraGroup.size() && i < m_extraEnabled.size(); ++i) {
+        m_extraGroup[i]->setEnabled(m_extraEnabled[i]);
     }
     for (int i = 0; i < kGroupSize; ++i) {
         if (QAction* a = item(kGroupItems.at(static_cast<std::size_t>(i))); a != nullptr) {

@@ -6,6 +6,7 @@
 #include <QStringList>
 
 #include <array>
+#include <vector>
 
 class AppState;
 class EditHistory;
@@ -51,6 +52,8 @@ public:
     // Records the group's enabled states and disables the group; a second call while held
     // records the disabled states.
     void saveMenuStatus() override;
+    // An item outside the menu's tables that follows the command group around modal windows.
+    void addToGroup(QAction* action) { m_extraGroup.push_back(action); }
     // Restores the group from the snapshot; without a snapshot it changes nothing.
     void loadMenuStatus() override;
     const QStringList& menuArray() const { return m_menuArray; }
@@ -74,5 +77,7 @@ private:
     AppState& m_state;
     MainWindow& m_window;
     QStringList m_menuArray;
+    std::vector<QAction*> m_extraGroup; // not owned
+    std::vector<bool> m_extraEnabled; // their snapshot
     EditHistory* m_history = nullptr;
 };

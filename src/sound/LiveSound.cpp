@@ -117,6 +117,19 @@ public:
     void shutDown()
     {
         m_feed.stop();
+        if (m_sink && m_io != nullptr && m_synth && !m_lost.load()) {
+            // Ends on a short ramp and lets it play: cutting the sink off mid-sound clicks.
+            const int frameBytes = m_float ? 8 : 4;
+            const auto ramp = static_cast<qint64>(kRampSeconds * LiveSound::kSampleRate);
+            m_bytes.resize(static_cast<std::size_t>(ramp * frameBytes));
+            readData(m_bytes.data(), ramp * frameBytes, true);
+            m_io->write(m_bytes.data(), static_cast<qint64>(m_bytes.size()));
+            QElapsedTimer waited;
+            waited.start();
+            while (m_sink->bytesFree() < m_sink->bufferSize() && waited.elapsed() < kDrainMs) {
+                QThread::msleep(5);
+            }
+        }
         if (m_sink) {
             m_sink->stop();
             m_sink.reset();
@@ -151,7 +164,11 @@ private:
         }
     }
 
-    qint64 readData(char* data, qint64 maxSize)
+    static constexpr double kRampSeconds = 0.02;
+    static constexpr qint64 kDrainMs = 150;
+
+    // `fadeOut`: the block ramps down to silence.
+    qint64 readData(char* data, qint64 maxSize, bool fadeOut = false)
     {
         const int frameBytes = m_float ? 8 : 4;
         const auto frames = static_cast<std::size_t>(maxSize / frameBytes);
@@ -176,6 +193,13 @@ private:
         const float volume = m_volume.load();
         for (float& x : m_block) {
             x *= volume;
+        }
+        if (fadeOut) {
+            for (std::size_t i = 0; i < frames; ++i) {
+                const float left = static_cast<float>(frames - 1 - i) / static_cast<float>(frames);
+                m_block[2 * i] *= left;
+                m_block[2 * i + 1] *= left;
+            }
         }
         if (m_float) {
             std::memcpy(data, m_block.data(), frames * 8);

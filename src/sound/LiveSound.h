@@ -30,7 +30,7 @@ class LiveSound : public QObject {
 public:
     static constexpr int kSampleRate = 48000;
     // Sound the sink holds ahead of what is heard, seconds.
-    static constexpr double kBufferSeconds = 0.04;
+    static constexpr double kBufferSeconds = 0.06;
 
     explicit LiveSound(QObject* parent = nullptr);
     ~LiveSound() override;

@@ -76,6 +76,9 @@ bool StageView::running() const
 void StageView::updateTimer()
 {
     if (!running()) {
+        if (m_timer.isActive() && m_stepObserver && m_simulation != nullptr) {
+            m_stepObserver(m_simulation->time(), 0.0, static_cast<double>(m_periodNs) * 1e-9);
+        }
         m_timer.stop();
         return;
     }
@@ -118,6 +121,10 @@ QRect StageView::visibleArea() const
 void StageView::tick()
 {
     if (!running()) {
+        // The display stopped: said once, as a step without simulated time.
+        if (m_stepObserver && m_simulation != nullptr) {
+            m_stepObserver(m_simulation->time(), 0.0, static_cast<double>(m_periodNs) * 1e-9);
+        }
         m_timer.stop();
         return;
     }
@@ -125,7 +132,12 @@ void StageView::tick()
     scheduleTick();
     const double elapsed = static_cast<double>(m_clock.nsecsElapsed()) * 1e-9;
     m_clock.restart();
-    m_simulation->step(std::min(elapsed, kMaxStepSeconds));
+    const double simStart = m_simulation->time();
+    const double step = std::min(elapsed, kMaxStepSeconds);
+    m_simulation->step(step);
+    if (m_stepObserver) {
+        m_stepObserver(simStart, m_simulation->time() - simStart, step);
+    }
     const QRect area = visibleArea();
     if (m_frameDirty || m_frame.isNull() || !m_frameRect.contains(area)) {
         m_frameDirty = true;

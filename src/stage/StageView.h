@@ -8,6 +8,7 @@
 #include "media/Backdrop.h"
 #include "particles/Highlights.h"
 
+#include <functional>
 #include <memory>
 
 namespace starbloom::particles {
@@ -58,6 +59,12 @@ public:
 
     bool isAnimating() const { return m_timer.isActive(); }
 
+    // Told after every step of the display: simulated time at its start and its length, and
+    // the seconds it took; a stopped display tells one step without simulated time. Empty: no
+    // one is told.
+    using StepObserver = std::function<void(double simStart, double simSpan, double wallSpan)>;
+    void setStepObserver(StepObserver observer) { m_stepObserver = std::move(observer); }
+
 protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
@@ -93,4 +100,5 @@ private:
     double m_backdropFrameScale = 0.0;
     double m_lastFrameMs = 0;
     bool m_frameDirty = true;
+    StepObserver m_stepObserver;
 };

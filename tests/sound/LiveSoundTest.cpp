@@ -100,10 +100,9 @@ protected:
     double record(const LiveSound& clock)
     {
         const double asked = clock.nowSeconds();
-        m_recorder = spawn(
-            { "parec", "--server=" + m_server, "--device=recorded.monitor", "--format=float32le",
-                "--rate=48000", "--channels=2", "--raw", "--latency-msec=10", "--file-format=raw",
-                (m_dir / "recorded.raw").string() },
+        m_recorder = spawn({ "parec", "--server=" + m_server, "--device=recorded.monitor",
+                               "--format=float32le", "--rate=48000", "--channels=2", "--raw",
+                               "--file-format=raw", (m_dir / "recorded.raw").string() },
             {}, (m_dir / "parec.log").string());
         return asked;
     }
@@ -174,13 +173,15 @@ TEST_F(PrivateSoundServer, SoundFollowsTheStepsAndOffStopsIt)
         simulated += 0.02;
         shown.push_back(now - 0.01);
     }
-    QTest::qWait(1500);
+    // Long enough for the second boom to be made even if the machine is slow to play it.
+    QTest::qWait(2500);
     live.stop();
     EXPECT_FALSE(live.isPlaying());
     const double stopped = live.nowSeconds();
     // Off: a burst handed over now is not heard.
     live.addStep({ burstAt(simulated + 0.01, 320) }, simulated, 0.02, live.nowSeconds(), 0.02);
-    QTest::qWait(1200);
+    // Time for the recorder to take in all there was.
+    QTest::qWait(2000);
     const std::vector<float> sound = recorded();
     ASSERT_GT(sound.size(), 48000u * 2);
 
@@ -198,12 +199,18 @@ TEST_F(PrivateSoundServer, SoundFollowsTheStepsAndOffStopsIt)
     // first sample made: the first boom lies where its step was shown after switching on.
     const double offset = heard[0] - (shown[0] - started);
     std::printf("first boom %.1f ms after its place on the sound's clock\n", offset * 1000.0);
-    EXPECT_GT(offset, -0.05);
+    // (Earlier by up to the time start() took to open the device: the clock starts there.)
+    EXPECT_GT(offset, -0.1);
     EXPECT_LT(offset, 0.05);
-    // Off ends the sound: nothing is recorded after it (the burst handed over after Off
-    // included), beyond the fade and the sink's buffer.
-    const double length = static_cast<double>(sound.size() / 2) / 48000.0;
-    EXPECT_LT(length, stopped - started + 0.35);
+    // Off ends the sound: the burst handed over after Off makes no crack, and once the fade
+    // (0.25 s) and the sink's buffer have passed the recording holds only silence.
+    EXPECT_LT(crackAfter(sound, heard.back() + 0.3), 0.0);
+    const double offInRecording = heard[0] + (stopped - shown[0]);
+    const auto quiet = static_cast<std::size_t>((offInRecording + 0.5) * 48000) * 2;
+    if (quiet < sound.size()) {
+        EXPECT_TRUE(std::all_of(sound.begin() + static_cast<std::ptrdiff_t>(quiet), sound.end(),
+            [](float s) { return std::abs(s) < 1e-4f; }));
+    }
     (void)asked;
 }
 
