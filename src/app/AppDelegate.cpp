@@ -181,7 +181,6 @@ void AppDelegate::launch()
     state.readTable(SettingsTable::General);
     state.readTable(SettingsTable::Preferences);
     state.readTable(SettingsTable::Windows);
-    m_movieRecorder->removeLeftovers();
     // Made on its first store; until then its rows read as their defaults.
     state.readTable(SettingsTable::Options);
     if (StageView* stage = m_firecontroller->fireworksView(); stage != nullptr) {
@@ -234,6 +233,8 @@ void AppDelegate::launch()
     } else {
         m_exportFolder->showPlaceholder();
     }
+    // Movie parts a killed run left, also in the export folder just loaded.
+    m_movieRecorder->removeLeftovers();
 
     // Background colour.
     m_toolbar->loadBackgroundColor();

@@ -84,8 +84,10 @@ double MovieRecorder::fadeinCurrent() const
 
 void MovieRecorder::removeLeftovers() const
 {
-    // Where the save panel proposes movies, and the preferred export folder.
+    // Where the save panel proposes movies (the export folder, else Videos), and the preferred
+    // export folder.
     QStringList folders { UserFolders::movieStart(m_exportFolder ? m_exportFolder() : QString()),
+        UserFolders::defaultFor(UserFolders::Kind::Movies),
         UserFolders::orStored(
             m_state.text(Preference::ExportFolder), UserFolders::Kind::Pictures) };
     folders.removeDuplicates();

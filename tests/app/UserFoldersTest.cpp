@@ -1,13 +1,16 @@
 #include "PanelDriver.h"
 #include "TempHomeFixture.h"
 
+#include "media/LeftoverFiles.h"
 #include "movie/MovieRecorder.h"
 #include "prefs/ExportFolder.h"
 #include "prefs/PreferencesController.h"
 #include "prefs/PreferencesWindow.h"
 #include "prefs/UserFolders.h"
+#include "store/PlistFile.h"
 
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
@@ -146,6 +149,37 @@ TEST_F(UserFoldersTest, TheMovieSavePanelStartsInTheExportFolderElseInVideos)
     // An export folder removed since: Videos again.
     QDir(exports).removeRecursively();
     EXPECT_EQ(movieStart(), videos);
+}
+
+TEST_F(UserFoldersTest, AKilledRunsMoviePartsGoAtLaunchFromTheExportFolderAndVideos)
+{
+    writeUserDirs(QStringLiteral("XDG_VIDEOS_DIR=\"$HOME/Filme\"\n"));
+    const QString videos = folder("home/Filme");
+    const QString exports = folder("exports");
+    ASSERT_TRUE(QDir().mkpath(dataFolder()));
+    const PlistPtr root(plist_new_array());
+    plist_t entry = plist_new_dict();
+    plist_dict_set_item(entry, "path", plist_new_string(exports.toUtf8().constData()));
+    plist_array_append_item(root.get(), entry);
+    ASSERT_TRUE(PlistFile::write(dataFolder() + QStringLiteral("/Data3.data"), root.get()));
+    // Made on this host by a process that cannot run: no process has the number pid_max.
+    QFile pidMax(QStringLiteral("/proc/sys/kernel/pid_max"));
+    ASSERT_TRUE(pidMax.open(QIODevice::ReadOnly));
+    const QString host = leftoverOwnerTag().section(QLatin1Char('.'), 0, 0);
+    const QString part = QStringLiteral(".clip.m4v.%1.%2.AbCdEf.part")
+                             .arg(host, QString::fromLatin1(pidMax.readAll().trimmed()));
+    for (const QString& where : { exports, videos }) {
+        QFile file(where + QLatin1Char('/') + part);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("half a movie");
+    }
+    QFile kept(exports + QStringLiteral("/clip.m4v"));
+    ASSERT_TRUE(kept.open(QIODevice::WriteOnly));
+    kept.close();
+    launch();
+    ASSERT_EQ(m_app->exportFolder()->stringValue(), exports);
+    EXPECT_EQ(QDir(exports).entryList(QDir::Files | QDir::Hidden), QStringList { "clip.m4v" });
+    EXPECT_TRUE(QDir(videos).entryList(QDir::Files | QDir::Hidden).isEmpty());
 }
 
 } // namespace
