@@ -136,13 +136,22 @@ particles::SimulationEvent burstAt(double seconds, float x)
     return event;
 }
 
-// Seconds into the recording of the first crack (a jump from one sample to the next, which
-// the low rumble of an earlier boom never makes) after `from` seconds of it; -1 when none.
+// Seconds into the recording of the first crack after `from` seconds of it: a run of large
+// jumps from one sample to the next, which neither the low rumble of an earlier boom nor a
+// single gap in the recording makes; -1 when none.
 double crackAfter(const std::vector<float>& stereo, double from)
 {
+    constexpr std::size_t kSpan = 96; // 1 ms of stereo samples
+    auto jumps = [&](std::size_t at) {
+        int n = 0;
+        for (std::size_t k = at; k < at + kSpan && k < stereo.size(); ++k) {
+            n += std::abs(stereo[k] - stereo[k - 2]) > 0.05f ? 1 : 0;
+        }
+        return n;
+    };
     for (std::size_t i = std::max<std::size_t>(2, static_cast<std::size_t>(from * 48000) * 2);
          i < stereo.size(); ++i) {
-        if (std::abs(stereo[i] - stereo[i - 2]) > 0.05f) {
+        if (std::abs(stereo[i] - stereo[i - 2]) > 0.05f && jumps(i) >= 12) {
             return static_cast<double>(i / 2) / 48000.0;
         }
     }
@@ -202,11 +211,10 @@ TEST_F(PrivateSoundServer, SoundFollowsTheStepsAndOffStopsIt)
     // (Earlier by up to the time start() took to open the device: the clock starts there.)
     EXPECT_GT(offset, -0.1);
     EXPECT_LT(offset, 0.05);
-    // Off ends the sound: the burst handed over after Off makes no crack, and once the fade
-    // (0.25 s) and the sink's buffer have passed the recording holds only silence.
-    EXPECT_LT(crackAfter(sound, heard.back() + 0.3), 0.0);
+    // Off ends the sound: once the ramp and the sink's buffer have passed, the recording holds
+    // only silence, also where the burst handed over after Off would sound.
     const double offInRecording = heard[0] + (stopped - shown[0]);
-    const auto quiet = static_cast<std::size_t>((offInRecording + 0.5) * 48000) * 2;
+    const auto quiet = static_cast<std::size_t>((offInRecording + 0.3) * 48000) * 2;
     if (quiet < sound.size()) {
         EXPECT_TRUE(std::all_of(sound.begin() + static_cast<std::ptrdiff_t>(quiet), sound.end(),
             [](float s) { return std::abs(s) < 1e-4f; }));
