@@ -14,12 +14,16 @@
 
 #include <QAction>
 #include <QBuffer>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
 #include <QMenu>
+#include <QMimeData>
 #include <QSignalSpy>
 #include <QTest>
+#include <QUrl>
 
 namespace {
 
@@ -208,6 +212,25 @@ TEST_F(BackdropTest, TheMenuItemsAreHeldWithTheMenu)
     EXPECT_EQ(stage().backdropFit(), BackdropFit::Fit);
     item("backdropDimmer60")->trigger();
     EXPECT_EQ(stage().backdropDim(), 60);
+}
+
+TEST_F(BackdropTest, ADropOnTheStageSetsTheBackdropAndSkipsFolders)
+{
+    launch();
+    const QString path = picture(QStringLiteral("dropped.png"), { 64, 48 }, Qt::darkYellow);
+    QMimeData mime;
+    mime.setUrls(
+        { QUrl::fromLocalFile(folder(QStringLiteral("a folder"))), QUrl::fromLocalFile(path) });
+    QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(&stage(), &enter);
+    EXPECT_TRUE(enter.isAccepted());
+    QSignalSpy loaded(&backdrop(), &BackdropController::loaded);
+    QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(&stage(), &drop);
+    ASSERT_TRUE(loaded.wait(20000));
+    QTest::qWait(50);
+    EXPECT_EQ(loaded.size(), 1) << "the folder is skipped";
+    EXPECT_EQ(stage().backdropPicture().pixelColor(5, 5), QColor(Qt::darkYellow));
 }
 
 TEST_F(BackdropTest, PicturesAndMovieFramesOfTheStageShowTheBackdrop)
