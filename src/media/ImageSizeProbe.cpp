@@ -1,6 +1,10 @@
 #include "media/ImageSizeProbe.h"
 
 #include "files/RegularFile.h"
+#include "media/HeaderFields.h"
+#include "media/Jpeg2000SizeReader.h"
+#include "media/PdfSizeReader.h"
+#include "media/PsdSizeReader.h"
 
 #include <QByteArray>
 #include <QFile>
@@ -8,492 +12,12 @@
 #include <QImageReader>
 
 #include <algorithm>
-#include <cmath>
-#include <cstring>
-#include <limits>
-#include <optional>
-#include <utility>
-#include <vector>
+#include <initializer_list>
 
 namespace {
 
-const QSizeF kNoSize(0.0, 0.0);
-
-// --- Big-endian fields --------------------------------------------------------------------
-
-// The unsigned big-endian number of `bytes` bytes at offset, or nothing past the data's end.
-std::optional<quint64> bigEndian(QByteArrayView data, qsizetype offset, qsizetype bytes)
-{
-    if (offset < 0 || bytes <= 0 || bytes > 8 || offset > data.size() - bytes) {
-        return std::nullopt;
-    }
-    quint64 value = 0;
-    for (qsizetype i = 0; i < bytes; ++i) {
-        value = (value << 8) | static_cast<quint8>(data[offset + i]);
-    }
-    return value;
-}
-
-QSizeF sizeOf(quint64 width, quint64 height)
-{
-    if (width == 0 || height == 0) {
-        return kNoSize;
-    }
-    return { static_cast<double>(width), static_cast<double>(height) };
-}
-
-// --- JPEG 2000 ----------------------------------------------------------------------------
-
-constexpr char kJp2Signature[] = "\x00\x00\x00\x0c\x6a\x50\x20\x20\x0d\x0a\x87\x0a";
-constexpr char kCodestreamStart[] = "\xff\x4f\xff\x51";
-// Boxes looked at before giving up; real files have fewer than ten in front of the codestream.
-constexpr int kMaxBoxes = 256;
-
-QByteArrayView jp2Signature()
-{
-    return { kJp2Signature, sizeof(kJp2Signature) - 1 };
-}
-
-QByteArrayView codestreamStart()
-{
-    return { kCodestreamStart, sizeof(kCodestreamStart) - 1 };
-}
-
-struct Box {
-    QByteArrayView type;
-    qsizetype payload = 0;
-    // May lie beyond the data when only the file's start was read.
-    qsizetype end = 0;
-};
-
-// The box whose header starts at offset; `limit` is where the enclosing box ends.
-std::optional<Box> boxAt(QByteArrayView data, qsizetype offset, qsizetype limit)
-{
-    const auto length = bigEndian(data, offset, 4);
-    if (!length || offset + 8 > limit || offset + 8 > data.size()) {
-        return std::nullopt;
-    }
-    const QByteArrayView type = data.sliced(offset + 4, 4);
-    if (*length == 0) {
-        // The last box, up to the end of the enclosing box or the file.
-        return Box { type, offset + 8, limit };
-    }
-    quint64 size = *length;
-    qsizetype header = 8;
-    if (size == 1) {
-        const auto extended = bigEndian(data, offset + 8, 8);
-        if (!extended) {
-            return std::nullopt;
-        }
-        size = *extended;
-        header = 16;
-    }
-    // The upper bound only keeps the sum below from overflowing.
-    if (size < static_cast<quint64>(header) || size > (quint64 { 1 } << 48)) {
-        return std::nullopt;
-    }
-    return Box { type, offset + header, offset + static_cast<qsizetype>(size) };
-}
-
-// The SIZ marker segment of a codestream that starts at offset.
-QSizeF codestreamSize(QByteArrayView data, qsizetype offset)
-{
-    if (offset < 0 || offset > data.size() || !data.sliced(offset).startsWith(codestreamStart())) {
-        return kNoSize;
-    }
-    const qsizetype siz = offset + 4;
-    const auto length = bigEndian(data, siz, 2);
-    const auto components = bigEndian(data, siz + 36, 2);
-    if (!length || !components || *components == 0 || *components > 16384
-        || *length != 38 + 3 * *components || siz + static_cast<qsizetype>(*length) > data.size()) {
-        return kNoSize;
-    }
-    const quint64 xsiz = *bigEndian(data, siz + 4, 4);
-    const quint64 ysiz = *bigEndian(data, siz + 8, 4);
-    const quint64 xosiz = *bigEndian(data, siz + 12, 4);
-    const quint64 yosiz = *bigEndian(data, siz + 16, 4);
-    if (xsiz <= xosiz || ysiz <= yosiz) {
-        return kNoSize;
-    }
-    return sizeOf(xsiz - xosiz, ysiz - yosiz);
-}
-
-// The image header box (ihdr) among the sub-boxes of the JP2 header box.
-QSizeF imageHeaderSize(QByteArrayView data, const Box& header)
-{
-    const qsizetype limit = std::min(header.end, data.size());
-    qsizetype at = header.payload;
-    for (int count = 0; count < kMaxBoxes && at < limit; ++count) {
-        const auto box = boxAt(data, at, limit);
-        if (!box || box->end > limit) {
-            return kNoSize;
-        }
-        if (box->type == "ihdr") {
-            constexpr qsizetype kFields = 14;
-            if (box->end - box->payload < kFields) {
-                return kNoSize;
-            }
-            const quint64 height = *bigEndian(data, box->payload, 4);
-            const quint64 width = *bigEndian(data, box->payload + 4, 4);
-            const quint64 components = *bigEndian(data, box->payload + 8, 2);
-            const quint64 compression = *bigEndian(data, box->payload + 11, 1);
-            // Compression type 7 is the only one the standard allows.
-            if (components == 0 || compression != 7) {
-                return kNoSize;
-            }
-            return sizeOf(width, height);
-        }
-        at = box->end;
-    }
-    return kNoSize;
-}
-
-// --- PDF ----------------------------------------------------------------------------------
-
-// Longest object body searched for keys; a longer object (or one without "endobj") is
-// searched in its first kMaxObjectBytes only.
-constexpr qsizetype kMaxObjectBytes = 1024 * 1024;
-// Depth of the page tree followed; deeper trees (or cycles) fall back to the first MediaBox.
-constexpr int kMaxTreeDepth = 64;
-// Objects looked up by reference per file. Each lookup reads at most kMaxObjectBytes, so the
-// whole measurement stays linear in the file's size.
-constexpr int kMaxLookups = 128;
-// Objects indexed per file; a file with more plain-text objects falls back to the first
-// MediaBox for the ones beyond.
-constexpr std::size_t kMaxIndexedObjects = std::size_t { 1 } << 20;
-// Longest run of white space between the parts of "N G obj".
-constexpr qsizetype kMaxHeaderSpace = 32;
-
-bool isPdfSpace(char c)
-{
-    return c == ' ' || c == '\n' || c == '\r' || c == '\t' || c == '\f' || c == '\0';
-}
-
-bool isPdfDelimiter(char c)
-{
-    return c != '\0' && std::strchr("()<>[]{}/%", c) != nullptr;
-}
-
-bool isDigit(char c)
-{
-    return c >= '0' && c <= '9';
-}
-
-qsizetype skipSpace(QByteArrayView data, qsizetype at)
-{
-    while (at < data.size() && isPdfSpace(data[at])) {
-        ++at;
-    }
-    return at;
-}
-
-// A non-negative integer token at `at`; `next` is set past it.
-std::optional<quint64> integerAt(QByteArrayView data, qsizetype at, qsizetype& next)
-{
-    quint64 value = 0;
-    qsizetype end = at;
-    // Ten digits are plenty for object numbers and keep the value from overflowing.
-    while (end < data.size() && isDigit(data[end]) && end - at < 10) {
-        value = value * 10 + static_cast<quint64>(data[end] - '0');
-        ++end;
-    }
-    if (end == at || (end < data.size() && isDigit(data[end]))) {
-        return std::nullopt;
-    }
-    next = end;
-    return value;
-}
-
-// A real or integer token ("-12.5", ".5", "+3") at `at`; `next` is set past it.
-std::optional<double> numberAt(QByteArrayView data, qsizetype at, qsizetype& next)
-{
-    qsizetype end = at;
-    if (end < data.size() && (data[end] == '-' || data[end] == '+')) {
-        ++end;
-    }
-    bool digits = false;
-    bool point = false;
-    while (end < data.size() && end - at < 32) {
-        if (isDigit(data[end])) {
-            digits = true;
-        } else if (data[end] == '.' && !point) {
-            point = true;
-        } else {
-            break;
-        }
-        ++end;
-    }
-    if (!digits) {
-        return std::nullopt;
-    }
-    bool ok = false;
-    const double value = data.sliced(at, end - at).toDouble(&ok);
-    if (!ok || !std::isfinite(value)) {
-        return std::nullopt;
-    }
-    next = end;
-    return value;
-}
-
-struct Reference {
-    quint64 number = 0;
-    quint64 generation = 0;
-};
-
-// An indirect reference "N G R" at `at` (after optional white space).
-std::optional<Reference> referenceAt(QByteArrayView data, qsizetype at)
-{
-    qsizetype next = 0;
-    const auto number = integerAt(data, skipSpace(data, at), next);
-    if (!number) {
-        return std::nullopt;
-    }
-    const qsizetype generationAt = skipSpace(data, next);
-    if (generationAt == next) {
-        return std::nullopt;
-    }
-    const auto generation = integerAt(data, generationAt, next);
-    if (!generation) {
-        return std::nullopt;
-    }
-    const qsizetype r = skipSpace(data, next);
-    if (r == next || r >= data.size() || data[r] != 'R'
-        || (r + 1 < data.size() && !isPdfSpace(data[r + 1]) && !isPdfDelimiter(data[r + 1]))) {
-        return std::nullopt;
-    }
-    return Reference { *number, *generation };
-}
-
-// Positions just after each occurrence of the name key (not of a longer name starting with
-// it), from `from` on; -1 when there is none.
-qsizetype keyEnd(QByteArrayView data, QByteArrayView key, qsizetype from)
-{
-    while (from >= 0 && from < data.size()) {
-        const qsizetype at = data.indexOf(key, from);
-        if (at < 0) {
-            return -1;
-        }
-        const qsizetype end = at + key.size();
-        if (end == data.size() || isPdfSpace(data[end]) || isPdfDelimiter(data[end])) {
-            return end;
-        }
-        from = at + 1;
-    }
-    return -1;
-}
-
-// The first value of the key that is an indirect reference.
-std::optional<Reference> referenceOfKey(QByteArrayView body, QByteArrayView key)
-{
-    for (qsizetype end = keyEnd(body, key, 0); end >= 0; end = keyEnd(body, key, end)) {
-        if (const auto reference = referenceAt(body, end)) {
-            return reference;
-        }
-    }
-    return std::nullopt;
-}
-
-// The digits that end just before `end`, at most ten; `begin` is set to the first digit.
-std::optional<quint64> integerBefore(QByteArrayView data, qsizetype end, qsizetype& begin)
-{
-    begin = end;
-    while (begin > 0 && isDigit(data[begin - 1]) && end - begin < 10) {
-        --begin;
-    }
-    if (begin == end || (begin > 0 && isDigit(data[begin - 1]))) {
-        return std::nullopt;
-    }
-    qsizetype next = 0;
-    return integerAt(data, begin, next);
-}
-
-// White space that ends just before `end`, at most kMaxHeaderSpace; where it starts.
-qsizetype spaceBefore(QByteArrayView data, qsizetype end)
-{
-    qsizetype begin = end;
-    while (begin > 0 && isPdfSpace(data[begin - 1]) && end - begin < kMaxHeaderSpace) {
-        --begin;
-    }
-    return begin;
-}
-
-// Where each object is defined, found in one pass over the file, and the bodies looked up
-// through it. Incremental updates append newer definitions; the last one counts.
-class PdfObjects {
-public:
-    explicit PdfObjects(QByteArrayView data)
-        : m_data(data)
-    {
-        const QByteArrayView keyword("obj");
-        for (qsizetype at = data.indexOf(keyword); at >= 0; at = data.indexOf(keyword, at + 3)) {
-            const qsizetype end = at + keyword.size();
-            if (end < data.size() && !isPdfSpace(data[end]) && !isPdfDelimiter(data[end])) {
-                continue;
-            }
-            const qsizetype generationEnd = spaceBefore(data, at);
-            if (generationEnd == at) {
-                continue;
-            }
-            qsizetype generationBegin = 0;
-            const auto generation = integerBefore(data, generationEnd, generationBegin);
-            // Generation numbers have at most five digits.
-            if (!generation || *generation > 0xffff) {
-                continue;
-            }
-            const qsizetype numberEnd = spaceBefore(data, generationBegin);
-            if (numberEnd == generationBegin) {
-                continue;
-            }
-            qsizetype numberBegin = 0;
-            const auto number = integerBefore(data, numberEnd, numberBegin);
-            if (!number) {
-                continue;
-            }
-            if (m_starts.size() >= kMaxIndexedObjects) {
-                break;
-            }
-            m_starts.emplace_back(key({ *number, *generation }), end);
-        }
-        // Stable: for equal keys the file's order stays, so the last entry is the newest.
-        std::stable_sort(m_starts.begin(), m_starts.end(),
-            [](const Start& a, const Start& b) { return a.first < b.first; });
-    }
-
-    // The text between "N G obj" and "endobj" of the object's last definition; empty when it
-    // is not written out in plain text or the lookups are used up.
-    QByteArrayView body(const Reference& reference)
-    {
-        if (reference.generation > 0xffff || ++m_lookups > kMaxLookups) {
-            return {};
-        }
-        const quint64 wanted = key(reference);
-        const auto after = std::upper_bound(m_starts.begin(), m_starts.end(), wanted,
-            [](quint64 value, const Start& entry) { return value < entry.first; });
-        if (after == m_starts.begin() || std::prev(after)->first != wanted) {
-            return {};
-        }
-        const qsizetype start = std::prev(after)->second;
-        const QByteArrayView window
-            = m_data.sliced(start, std::min(m_data.size() - start, kMaxObjectBytes));
-        const qsizetype end = window.indexOf(QByteArrayView("endobj"));
-        return end < 0 ? window : window.first(end);
-    }
-
-private:
-    using Start = std::pair<quint64, qsizetype>;
-
-    // Object numbers have at most ten digits (below 2^34), generations at most 16 bits.
-    static quint64 key(const Reference& reference)
-    {
-        return (reference.number << 16) | reference.generation;
-    }
-
-    QByteArrayView m_data;
-    std::vector<Start> m_starts;
-    int m_lookups = 0;
-};
-
-// "[llx lly urx ury]" at `at`.
-std::optional<QSizeF> rectangleAt(QByteArrayView data, qsizetype at)
-{
-    at = skipSpace(data, at);
-    if (at >= data.size() || data[at] != '[') {
-        return std::nullopt;
-    }
-    double values[4] = {};
-    qsizetype next = at + 1;
-    for (double& value : values) {
-        const auto number = numberAt(data, skipSpace(data, next), next);
-        if (!number) {
-            return std::nullopt;
-        }
-        value = *number;
-    }
-    const double width = std::fabs(values[2] - values[0]);
-    const double height = std::fabs(values[3] - values[1]);
-    if (!(width > 0.0) || !(height > 0.0) || !std::isfinite(width) || !std::isfinite(height)) {
-        return std::nullopt;
-    }
-    return QSizeF(width, height);
-}
-
-// The first readable /MediaBox in the text, written in place or as a reference to an array.
-std::optional<QSizeF> mediaBoxIn(PdfObjects& objects, QByteArrayView text)
-{
-    const QByteArrayView key("/MediaBox");
-    for (qsizetype end = keyEnd(text, key, 0); end >= 0; end = keyEnd(text, key, end)) {
-        if (const auto box = rectangleAt(text, end)) {
-            return box;
-        }
-        if (const auto reference = referenceAt(text, end)) {
-            if (const auto box = rectangleAt(objects.body(*reference), 0)) {
-                return box;
-            }
-        }
-    }
-    return std::nullopt;
-}
-
-// The first entry of the node's /Kids array.
-std::optional<Reference> firstKid(QByteArrayView body)
-{
-    const qsizetype end = keyEnd(body, "/Kids", 0);
-    if (end < 0) {
-        return std::nullopt;
-    }
-    const qsizetype open = skipSpace(body, end);
-    if (open >= body.size() || body[open] != '[') {
-        return std::nullopt;
-    }
-    return referenceAt(body, open + 1);
-}
-
-// The newest trailer's (or cross-reference stream's) /Root.
-std::optional<Reference> rootReference(QByteArrayView data)
-{
-    const QByteArrayView key("/Root");
-    qsizetype from = data.size();
-    while (from >= 0) {
-        const qsizetype at = data.lastIndexOf(key, from);
-        if (at < 0) {
-            return std::nullopt;
-        }
-        if (const auto reference = referenceAt(data, at + key.size())) {
-            return reference;
-        }
-        if (at == 0) {
-            return std::nullopt;
-        }
-        from = at - 1;
-    }
-    return std::nullopt;
-}
-
-std::optional<QSizeF> firstPageMediaBox(QByteArrayView data, PdfObjects& objects)
-{
-    const auto root = rootReference(data);
-    if (!root) {
-        return std::nullopt;
-    }
-    auto node = referenceOfKey(objects.body(*root), "/Pages");
-    // A page takes the MediaBox of its nearest ancestor that has one.
-    std::optional<QSizeF> inherited;
-    for (int depth = 0; node && depth < kMaxTreeDepth; ++depth) {
-        const QByteArrayView body = objects.body(*node);
-        if (body.isEmpty()) {
-            return std::nullopt;
-        }
-        if (const auto box = mediaBoxIn(objects, body)) {
-            inherited = box;
-        }
-        node = firstKid(body);
-        if (!node) {
-            // A node without kids is the first page.
-            return inherited;
-        }
-    }
-    return std::nullopt;
-}
+using header_fields::kNoSize;
+using header_fields::sizeOf;
 
 // --- Reading the file ---------------------------------------------------------------------
 
@@ -553,82 +77,32 @@ QSizeF readerSize(QIODevice& device)
 
 bool ImageSizeProbe::isJpeg2000(QByteArrayView head)
 {
-    return head.startsWith(jp2Signature()) || head.startsWith(codestreamStart());
+    return Jpeg2000SizeReader().recognises(head);
 }
 
 bool ImageSizeProbe::isPsd(QByteArrayView head)
 {
-    return head.startsWith("8BPS");
+    return PsdSizeReader().recognises(head);
 }
 
 bool ImageSizeProbe::isPdf(QByteArrayView head)
 {
-    return head.startsWith("%PDF-");
+    return PdfSizeReader().recognises(head);
 }
 
 QSizeF ImageSizeProbe::jpeg2000Size(QByteArrayView data)
 {
-    if (data.startsWith(codestreamStart())) {
-        return codestreamSize(data, 0);
-    }
-    if (!data.startsWith(jp2Signature())) {
-        return kNoSize;
-    }
-    qsizetype at = 0;
-    for (int count = 0; count < kMaxBoxes && at < data.size(); ++count) {
-        // The top-level boxes run to the end of the file, which may lie beyond the data.
-        const auto box = boxAt(data, at, std::numeric_limits<qsizetype>::max() / 2);
-        if (!box) {
-            return kNoSize;
-        }
-        if (box->type == "jp2h") {
-            return imageHeaderSize(data, *box);
-        }
-        if (box->type == "jp2c") {
-            return codestreamSize(data, box->payload);
-        }
-        at = box->end;
-    }
-    return kNoSize;
+    return Jpeg2000SizeReader().size(data);
 }
 
 QSizeF ImageSizeProbe::psdSize(QByteArrayView data)
 {
-    constexpr qsizetype kHeaderBytes = 26;
-    if (!isPsd(data) || data.size() < kHeaderBytes) {
-        return kNoSize;
-    }
-    const quint64 version = *bigEndian(data, 4, 2);
-    const quint64 reserved = *bigEndian(data, 6, 6);
-    const quint64 channels = *bigEndian(data, 12, 2);
-    const quint64 height = *bigEndian(data, 14, 4);
-    const quint64 width = *bigEndian(data, 18, 4);
-    const quint64 depth = *bigEndian(data, 22, 2);
-    const quint64 mode = *bigEndian(data, 24, 2);
-    // The limits of the format: 30000 pixels a side for PSD, 300000 for PSB.
-    const quint64 maxSide = version == 2 ? 300000 : 30000;
-    const bool validDepth = depth == 1 || depth == 8 || depth == 16 || depth == 32;
-    const bool validMode = mode <= 4 || (mode >= 7 && mode <= 9);
-    if ((version != 1 && version != 2) || reserved != 0 || channels == 0 || channels > 56
-        || width > maxSide || height > maxSide || !validDepth || !validMode) {
-        return kNoSize;
-    }
-    return sizeOf(width, height);
+    return PsdSizeReader().size(data);
 }
 
 QSizeF ImageSizeProbe::pdfSize(QByteArrayView data)
 {
-    if (!isPdf(data)) {
-        return kNoSize;
-    }
-    PdfObjects objects(data);
-    if (const auto box = firstPageMediaBox(data, objects)) {
-        return *box;
-    }
-    if (const auto box = mediaBoxIn(objects, data)) {
-        return *box;
-    }
-    return kNoSize;
+    return PdfSizeReader().size(data);
 }
 
 QSizeF ImageSizeProbe::getImageSize(const QString& path)
@@ -637,15 +111,15 @@ QSizeF ImageSizeProbe::getImageSize(const QString& path)
     if (!RegularFile::open(file, path)) {
         return kNoSize;
     }
+    static const Jpeg2000SizeReader jpeg2000;
+    static const PsdSizeReader psd;
+    static const PdfSizeReader pdf;
     const QByteArray head = file.peek(16);
-    if (isJpeg2000(head)) {
-        return jpeg2000Size(readUpTo(file, kMaxHeaderBytes));
-    }
-    if (isPsd(head)) {
-        return psdSize(readUpTo(file, kMaxHeaderBytes));
-    }
-    if (isPdf(head)) {
-        return pdfSize(readUpTo(file, kMaxPdfBytes));
+    for (const PictureSizeReader* reader :
+        std::initializer_list<const PictureSizeReader*> { &jpeg2000, &psd, &pdf }) {
+        if (reader->recognises(head)) {
+            return reader->size(readUpTo(file, reader->bytesNeeded()));
+        }
     }
     return readerSize(file);
 }

@@ -32,7 +32,8 @@ public:
     // GIF counts with its canvas.
     static QSizeF getImageSize(const QString& path);
 
-    // The parsers, given the file's first bytes (all of it for PDF).
+    // The parsers, given the file's first bytes (all of it for PDF); each format is a
+    // PictureSizeReader of its own (Jpeg2000SizeReader, PsdSizeReader, PdfSizeReader).
 
     // .jp2 file: the image header box (ihdr) inside the JP2 header box, or the codestream's
     // SIZ marker when the codestream comes first. A bare codestream (.j2k): its SIZ marker
