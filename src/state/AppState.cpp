@@ -188,11 +188,7 @@ void AppState::editToolItem(int index, const QString& value)
 
 void AppState::setFlag(bool& flag, bool value)
 {
-    if (flag == value) {
-        return;
-    }
     flag = value;
-    emit windowFlagsChanged();
 }
 
 void AppState::setSidebarOpen(bool open)

@@ -138,8 +138,6 @@ signals:
     void preferencesTableRead();
     void generalTableRead();
     void toolbarItemStateChanged();
-    // One of the window flags changed.
-    void windowFlagsChanged();
 
 private:
     void setFlag(bool& flag, bool value);
