@@ -29,12 +29,35 @@ protected:
     void SetUp() override
     {
         AppFixture::SetUp();
+        // The guide is also looked up in the system's data folders, where a package installed
+        // or removed meanwhile would change the address under the test: use folders of its own,
+        // with a guide installed there.
+        m_oldDataDirs = qgetenv("XDG_DATA_DIRS");
+        m_hadDataDirs = qEnvironmentVariableIsSet("XDG_DATA_DIRS");
+        qputenv("XDG_DATA_DIRS", m_home.filePath("system").toUtf8());
+        ASSERT_TRUE(QDir().mkpath(QFileInfo(installedGuide()).path()));
+        QFile guide(installedGuide());
+        ASSERT_TRUE(guide.open(QIODevice::WriteOnly));
+        guide.write("<title>Starbloom User Guide</title>\n");
+        guide.close();
         launch();
         m_app->helpLinks()->setUrlOpener([this](const QUrl& url) {
             m_opened.append(url);
             return m_browserStarts;
         });
     }
+
+    void TearDown() override
+    {
+        AppFixture::TearDown();
+        if (m_hadDataDirs) {
+            qputenv("XDG_DATA_DIRS", m_oldDataDirs);
+        } else {
+            qunsetenv("XDG_DATA_DIRS");
+        }
+    }
+
+    QString installedGuide() const { return m_home.filePath("system/starbloom/help/index.html"); }
 
     QAction* menuItem(const char* outlet) { return m_app->menus()->item(outlet); }
 
@@ -79,6 +102,8 @@ protected:
 
     QList<QUrl> m_opened;
     bool m_browserStarts = true;
+    QByteArray m_oldDataDirs;
+    bool m_hadDataDirs = false;
 };
 
 TEST_F(HelpLinksTest, YesOpensTheSupportPage)
@@ -132,6 +157,7 @@ TEST_F(HelpLinksTest, TheUserGuideOpensInsideWithoutABrowser)
     // The browser button: a browser that does not start is told, with the address to copy.
     help->browserButton()->click();
     ASSERT_EQ(m_opened.size(), 1);
+    EXPECT_EQ(m_opened.at(0), QUrl::fromLocalFile(installedGuide()));
     EXPECT_EQ(m_opened.at(0), HelpAddresses::userGuideUrl());
     EXPECT_TRUE(help->failureLabel()->isVisible());
     EXPECT_EQ(help->failureLabel()->text(), qtTrId("helpBrowserFailed"));

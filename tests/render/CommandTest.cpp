@@ -630,7 +630,8 @@ TEST_F(RenderCommand, PiecesRenderedApartJoinIntoTheWholeFootage)
         pieces.emplace_back(with({ "--frames", range, path("pieces") + "/" }));
     }
     for (Command& piece : pieces) {
-        ASSERT_EQ(piece.wait().status, 0);
+        const Outcome outcome = piece.wait();
+        ASSERT_EQ(outcome.status, 0) << outcome.stdErr;
     }
     const auto whole = framesOf(qpath("whole"));
     ASSERT_EQ(whole.size(), 30U);
@@ -655,7 +656,8 @@ TEST_F(RenderCommand, PiecesRenderedApartJoinIntoTheWholeFootage)
             with({ "--frames", range, path((std::string("p") + range + ".mp4").c_str()) }));
     }
     for (Command& movie : movies) {
-        ASSERT_EQ(movie.wait().status, 0);
+        const Outcome outcome = movie.wait();
+        ASSERT_EQ(outcome.status, 0) << outcome.stdErr;
     }
     QFile list(qpath("list.txt"));
     ASSERT_TRUE(list.open(QIODevice::WriteOnly));
