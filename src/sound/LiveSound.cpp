@@ -16,8 +16,10 @@
 #include <atomic>
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <mutex>
 #include <optional>
+#include <utility>
 
 namespace starbloom::sound {
 
@@ -63,7 +65,8 @@ public:
     LiveSoundOutput(const SoundSpace& space, float volume)
         : m_space(space)
         , m_volume(volume)
-        , m_feed(this) // a child, so it moves to the sound thread with its owner
+        , m_feed(this) // children, so they move to the sound thread with their owner
+        , m_drain(this)
     {
     }
 
@@ -113,28 +116,30 @@ public:
         return {};
     }
 
-    // Ends playing; the sink goes first.
-    void shutDown()
+    // Ends playing on a short ramp that is let play out (cutting the sink off mid-sound
+    // clicks), then stops the sink and calls `done`, all on this thread: whoever switched the
+    // sound off never waits for it.
+    void finish(std::function<void()> done)
     {
         m_feed.stop();
-        if (m_sink && m_io != nullptr && m_synth && !m_lost.load()) {
-            // Ends on a short ramp and lets it play: cutting the sink off mid-sound clicks.
-            const int frameBytes = m_float ? 8 : 4;
-            const auto ramp = static_cast<qint64>(kRampSeconds * LiveSound::kSampleRate);
-            m_bytes.resize(static_cast<std::size_t>(ramp * frameBytes));
-            readData(m_bytes.data(), ramp * frameBytes, true);
-            m_io->write(m_bytes.data(), static_cast<qint64>(m_bytes.size()));
-            QElapsedTimer waited;
-            waited.start();
-            while (m_sink->bytesFree() < m_sink->bufferSize() && waited.elapsed() < kDrainMs) {
-                QThread::msleep(5);
+        m_done = std::move(done);
+        if (!m_sink || m_io == nullptr || !m_synth || m_lost.load()) {
+            close();
+            return;
+        }
+        const int frameBytes = m_float ? 8 : 4;
+        const auto ramp = static_cast<qint64>(kRampSeconds * LiveSound::kSampleRate);
+        m_bytes.resize(static_cast<std::size_t>(ramp * frameBytes));
+        readData(m_bytes.data(), ramp * frameBytes, true);
+        m_io->write(m_bytes.data(), static_cast<qint64>(m_bytes.size()));
+        m_draining.start();
+        m_drain.setInterval(5);
+        QObject::connect(&m_drain, &QTimer::timeout, this, [this] {
+            if (m_sink->bytesFree() >= m_sink->bufferSize() || m_draining.elapsed() >= kDrainMs) {
+                close();
             }
-        }
-        if (m_sink) {
-            m_sink->stop();
-            m_sink.reset();
-        }
-        m_io = nullptr;
+        });
+        m_drain.start();
     }
 
     bool lost() const { return m_lost.load(); }
@@ -147,6 +152,19 @@ public:
     }
 
 private:
+    void close()
+    {
+        m_drain.stop();
+        if (m_sink) {
+            m_sink->stop();
+            m_sink.reset();
+        }
+        m_io = nullptr;
+        if (m_done) {
+            std::exchange(m_done, {})();
+        }
+    }
+
     // Makes as much sound as the sink takes now and hands it over.
     void feed()
     {
@@ -222,6 +240,9 @@ private:
     std::unique_ptr<QAudioSink> m_sink;
     QIODevice* m_io = nullptr; // the sink's, while it plays
     QTimer m_feed;
+    QTimer m_drain;
+    QElapsedTimer m_draining;
+    std::function<void()> m_done;
     std::vector<char> m_bytes;
     std::mutex m_mutex;
     std::vector<Step> m_waiting;
@@ -245,6 +266,10 @@ LiveSound::LiveSound(QObject* parent)
 LiveSound::~LiveSound()
 {
     stop();
+    // The last fade is let finish: its thread cannot outlive this object.
+    for (const auto& thread : m_fading) {
+        thread->wait();
+    }
 }
 
 double LiveSound::nowSeconds() const
@@ -280,20 +305,34 @@ void LiveSound::stop()
     if (!m_thread) {
         return;
     }
-    if (m_output != nullptr) {
-        LiveSoundOutput* output = m_output;
-        QMetaObject::invokeMethod(
-            output,
-            [output] {
-                output->shutDown();
-                delete output;
-            },
-            Qt::BlockingQueuedConnection);
-        m_output = nullptr;
+    // The sound thread fades out, stops its sink and ends itself; here nothing waits for it.
+    QThread* thread = m_thread.get();
+    LiveSoundOutput* output = std::exchange(m_output, nullptr);
+    m_fading.push_back(std::move(m_thread));
+    // Queued to this thread: the fade counts as running until this thread has heard it ended.
+    connect(thread, &QThread::finished, this, [this, thread] {
+        const auto it = std::find_if(m_fading.begin(), m_fading.end(),
+            [thread](const auto& fading) { return fading.get() == thread; });
+        if (it != m_fading.end()) {
+            (*it)->wait();
+            m_fading.erase(it);
+        }
+    });
+    if (output == nullptr) {
+        thread->quit();
+        return;
     }
-    m_thread->quit();
-    m_thread->wait();
-    m_thread.reset();
+    QMetaObject::invokeMethod(output, [output, thread] {
+        output->finish([output, thread] {
+            output->deleteLater(); // goes with the thread's end
+            thread->quit();
+        });
+    });
+}
+
+bool LiveSound::isFadingOut() const
+{
+    return !m_fading.empty();
 }
 
 bool LiveSound::isPlaying() const

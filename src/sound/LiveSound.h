@@ -37,8 +37,11 @@ public:
 
     // false and a one-line reason when no sound can be played.
     bool start(QString* why = nullptr);
+    // Returns at once; the sound fades out and its sink stops on the sound thread.
     void stop();
     bool isPlaying() const;
+    // An earlier sound still fading out after stop(); start() need not wait for it.
+    bool isFadingOut() const;
 
     // 0 .. 100 percent, heard on a loudness curve (50 % about half as loud as 100 %).
     void setVolumePercent(int percent);
@@ -60,6 +63,8 @@ signals:
 private:
     std::unique_ptr<QThread> m_thread;
     LiveSoundOutput* m_output = nullptr; // lives on m_thread
+    // Stopped sounds whose threads have not ended yet; the output deletes itself there.
+    std::vector<std::unique_ptr<QThread>> m_fading;
     SoundSpace m_space;
     int m_volumePercent = 80;
     QTimer m_watch;

@@ -16,6 +16,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <string>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -186,6 +187,7 @@ TEST_F(PrivateSoundServer, SoundFollowsTheStepsAndOffStopsIt)
     QTest::qWait(2500);
     live.stop();
     EXPECT_FALSE(live.isPlaying());
+    EXPECT_TRUE(live.isFadingOut());
     const double stopped = live.nowSeconds();
     // Off: a burst handed over now is not heard.
     live.addStep({ burstAt(simulated + 0.01, 320) }, simulated, 0.02, live.nowSeconds(), 0.02);
@@ -222,6 +224,32 @@ TEST_F(PrivateSoundServer, SoundFollowsTheStepsAndOffStopsIt)
     (void)asked;
 }
 
+TEST_F(PrivateSoundServer, OffLeavesTheFadeToTheSoundThread)
+{
+    auto live = std::make_unique<LiveSound>();
+    QString why;
+    ASSERT_TRUE(live->start(&why)) << why.toStdString();
+    live->addStep({ burstAt(0.01, 320) }, 0, 0.02, live->nowSeconds(), 0.02);
+    QTest::qWait(200);
+    live->stop();
+    // Off has returned; the fade and the sink's stop are the sound thread's, told back later.
+    EXPECT_FALSE(live->isPlaying());
+    EXPECT_TRUE(live->isFadingOut());
+    // On again at once, beside the sound still fading.
+    ASSERT_TRUE(live->start(&why)) << why.toStdString();
+    EXPECT_TRUE(live->isPlaying());
+    EXPECT_TRUE(live->isFadingOut());
+    live->stop();
+    // Both fades end by themselves.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !live->isFadingOut(); }, 5000));
+    EXPECT_FALSE(live->isPlaying());
+    // Gone while fading: the fade's thread ends first (else Qt aborts on a running thread).
+    ASSERT_TRUE(live->start(&why)) << why.toStdString();
+    live->stop();
+    EXPECT_TRUE(live->isFadingOut());
+    live.reset();
+}
+
 TEST(NoSoundServer, StartFailsWithAReasonAndTriesAgain)
 {
     std::string pattern = (fs::temp_directory_path() / "no-sound-XXXXXX").string();
@@ -237,6 +265,8 @@ TEST(NoSoundServer, StartFailsWithAReasonAndTriesAgain)
     // Steps handed over meanwhile go nowhere and cost nothing.
     live.addStep({ burstAt(0.01, 100) }, 0, 0.02, live.nowSeconds(), 0.02);
     EXPECT_FALSE(live.start(&why));
+    // A failed start leaves nothing fading for long.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !live.isFadingOut(); }, 5000));
     fs::remove_all(pattern);
 }
 
