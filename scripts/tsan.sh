@@ -12,4 +12,7 @@ cmake --build --preset tsan -j "$jobs"
 # Left out: after FFmpeg's many threads, this compiler's ThreadSanitizer reports a race between
 # two accesses that hold the same std::mutex (its thread-slot reset loses their order). The test
 # runs in the plain and AddressSanitizer runs.
-ctest --preset tsan -j "$jobs" -E '^MovieEncoderThread\.RecordsASecondMovieAndCopiesRawFrames$'
+# The live sound tests play through Qt Multimedia's audio threads, which are not instrumented
+# either; they run in the plain and AddressSanitizer runs.
+ctest --preset tsan -j "$jobs" \
+  -E '^(MovieEncoderThread\.RecordsASecondMovieAndCopiesRawFrames|PrivateSoundServer\..*|NoSoundServer\..*)$'
