@@ -359,6 +359,10 @@ Use the arrows below to step through the pages.</translation>
         <source>Soft highlights: bright light rolls off towards white</source>
         <translation>Soft highlights: bright light rolls off towards white</translation>
     </message>
+    <message id="controlPreferencesSoundVolume">
+        <source>Sound volume:</source>
+        <translation>Sound volume:</translation>
+    </message>
     <message id="controlPreferencesGeneral1">
         <source>Centre the main window at launch</source>
         <translation>Centre the main window at launch</translation>

@@ -308,6 +308,8 @@ void AppDelegate::setUpLiveSound()
     m_menus->addToGroup(action);
     m_liveSound = std::make_unique<LiveSoundSwitch>(*m_state, *stage, *action);
     m_liveSound->restore();
+    connect(m_preferences.get(), &PreferencesController::soundVolumeStored, m_liveSound.get(),
+        [this](int percent) { m_liveSound->sound().setVolumePercent(percent); });
 }
 
 void AppDelegate::registerWindowObservers()

@@ -94,6 +94,7 @@ const QList<ControlTitles::Row>& ControlTitles::rows()
         { "restartNoteLabel", "controlPreferencesSomeLabel", Kind::Text, 0 },
         { "centreMainWindowCheckbox", "controlPreferencesGeneral1", Kind::Title, 0 },
         { "softHighlightsCheckbox", "controlPreferencesSoftHighlights", Kind::Title, 0 },
+        { "soundVolumeLabel", "controlPreferencesSoundVolume", Kind::Text, 0 },
         { "hideTourCheckbox", "controlPreferencesGeneral2", Kind::Title, 0 },
         { "openSettingsPanelCheckbox", "controlPreferencesGeneral3", Kind::Title, 0 },
         { "numberPicturesCheckbox", "controlPreferencesGeneral4", Kind::Title, 0 },

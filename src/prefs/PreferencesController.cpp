@@ -17,6 +17,7 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
+#include <QSpinBox>
 #include <QStyle>
 
 #include <array>
@@ -139,6 +140,7 @@ void PreferencesController::openPreferences()
     m_state.readTable(SettingsTable::Preferences);
     m_state.readTable(SettingsTable::General);
     m_window->softHighlightsCheckbox()->setChecked(m_state.isOn(Option::SoftHighlights));
+    m_window->soundVolumeField()->setValue(static_cast<int>(m_state.integer(Option::SoundVolume)));
     DialogPlacement::placeOver(*m_window, m_mainWindow, kWindowTopOffset);
     m_state.setPreferencesOpen(true);
     m_window->runModal();
@@ -207,10 +209,13 @@ void PreferencesController::save1pClicked()
     }
     const bool soft = w.softHighlightsCheckbox()->isChecked();
     m_state.storeFlag(Option::SoftHighlights, soft);
+    const int volume = w.soundVolumeField()->value();
+    m_state.storeInteger(Option::SoundVolume, volume);
     m_menus.loadMenuStatus();
     m_state.rereadPreferences();
     endModal();
     emit softHighlightsStored(soft);
+    emit soundVolumeStored(volume);
 }
 
 void PreferencesController::close1pClicked()

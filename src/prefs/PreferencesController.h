@@ -60,6 +60,8 @@ public:
 signals:
     // Save stored the soft highlights option; the display follows it at once.
     void softHighlightsStored(bool on);
+    // Save stored the sound volume (percent); the live sound follows it at once.
+    void soundVolumeStored(int percent);
 
 public:
     // "75%" for 75.

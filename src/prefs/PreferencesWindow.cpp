@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSpinBox>
 #include <QTabWidget>
 
 #include <array>
@@ -75,6 +76,11 @@ QTabWidget* PreferencesWindow::tabs() const
 QCheckBox* PreferencesWindow::softHighlightsCheckbox() const
 {
     return m_ui->softHighlightsCheckbox;
+}
+
+QSpinBox* PreferencesWindow::soundVolumeField() const
+{
+    return m_ui->soundVolumeField;
 }
 
 QCheckBox* PreferencesWindow::generalCheckbox(int number) const

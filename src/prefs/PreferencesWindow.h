@@ -12,6 +12,7 @@ class QComboBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class QSpinBox;
 class QTabWidget;
 
 // The preferences window (`preferencesWindow`): twelve general checkboxes on the first tab;
@@ -32,6 +33,8 @@ public:
     QCheckBox* generalCheckbox(int number) const;
     // Options row SoftHighlights: light beyond full intensity rolls off softly.
     QCheckBox* softHighlightsCheckbox() const;
+    // Options row SoundVolume, percent.
+    QSpinBox* soundVolumeField() const;
     QLineEdit* openFolderField() const;
     QComboBox* openFolderPopup() const;
     QPushButton* openFolderDefaultButton() const;

@@ -45,6 +45,7 @@ public:
 
     // 0 .. 100 percent, heard on a loudness curve (50 % about half as loud as 100 %).
     void setVolumePercent(int percent);
+    int volumePercent() const { return m_volumePercent; }
     void setSpace(const SoundSpace& space);
 
     // Seconds on the clock the display's steps are timed with (steady, from this object's

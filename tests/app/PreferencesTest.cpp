@@ -7,8 +7,10 @@
 #include "emitter/FireworksController.h"
 #include "prefs/PreferencesController.h"
 #include "prefs/PreferencesWindow.h"
+#include "stage/LiveSoundSwitch.h"
 #include "stage/StageView.h"
 #include "state/Frame.h"
+#include "store/SettingsSchema.h"
 #include "store/SettingsStore.h"
 #include "ui_MainWindow.h"
 
@@ -21,6 +23,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSlider>
+#include <QSpinBox>
 #include <QTabWidget>
 #include <QTest>
 #include <QTimer>
@@ -223,6 +226,39 @@ TEST_F(PreferencesTest, SoftHighlightsAreStoredOnSaveAndTheStageFollows)
     });
     EXPECT_EQ(stored(Table::Options).at(0), "1");
     EXPECT_EQ(stage->highlights(), starbloom::particles::Highlights::Soft);
+}
+
+TEST_F(PreferencesTest, SoundVolumeIsStoredOnSaveAndTheLiveSoundFollows)
+{
+    AppDelegate& app = launch();
+    ASSERT_NE(app.liveSound(), nullptr);
+    starbloom::sound::LiveSound& sound = app.liveSound()->sound();
+    const int volumeRow = SettingsSchema::rowIndex(Option::SoundVolume);
+    whileOpen([&](PreferencesWindow& w) {
+        EXPECT_TRUE(w.soundVolumeField()->isVisible());
+        EXPECT_EQ(w.soundVolumeField()->value(), 80);
+        EXPECT_EQ(w.soundVolumeField()->minimum(), 0);
+        EXPECT_EQ(w.soundVolumeField()->maximum(), 100);
+        w.soundVolumeField()->setValue(30);
+        // Close stores nothing and leaves the sound as it was.
+    });
+    EXPECT_FALSE(QFile::exists(dataFolder() + "/Data7.data"));
+    EXPECT_EQ(sound.volumePercent(), 80);
+    whileOpen([&](PreferencesWindow& w) {
+        EXPECT_EQ(w.soundVolumeField()->value(), 80);
+        w.soundVolumeField()->setValue(30);
+        w.preferencesSaveButton()->click();
+    });
+    EXPECT_EQ(stored(Table::Options).at(volumeRow), "30");
+    EXPECT_EQ(sound.volumePercent(), 30);
+    whileOpen([&](PreferencesWindow& w) {
+        EXPECT_EQ(w.soundVolumeField()->value(), 30);
+        // Silence is a volume too.
+        w.soundVolumeField()->setValue(0);
+        w.preferencesSaveButton()->click();
+    });
+    EXPECT_EQ(stored(Table::Options).at(volumeRow), "0");
+    EXPECT_EQ(sound.volumePercent(), 0);
 }
 
 TEST_F(PreferencesTest, SavingWithAllBoxesOffWritesZeros)
