@@ -62,20 +62,21 @@ QString AppState::value(SettingsTable table, int row) const
 
 qint64 AppState::clamped(SettingsTable table, int row) const
 {
-    const RowSpec& spec = SettingsSchema::row(table, row);
+    const RowDefinition& definition = SettingsSchema::row(table, row);
     const qint64 whole = StoredText::leadingInteger(value(table, row));
-    if (spec.type != RowType::Integer) {
+    if (definition.type != RowType::Integer) {
         return whole;
     }
-    return std::clamp(whole, static_cast<qint64>(spec.minimum), static_cast<qint64>(spec.maximum));
+    return std::clamp(
+        whole, static_cast<qint64>(definition.minimum), static_cast<qint64>(definition.maximum));
 }
 
 std::optional<int> AppState::inRange(SettingsTable table, int row) const
 {
-    const RowSpec& spec = SettingsSchema::row(table, row);
+    const RowDefinition& definition = SettingsSchema::row(table, row);
     const double number = std::trunc(StoredText::leadingNumber(value(table, row)));
-    const double lowest = std::max(spec.minimum, double { std::numeric_limits<int>::min() });
-    const double highest = std::min(spec.maximum, double { std::numeric_limits<int>::max() });
+    const double lowest = std::max(definition.minimum, double { std::numeric_limits<int>::min() });
+    const double highest = std::min(definition.maximum, double { std::numeric_limits<int>::max() });
     if (!(number >= lowest && number <= highest)) {
         return std::nullopt;
     }
@@ -84,10 +85,10 @@ std::optional<int> AppState::inRange(SettingsTable table, int row) const
 
 QString AppState::choice(Option key) const
 {
-    const RowSpec& spec
+    const RowDefinition& definition
         = SettingsSchema::row(SettingsTable::Options, SettingsSchema::rowIndex(key));
     const QString word = text(key);
-    return spec.choices.contains(word) ? word : spec.defaultValue;
+    return definition.choices.contains(word) ? word : definition.defaultValue;
 }
 
 bool AppState::isOn(GeneralOption option) const

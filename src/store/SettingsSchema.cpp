@@ -108,7 +108,7 @@ QString spareField(SettingsTable table, int index)
 }
 
 struct TableRows {
-    std::vector<RowSpec> rows;
+    std::vector<RowDefinition> rows;
     QHash<QString, int> indexByField;
 };
 
@@ -120,19 +120,19 @@ std::array<TableRows, kSettingsTableCount> buildTables()
         auto& rows = tables[static_cast<std::size_t>(t)].rows;
         rows.resize(static_cast<std::size_t>(kRowCounts[static_cast<std::size_t>(t)]));
         for (int i = 0; i < static_cast<int>(rows.size()); ++i) {
-            rows[static_cast<std::size_t>(i)]
-                = RowSpec { spareField(table, i), RowType::Text, QStringLiteral("0"), 0, 0, {} };
+            rows[static_cast<std::size_t>(i)] = RowDefinition { spareField(table, i), RowType::Text,
+                QStringLiteral("0"), 0, 0, {} };
         }
     }
     for (const KnownRow& known : kKnownRows) {
         auto& rows = tables[static_cast<std::size_t>(known.table)].rows;
-        RowSpec& spec = rows[static_cast<std::size_t>(known.position)];
-        spec.field = QString::fromLatin1(known.field);
-        spec.type = known.type;
-        spec.defaultValue = QString::fromLatin1(known.defaultValue);
-        spec.minimum = known.minimum;
-        spec.maximum = known.maximum;
-        spec.choices
+        RowDefinition& definition = rows[static_cast<std::size_t>(known.position)];
+        definition.field = QString::fromLatin1(known.field);
+        definition.type = known.type;
+        definition.defaultValue = QString::fromLatin1(known.defaultValue);
+        definition.minimum = known.minimum;
+        definition.maximum = known.maximum;
+        definition.choices
             = QString::fromLatin1(known.choices).split(QLatin1Char('|'), Qt::SkipEmptyParts);
     }
     for (TableRows& table : tables) {
@@ -188,12 +188,12 @@ int rowCount(SettingsTable table)
     return kRowCounts[static_cast<std::size_t>(table)];
 }
 
-const std::vector<RowSpec>& rows(SettingsTable table)
+const std::vector<RowDefinition>& rows(SettingsTable table)
 {
     return tableRows(table).rows;
 }
 
-const RowSpec& row(SettingsTable table, int index)
+const RowDefinition& row(SettingsTable table, int index)
 {
     return tableRows(table).rows.at(static_cast<std::size_t>(index));
 }
@@ -208,8 +208,8 @@ int indexOf(SettingsTable table, QStringView field)
 QStringList defaults(SettingsTable table)
 {
     QStringList values;
-    for (const RowSpec& spec : rows(table)) {
-        values.append(spec.defaultValue);
+    for (const RowDefinition& definition : rows(table)) {
+        values.append(definition.defaultValue);
     }
     return values;
 }

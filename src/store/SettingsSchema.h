@@ -102,7 +102,7 @@ enum class RowType {
     Choice, // one of a fixed list of words
 };
 
-struct RowSpec {
+struct RowDefinition {
     QString field;
     RowType type = RowType::Text;
     QString defaultValue;
@@ -122,9 +122,9 @@ const char* tableName(SettingsTable table);
 // 20, 99, 24, 7.
 int rowCount(SettingsTable table);
 // The rows in the order a new table holds them.
-const std::vector<RowSpec>& rows(SettingsTable table);
+const std::vector<RowDefinition>& rows(SettingsTable table);
 // The row at index, which must lie in the table.
-const RowSpec& row(SettingsTable table, int index);
+const RowDefinition& row(SettingsTable table, int index);
 // Position of the row named field; -1 when the table has no such row.
 int indexOf(SettingsTable table, QStringView field);
 // The rows' defaults in row order.

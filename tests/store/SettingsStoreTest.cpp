@@ -681,7 +681,7 @@ TEST_F(SettingsStoreTest, NullOrMissingValuesReadAsTheRowsDefault)
     // A table without its value column gives every row its default.
     ASSERT_TRUE(QFile::remove(path));
     execSql(path, "CREATE TABLE Preferences (ID INTEGER PRIMARY KEY AUTOINCREMENT, field text)");
-    for (const RowSpec& row : SettingsSchema::rows(Table::Preferences)) {
+    for (const RowDefinition& row : SettingsSchema::rows(Table::Preferences)) {
         execSql(path,
             QStringLiteral("INSERT INTO Preferences (field) VALUES ('%1')")
                 .arg(row.field)
